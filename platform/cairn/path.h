@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cairn {
+
+// A file path held as text, with the file operations the library needs.
+class Path {
+public:
+    Path() = default;
+    Path(std::string text) : text_(std::move(text)) {}
+    Path(const char* text) : text_(text ? text : "") {}
+
+    const std::string& String() const { return text_; }
+    const char* c_str() const { return text_.c_str(); }
+    bool Empty() const { return text_.empty(); }
+
+    bool Exists() const;
+    // Name parts: "dir/site.tmf" has the directory "dir", the name "site.tmf", the
+    // stem "site" and the extension "tmf" (without the dot).
+    std::string GetDirectory() const;
+    std::string GetName() const;
+    std::string GetStem() const;
+    std::string GetExtension() const;
+    Path WithExtension(const std::string& extension) const;
+    Path WithName(const std::string& name) const;
+    Path Join(const std::string& name) const;
+
+    // The recovery copy of this file in a directory: "<directory>/<name>.rec".
+    Path RecoveryName(const std::string& directory) const;
+    // A name beside this file that no file has yet, for writing before a rename.
+    Path TemporaryName() const;
+
+    bool Copy(const Path& target) const;
+    bool Delete() const;
+    // Renames this file over the target, replacing it.
+    bool Rename(const Path& target) const;
+    std::int64_t GetFileSize() const;  // -1 when the file does not exist
+
+    bool operator==(const Path& other) const { return text_ == other.text_; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace cairn

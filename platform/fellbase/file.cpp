@@ -1,0 +1,89 @@
+#include "platform/fellbase/file.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "platform/fellbase/exception.h"
+
+namespace {
+constexpr char kSignature[4] = {'V', 'M', 'F', '\0'};
+}
+
+void VmFile::WriteFileHeader(VmOutput& out) const {
+    out.write(kSignature, 4);
+    out.WriteUInt16(static_cast<std::uint16_t>(GetType()));
+    out.WriteUInt16(static_cast<std::uint16_t>(out.Version()));
+    out.WriteUInt32(GetFlags() & ~FlagSelected);
+}
+
+void VmFile::ReadFileHeader(VmInput& in) {
+    char signature[4];
+    in.read(signature, 4);
+    if (std::memcmp(signature, kSignature, 4) != 0)
+        throw Exception("VA_ERROR_FILE_FORMAT", "not a data file (no file signature at byte 0)");
+    int type = in.ReadUInt16();
+    int version = in.ReadUInt16();
+    if (!VmIsReadableVersion(version))
+        throw Exception("VA_ERROR_FILE_FORMAT", "unknown file version " + std::to_string(version) +
+                                                    " at byte offset 6");
+    if (GetType() != 0 && type != GetType())
+        throw Exception("VA_ERROR_FILE_FORMAT", "file type " + std::to_string(type) + " where " +
+                                                    std::to_string(GetType()) +
+                                                    " was expected, at byte offset 4");
+    SetFlags(in.ReadUInt32());
+    in.SetVersion(version);
+    version_ = version;
+}
+
+void VmFile::PeekFileHeader(std::istream& in, int& type, VmFileVersion& version) {
+    auto start = in.tellg();
+    VmInput input(in);
+    char signature[4];
+    input.read(signature, 4);
+    if (std::memcmp(signature, kSignature, 4) != 0)
+        throw Exception("VA_ERROR_FILE_FORMAT", "not a data file (no file signature at byte 0)");
+    type = input.ReadUInt16();
+    version = input.ReadUInt16();
+    in.clear();
+    in.seekg(start);
+}
+
+void VmFile::Save(VmControl* control, VmFileVersion version) {
+    if (!VmIsWritableVersion(version))
+        throw Exception("VA_ERROR_FILE_FORMAT",
+                        "file version " + std::to_string(version) + " cannot be written");
+    if (path_.Empty())
+        throw Exception("VA_ERROR_FILE_WRITE", "the file has no path");
+    cairn::Path temporary = path_.TemporaryName();
+    try {
+        {
+            std::ofstream stream(temporary.String(), std::ios::binary | std::ios::trunc);
+            if (!stream)
+                throw Exception("VA_ERROR_FILE_WRITE", temporary.String() + ": cannot be created");
+            VmOutput out(stream, version);
+            Write(out, control);
+            stream.flush();
+            if (!stream)
+                throw Exception("VA_ERROR_FILE_WRITE", temporary.String() + ": write failed");
+            stream.close();
+            if (stream.fail())
+                throw Exception("VA_ERROR_FILE_WRITE", temporary.String() + ": write failed");
+        }
+        if (!temporary.Rename(path_))
+            throw Exception("VA_ERROR_FILE_WRITE", path_.String() + ": cannot be replaced");
+    } catch (...) {
+        temporary.Delete();
+        throw;
+    }
+    version_ = version;
+    modified_ = false;
+}
+
+void VmFile::Load(VmControl* control) {
+    std::ifstream stream(path_.String(), std::ios::binary);
+    if (!stream)
+        throw Exception("VA_ERROR_FILE_OPEN", path_.String());
+    VmInput in(stream);
+    Read(in, control);
+    modified_ = false;
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <istream>
+#include <ostream>
+#include <string>
+
+// File versions of the binary element stream. 13 is read only; 18, 23 and 28 are
+// written; 28 is current.
+using VmFileVersion = int;
+inline constexpr VmFileVersion VmVersion13 = 13;
+inline constexpr VmFileVersion VmVersion18 = 18;
+inline constexpr VmFileVersion VmVersion23 = 23;
+inline constexpr VmFileVersion VmVersion28 = 28;
+inline constexpr VmFileVersion VmVersionCurrent = VmVersion28;
+
+bool VmIsReadableVersion(int version);
+bool VmIsWritableVersion(int version);
+
+// Element type codes written first in every record.
+inline constexpr int VmTypeDrawData = 1;
+inline constexpr int VmTypeAttrib = 11;
+
+// Binary and text input over a std::istream (a file or memory).
+//
+// Every binary read checks that the bytes are there: a read past the end, a string
+// without its zero byte or a size that cannot be right throws Exception
+// "VA_ERROR_FILE_FORMAT" with a detail that names the byte offset. Nothing read
+// from outside is trusted.
+class VmInput {
+public:
+    explicit VmInput(std::istream& in, VmFileVersion version = VmVersionCurrent);
+
+    VmFileVersion Version() const { return version_; }
+    void SetVersion(VmFileVersion version);
+
+    // std::istream style access.
+    int peek();  // next byte as 0..255, or EOF (-1) at the end
+    int get();   // as peek, and consumes it
+    void read(char* buffer, std::streamsize count);  // exactly count bytes or throws
+    std::streamoff tellg();
+    bool AtEnd();  // no further byte
+    // Bytes from the present position to the end; a bound for sizes and counts read.
+    std::streamoff Remaining();
+
+    // Little-endian integers and IEEE doubles.
+    std::uint8_t ReadUInt8();
+    std::int8_t ReadInt8() { return static_cast<std::int8_t>(ReadUInt8()); }
+    std::uint16_t ReadUInt16();
+    std::int16_t ReadInt16() { return static_cast<std::int16_t>(ReadUInt16()); }
+    std::uint32_t ReadUInt32();
+    std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
+    float ReadFloat();
+    double ReadDouble();
+    void SkipBytes(std::streamsize count);
+
+    // Characters up to a zero byte (consumed, not stored). A string longer than
+    // maxLength, or one that the stream ends inside, is a format error.
+    std::string ReadBinaryString(std::size_t maxLength = std::string::npos);
+    void ReadBinaryString(std::string& text, std::size_t maxLength = std::string::npos);
+
+    // The end marker of a list or a file: 6 bytes in versions 13 and 18, 4 bytes
+    // later; its first byte is 0.
+    void SkipElementEnd();
+    static unsigned int ElementEndSize(VmFileVersion version);
+
+    // Throws the format error at the present offset.
+    [[noreturn]] void Fail(const std::string& what);
+
+    // Text input, for the sectioned text files. A line ends at "\n" ("\r\n" is
+    // accepted); blanks are " " and "\t".
+    // Get: characters up to one of the delimiters or the end of the line; the
+    // delimiter is left in the stream. Returns false when nothing was taken.
+    bool Get(std::string& token, const char* delimiters = " \t");
+    // GetBuffer: the rest of the line without its end; the end is consumed.
+    // Returns false at the end of the stream.
+    bool GetBuffer(std::string& line);
+    // Skip: consumes the next character when it is c; returns whether it was.
+    bool Skip(char c);
+    void EatWhite();
+    // At a line end or the end of the stream (does not consume).
+    bool EndOfLine();
+    // True when the line from here is a comment ("//" or ";" after blanks).
+    bool Comment();
+
+    std::istream& Stream() { return in_; }
+
+private:
+    std::istream& in_;
+    VmFileVersion version_;
+};
+
+// Binary and text output over a std::ostream. Write errors (a full disk, a closed
+// stream) throw Exception "VA_ERROR_FILE_WRITE".
+class VmOutput {
+public:
+    explicit VmOutput(std::ostream& out, VmFileVersion version = VmVersionCurrent);
+
+    VmFileVersion Version() const { return version_; }
+    void SetVersion(VmFileVersion version);
+
+    void write(const char* data, std::streamsize count);
+    void put(char c);
+    std::streamoff tellp();
+
+    void WriteUInt8(std::uint8_t value);
+    void WriteInt8(std::int8_t value) { WriteUInt8(static_cast<std::uint8_t>(value)); }
+    void WriteUInt16(std::uint16_t value);
+    void WriteInt16(std::int16_t value) { WriteUInt16(static_cast<std::uint16_t>(value)); }
+    void WriteUInt32(std::uint32_t value);
+    void WriteInt32(std::int32_t value) { WriteUInt32(static_cast<std::uint32_t>(value)); }
+    void WriteFloat(float value);
+    void WriteDouble(double value);
+    void WriteZeros(std::streamsize count);
+
+    // The characters and one zero byte.
+    void WriteBinaryString(const std::string& text);
+    void WriteElementEnd();
+
+    // Text output; reals go out in fixed notation with the given decimals.
+    VmOutput& operator<<(const std::string& text);
+    VmOutput& operator<<(const char* text);
+    VmOutput& operator<<(char c);
+    VmOutput& operator<<(int value);
+    VmOutput& operator<<(unsigned int value);
+    VmOutput& operator<<(long value);
+    VmOutput& operator<<(unsigned long value);
+    VmOutput& operator<<(double value);
+    void SetPrecision(int decimals) { precision_ = decimals; }
+    int Precision() const { return precision_; }
+    void EndLine() { put('\n'); }
+
+    std::ostream& Stream() { return out_; }
+
+private:
+    void Check();
+
+    std::ostream& out_;
+    VmFileVersion version_;
+    int precision_ = 2;
+};
+
+// Versions 13 and 18 pack the flag bits of a record into one byte. The mapping,
+// from byte bit to flag bit:
+//   bit 0 -> 0x0001 X given        bit 4 -> 0x0010 arc sense
+//   bit 1 -> 0x0002 Y given        bit 5 -> 0x1000 hidden / gap
+//   bit 2 -> 0x0004 Z given        bit 6 -> 0x8000 arc centre
+//   bit 3 -> 0x4000 enumeration    bit 7 -> 0x10000000 selected
+// Other flag bits are not stored in these versions.
+std::uint8_t WriteOldFlagBits(unsigned int flags);
+unsigned int ReadOldFlagBits(std::uint8_t bits);
