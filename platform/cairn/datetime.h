@@ -35,6 +35,8 @@ public:
 
     // The present local time of the machine, to the second.
     static DateTime LocalTime();
+    // The local time of a moment given in seconds since 1.1.1970 0:00 UTC.
+    static DateTime FromUnixTime(std::int64_t seconds);
 
     std::int32_t GetDay() const { return day_; }
     std::int32_t GetSeconds() const { return seconds_; }
