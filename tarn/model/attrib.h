@@ -131,8 +131,12 @@ public:
 private:
     friend class RmData;
 
+    enum class DrawMode { Keep, Drop, Set };
     // Stores id and value by the storage rule; either may point into the present
-    // data.
+    // data. Set gives the attribute draw data: a copy of source, or a blank block
+    // when source is null (an existing block stays when source is null).
+    void Store(std::string_view id, std::string_view value, DrawMode mode,
+               const VmDrawData* source);
     void Assign(std::string_view id, std::string_view value);
     void FreeBuffer();
     char* MutableData();

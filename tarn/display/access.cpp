@@ -1,0 +1,3 @@
+#include "tarn/display/access.h"
+
+RmAccess::RmAccess(VmGraph* graph) : graph_(graph) { SetFlag(FlagAutoChange); }
