@@ -270,11 +270,10 @@ public:
     }
 
     // Sorts the items strictly between the boundary items low and high (both the
-    // sentinel for the whole list). The sort is not stable: items that compare
-    // equal to the pivot stop both scans and may be exchanged across it. The
-    // partition steps both sides after every exchange and the loop recurses only
-    // into the smaller part, so many equal keys cost O(n log n) comparisons and the
-    // recursion depth stays O(log n).
+    // sentinel for the whole list). The items are gathered into an array of
+    // pointers, sorted there and relinked once. The sort is not stable: equal
+    // items may be exchanged. Many equal keys cost O(n log n) comparisons (fewer
+    // with few distinct keys) and the recursion depth stays O(log n).
     void QuickSort(T* low, T* high) {
         std::vector<T*> items;
         for (T* p = low->GetNext(); p != high; p = p->GetNext())
@@ -287,31 +286,36 @@ public:
     }
 
 private:
+    // Three-way partition around the middle item (of an even count the lower
+    // middle): one Compare per item and level, and the items equal to the pivot
+    // are finished at once. The loop recurses only into the smaller outer part.
     void SortRange(T** first, T** last) {
         while (last - first > kInsertionLimit) {
-            // The pivot is the middle item (of an even count the lower middle).
             T* pivot = first[(last - first - 1) / 2];
-            T** left = first;
-            T** right = last - 1;
-            for (;;) {
-                while (Compare(*left, pivot) < 0)
-                    ++left;
-                while (Compare(*right, pivot) > 0)
-                    --right;
-                if (left >= right)
-                    break;
-                std::swap(*left, *right);
-                ++left;
-                --right;
+            T** less = first;     // [first, less) goes before the pivot
+            T** scan = first;     // [less, scan) equals the pivot
+            T** greater = last;   // [greater, last) goes after the pivot
+            while (scan < greater) {
+                // The items are scattered in memory; asking for them early hides
+                // most of the cache misses of the comparisons.
+                if (greater - scan > kPrefetchDistance) {
+                    __builtin_prefetch(scan[kPrefetchDistance]);
+                    __builtin_prefetch(greater[-kPrefetchDistance]);
+                }
+                int order = Compare(*scan, pivot);
+                if (order < 0)
+                    std::swap(*less++, *scan++);
+                else if (order > 0)
+                    std::swap(*scan, *--greater);
+                else
+                    ++scan;
             }
-            // [first, right] holds keys <= pivot, [right + 1, last) keys >= pivot.
-            T** split = right + 1;
-            if (split - first < last - split) {
-                SortRange(first, split);
-                first = split;
+            if (less - first < last - greater) {
+                SortRange(first, less);
+                first = greater;
             } else {
-                SortRange(split, last);
-                last = split;
+                SortRange(greater, last);
+                last = less;
             }
         }
         // Short runs: insertion sort, which keeps equal items in their order.
@@ -326,5 +330,6 @@ private:
         }
     }
 
+    static constexpr std::ptrdiff_t kPrefetchDistance = 8;
     static constexpr std::ptrdiff_t kInsertionLimit = 12;
 };

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/fellbase/exception.h"
+#include "platform/fellbase/stream.h"
+
+namespace {
+
+std::string Bytes(const std::string& s) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    if (!out.empty())
+        out.pop_back();
+    return out;
+}
+
+TEST(Stream, IntegersAndDoublesAreLittleEndian) {
+    std::ostringstream os;
+    VmOutput out(os);
+    out.WriteUInt8(0xAB);
+    out.WriteUInt16(0x1234);
+    out.WriteInt16(-2);
+    out.WriteUInt32(0xDEADBEEF);
+    out.WriteDouble(1.0);
+    out.WriteFloat(-2.5f);
+    EXPECT_EQ(Bytes(os.str()), "AB 34 12 FE FF EF BE AD DE 00 00 00 00 00 00 F0 3F 00 00 20 C0");
+
+    std::istringstream is(os.str());
+    VmInput in(is);
+    EXPECT_EQ(in.ReadUInt8(), 0xAB);
+    EXPECT_EQ(in.ReadUInt16(), 0x1234);
+    EXPECT_EQ(in.ReadInt16(), -2);
+    EXPECT_EQ(in.ReadUInt32(), 0xDEADBEEFu);
+    EXPECT_EQ(in.ReadDouble(), 1.0);
+    EXPECT_EQ(in.ReadFloat(), -2.5f);
+    EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(Stream, BinaryStringRoundTrip) {
+    std::ostringstream os;
+    VmOutput out(os);
+    out.WriteBinaryString("T3");
+    out.WriteBinaryString("");
+    EXPECT_EQ(Bytes(os.str()), "54 33 00 00");
+    std::istringstream is(os.str());
+    VmInput in(is);
+    EXPECT_EQ(in.ReadBinaryString(), "T3");
+    EXPECT_EQ(in.ReadBinaryString(), "");
+}
+
+// Every kind of read that meets the end of the data must fail with the format
+// error and name the offset, whatever the position of the cut.
+TEST(Stream, TruncationAtEveryPositionIsAFormatError) {
+    std::ostringstream os;
+    VmOutput out(os, VmVersion23);
+    out.WriteUInt16(11);
+    out.WriteUInt32(7);
+    out.WriteDouble(3.5);
+    out.WriteBinaryString("abc");
+    out.WriteElementEnd();
+    const std::string whole = os.str();
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        std::istringstream is(whole.substr(0, cut));
+        VmInput in(is, VmVersion23);
+        try {
+            in.ReadUInt16();
+            in.ReadUInt32();
+            in.ReadDouble();
+            in.ReadBinaryString();
+            in.SkipElementEnd();
+            FAIL() << "no error for a cut at " << cut;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), "VA_ERROR_FILE_FORMAT") << cut;
+            EXPECT_NE(e.Detail().find("offset"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Stream, StringLongerThanItsSlotIsAFormatError) {
+    std::istringstream is(std::string("ABCDEFGHIJ\0", 11));
+    VmInput in(is);
+    try {
+        in.ReadBinaryString(8);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Key(), "VA_ERROR_FILE_FORMAT");
+    }
+}
+
+TEST(Stream, ElementEndSizeFollowsVersion) {
+    struct Case {
+        VmFileVersion version;
+        std::size_t bytes;
+    };
+    for (Case c : {Case{18, 6}, Case{23, 4}, Case{28, 4}}) {
+        std::ostringstream os;
+        VmOutput out(os, c.version);
+        out.WriteElementEnd();
+        EXPECT_EQ(os.str(), std::string(c.bytes, '\0')) << c.version;
+        std::istringstream is(os.str());
+        VmInput in(is, c.version);
+        in.SkipElementEnd();
+        EXPECT_TRUE(in.AtEnd());
+    }
+    std::istringstream is(std::string("\x05\0\0\0", 4));
+    VmInput in(is, 28);
+    EXPECT_THROW(in.SkipElementEnd(), Exception);
+}
+
+TEST(Stream, UnknownVersionsAreRefused) {
+    std::istringstream is;
+    std::ostringstream os;
+    EXPECT_THROW(VmInput(is, 17), Exception);
+    EXPECT_NO_THROW(VmInput(is, 13));
+    EXPECT_THROW(VmOutput(os, 13), Exception);
+    EXPECT_THROW(VmOutput(os, 29), Exception);
+}
+
+TEST(Stream, OldFlagBitsRoundTripEveryStoredBit) {
+    const unsigned int stored[] = {0x1, 0x2, 0x4, 0x10, 0x1000, 0x4000, 0x8000, 0x10000000};
+    unsigned int all = 0;
+    for (unsigned int flag : stored) {
+        EXPECT_EQ(ReadOldFlagBits(WriteOldFlagBits(flag)), flag) << std::hex << flag;
+        all |= flag;
+    }
+    EXPECT_EQ(ReadOldFlagBits(WriteOldFlagBits(all)), all);
+    EXPECT_EQ(WriteOldFlagBits(all), 0xFF);
+    // Bits without a place in the byte are dropped, not folded onto others.
+    EXPECT_EQ(ReadOldFlagBits(WriteOldFlagBits(0x200 | 0x400000 | 0x8)), 0u);
+}
+
+TEST(Stream, WriteFailureThrows) {
+    std::ostringstream os;
+    os.setstate(std::ios::badbit);
+    VmOutput out(os);
+    try {
+        out.WriteUInt32(1);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Key(), "VA_ERROR_FILE_WRITE");
+    }
+}
+
+TEST(Stream, TextOperations) {
+    std::istringstream is("  12 red,green\r\n// note\n\n[color] x\n");
+    VmInput in(is);
+    std::string token;
+    in.EatWhite();
+    EXPECT_TRUE(in.Get(token));
+    EXPECT_EQ(token, "12");
+    in.EatWhite();
+    EXPECT_TRUE(in.Get(token, ","));
+    EXPECT_EQ(token, "red");
+    EXPECT_TRUE(in.Skip(','));
+    EXPECT_FALSE(in.Skip(','));
+    EXPECT_TRUE(in.Get(token, ","));
+    EXPECT_EQ(token, "green");
+    EXPECT_TRUE(in.EndOfLine());
+    std::string line;
+    EXPECT_TRUE(in.GetBuffer(line));
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(in.Comment());
+    EXPECT_TRUE(in.GetBuffer(line));
+    EXPECT_EQ(line, "// note");
+    EXPECT_FALSE(in.Comment());
+    EXPECT_TRUE(in.GetBuffer(line));
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(in.GetBuffer(line));
+    EXPECT_EQ(line, "[color] x");
+    EXPECT_FALSE(in.GetBuffer(line));
+}
+
+TEST(Stream, RealsAreWrittenInFixedNotation) {
+    std::ostringstream os;
+    VmOutput out(os);
+    out << 2.5 << ' ';
+    out.SetPrecision(3);
+    out << 0.1 << ' ' << 1e20;
+    EXPECT_EQ(os.str(), "2.50 0.100 100000000000000000000.000");
+}
+
+}  // namespace
