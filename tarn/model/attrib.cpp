@@ -48,7 +48,9 @@ void PutData(char* data, std::string_view id, std::string_view value) {
     data[id.size() + 1 + value.size()] = 0;
 }
 
-VmDrawData* DrawAt(char* buffer) { return std::launder(reinterpret_cast<VmDrawData*>(buffer)); }
+VmDrawData* DrawAt(char* buffer) {
+    return std::launder(reinterpret_cast<VmDrawData*>(buffer));
+}
 
 } // namespace
 
@@ -59,7 +61,9 @@ std::size_t RmAttrib::DrawArea() {
     return std::max<std::size_t>(DrawDataSize, sizeof(VmDrawData));
 }
 
-RmAttrib::RmAttrib() { std::memset(data_.inline_, 0, InlineSize); }
+RmAttrib::RmAttrib() {
+    std::memset(data_.inline_, 0, InlineSize);
+}
 
 RmAttrib::RmAttrib(const RmAttrib& other) : flags_(other.flags_ & 0xFFFFFFu) {
     if (!(other.flags_ & FlagOutside)) {
@@ -108,9 +112,13 @@ RmAttrib::RmAttrib(std::string_view id, double value, int decimals) : RmAttrib()
     SetReal(value, decimals);
 }
 
-RmAttrib::RmAttrib(VmInput& in) : RmAttrib() { Read(in); }
+RmAttrib::RmAttrib(VmInput& in) : RmAttrib() {
+    Read(in);
+}
 
-RmAttrib::~RmAttrib() { FreeBuffer(); }
+RmAttrib::~RmAttrib() {
+    FreeBuffer();
+}
 
 void RmAttrib::FreeBuffer() {
     if (!(flags_ & FlagOutside))
@@ -180,9 +188,13 @@ const char* RmAttrib::ValuePointer() const {
     return data + std::strlen(data) + 1;
 }
 
-std::string_view RmAttrib::IdView() const { return std::string_view(DataPointer()); }
+std::string_view RmAttrib::IdView() const {
+    return std::string_view(DataPointer());
+}
 
-std::string_view RmAttrib::ValueView() const { return std::string_view(ValuePointer()); }
+std::string_view RmAttrib::ValueView() const {
+    return std::string_view(ValuePointer());
+}
 
 unsigned int RmAttrib::DataSize() const {
     const char* data = DataPointer();
@@ -231,14 +243,18 @@ void RmAttrib::ClearDrawData() {
 // ---------------------------------------------------------------------------
 // Id and value
 
-void RmAttrib::SetId(std::string_view id) { Assign(id, ValueView()); }
+void RmAttrib::SetId(std::string_view id) {
+    Assign(id, ValueView());
+}
 
 void RmAttrib::SetString(std::string_view text) {
     Assign(IdView(), TrimBlanks(text));
     flags_ &= ~FlagEnum;
 }
 
-int RmAttrib::GetInt() const { return cairn::ConvertInt(GetString(), 0, 10); }
+int RmAttrib::GetInt() const {
+    return cairn::ConvertInt(GetString(), 0, 10);
+}
 
 void RmAttrib::SetInt(int value, bool enumerated) {
     char text[16];
@@ -247,7 +263,9 @@ void RmAttrib::SetInt(int value, bool enumerated) {
     SetFlag(FlagEnum, enumerated);
 }
 
-double RmAttrib::GetReal() const { return cairn::ConvertReal(GetString(), 0); }
+double RmAttrib::GetReal() const {
+    return cairn::ConvertReal(GetString(), 0);
+}
 
 void RmAttrib::SetReal(double value, int decimals) {
     std::string text;
@@ -278,15 +296,14 @@ void RmAttrib::SetTime(const tool::DateTime& time) {
     flags_ &= ~FlagEnum;
 }
 
-bool RmAttrib::IsCodeField() const { return RmData::IsCodeField(IdView()); }
+bool RmAttrib::IsCodeField() const {
+    return RmData::IsCodeField(IdView());
+}
 
 std::string RmAttrib::GetName() const {
     std::string key = "SA_ATTRIB_";
     key += IdView();
-    std::string text = cairn::Resource::Find(key);
-    if (text.empty() || text == key)
-        return GetId();
-    return text;
+    return cairn::Resource::Has(key) ? cairn::Resource::Find(key) : GetId();
 }
 
 // ---------------------------------------------------------------------------
@@ -319,9 +336,8 @@ bool RmAttrib::GetShownValue(const RmAttribData* definition, bool codeFile, std:
         } else {
             std::string key = "SA_ATTRIB_";
             key += IdView();
-            std::string text = cairn::Resource::Find(key);
-            if (!text.empty() && text != key) {
-                out += text;
+            if (cairn::Resource::Has(key)) {
+                out += cairn::Resource::Find(key);
                 out += '=';
             } else if (!(options & OptionId)) {
                 out.append(IdView());
@@ -378,7 +394,9 @@ unsigned int RmAttrib::ItemSize(VmFileVersion version) const {
     return RecordSize(version, IdView().size());
 }
 
-void RmAttrib::Write(VmOutput& out) const { WriteRecord(out, IdView()); }
+void RmAttrib::Write(VmOutput& out) const {
+    WriteRecord(out, IdView());
+}
 
 void RmAttrib::WriteRecord(VmOutput& out, std::string_view id) const {
     const VmFileVersion version = out.Version();
@@ -413,7 +431,9 @@ void RmAttrib::WriteRecord(VmOutput& out, std::string_view id) const {
     }
 }
 
-void RmAttrib::SetEnumNumber(int number) { SetInt(number, true); }
+void RmAttrib::SetEnumNumber(int number) {
+    SetInt(number, true);
+}
 
 void RmAttrib::Read(VmInput& in) {
     const VmFileVersion version = in.Version();
@@ -480,9 +500,8 @@ void RmAttrib::Read(VmInput& in) {
 // RmAttribData
 
 RmAttribData::RmAttribData(const RmAttribData& other)
-    : VmList(other), flags(other.flags), id(other.id), name(other.name),
-      minimum(other.minimum), maximum(other.maximum), decimals(other.decimals),
-      defaultValue(other.defaultValue) {
+    : VmList(other), flags(other.flags), id(other.id), name(other.name), minimum(other.minimum),
+      maximum(other.maximum), decimals(other.decimals), defaultValue(other.defaultValue) {
     for (const RmString* entry = other.entries_; entry; entry = entry->next_)
         Add(new RmString(*entry));
 }
@@ -503,7 +522,9 @@ RmAttribData& RmAttribData::operator=(const RmAttribData& other) {
     return *this;
 }
 
-RmAttribData::~RmAttribData() { Clear(); }
+RmAttribData::~RmAttribData() {
+    Clear();
+}
 
 void RmAttribData::Add(RmString* entry) {
     entry->next_ = nullptr;

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view kFieldIds[RmData::FieldCount] = {"T1", "T2", "T3", "T4", "T5", "T6"};
 
-bool ValidIndex(int index) { return index >= 0 && index < RmData::FieldCount; }
+bool ValidIndex(int index) {
+    return index >= 0 && index < RmData::FieldCount;
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     std::size_t first = text.find_first_not_of(" \t");
@@ -35,7 +37,9 @@ std::string_view CutAtZero(std::string_view text) {
 
 RmData::RmData() = default;
 
-RmData::RmData(std::string_view id, std::string_view value) { SetString(id, value); }
+RmData::RmData(std::string_view id, std::string_view value) {
+    SetString(id, value);
+}
 
 RmData::RmData(const RmData& other) : VmListItem(other) {
     if (other.drawData_)
@@ -48,7 +52,9 @@ RmData& RmData::operator=(const RmData& other) {
     return *this;
 }
 
-RmData::~RmData() { DeleteChain(); }
+RmData::~RmData() {
+    DeleteChain();
+}
 
 void RmData::DeleteChain() {
     RmAttrib* attribute = attribs_;
@@ -70,9 +76,13 @@ const std::string& RmData::TimeFormat() {
     return format;
 }
 
-std::size_t RmData::OldFieldSize(int index) { return index <= 3 ? 8 : index == 4 ? 6 : 2; }
+std::size_t RmData::OldFieldSize(int index) {
+    return index <= 3 ? 8 : index == 4 ? 6 : 2;
+}
 
-bool RmData::IsCodeField(std::string_view id) { return FieldIndex(id) >= 0; }
+bool RmData::IsCodeField(std::string_view id) {
+    return FieldIndex(id) >= 0;
+}
 
 int RmData::FieldIndex(std::string_view id) {
     if (id.size() != 2 || id[0] != 'T' || id[1] < '1' || id[1] > '6')
@@ -94,9 +104,13 @@ RmAttrib* RmData::FindImpl(std::string_view id) const {
     return nullptr;
 }
 
-RmAttrib* RmData::FindAttribute(std::string_view id) { return FindImpl(id); }
+RmAttrib* RmData::FindAttribute(std::string_view id) {
+    return FindImpl(id);
+}
 
-const RmAttrib* RmData::FindAttribute(std::string_view id) const { return FindImpl(id); }
+const RmAttrib* RmData::FindAttribute(std::string_view id) const {
+    return FindImpl(id);
+}
 
 RmAttrib* RmData::LastAttrib() const {
     RmAttrib* last = attribs_;
@@ -207,7 +221,9 @@ void RmData::SetString(int index, std::string_view prefix, std::string_view valu
     SetString(index, text);
 }
 
-std::string RmData::GetString(int index) const { return std::string(GetField(index)); }
+std::string RmData::GetString(int index) const {
+    return std::string(GetField(index));
+}
 
 const char* RmData::GetField(int index) const {
     const RmAttrib* attribute = ValidIndex(index) ? FindImpl(kFieldIds[index]) : nullptr;
@@ -219,7 +235,9 @@ void RmData::SetInt(int index, int value) {
         SetInt(kFieldIds[index], value);
 }
 
-int RmData::GetInt(int index) const { return ValidIndex(index) ? GetInt(kFieldIds[index]) : 0; }
+int RmData::GetInt(int index) const {
+    return ValidIndex(index) ? GetInt(kFieldIds[index]) : 0;
+}
 
 void RmData::SetReal(int index, double value, int decimals) {
     if (ValidIndex(index))
@@ -359,7 +377,9 @@ void RmData::SetAttributes(const RmData& source) {
     attribs_ = head;
 }
 
-void RmData::ClearAttributes() { DeleteChain(); }
+void RmData::ClearAttributes() {
+    DeleteChain();
+}
 
 void RmData::SetAttribs(const RmData& source, bool clear) {
     // Copies first: source may be this record.
@@ -487,7 +507,9 @@ VmDrawData* RmData::UseDrawData(const VmDrawData* drawData) {
     return drawData_.get();
 }
 
-void RmData::ClearDrawData() { drawData_.reset(); }
+void RmData::ClearDrawData() {
+    drawData_.reset();
+}
 
 void RmData::ClipOldFields() {
     for (int i = 0; i < FieldCount; ++i) {

@@ -39,8 +39,8 @@ TEST(Access, CopyKeepsEveryField) {
     access.SetValue(-7);
 
     CountingAccess copy(access);
-    EXPECT_EQ(copy.GetFlag(), RmAccess::FlagAutoChange | RmAccess::FlagNoPaint |
-                                  RmAccess::FlagDiagonal);
+    EXPECT_EQ(copy.GetFlag(),
+              RmAccess::FlagAutoChange | RmAccess::FlagNoPaint | RmAccess::FlagDiagonal);
     EXPECT_EQ(copy.GetGraph(), graph);
     EXPECT_EQ(copy.GetPaint(), paint);
     EXPECT_EQ(copy.GetFirstPoint(), first);

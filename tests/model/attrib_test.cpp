@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/cairn/resource.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
 
@@ -20,7 +21,9 @@ Bytes Written(const RmAttrib& attribute, VmFileVersion version) {
     return Bytes(text.begin(), text.end());
 }
 
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 RmAttrib ReadBack(const Bytes& bytes, VmFileVersion version, std::streamoff* consumed = nullptr) {
     std::istringstream stream(Text(bytes));
@@ -36,7 +39,9 @@ Bytes Concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-Bytes Str(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Str(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 const VmFileVersion kWritten[] = {VmVersion18, VmVersion23, VmVersion28};
 
@@ -63,16 +68,26 @@ TEST(Attrib, RecordBytesInEveryVersion) {
         {"negative enum 23", RmAttrib("K", -2, true), 23, {0x0B, 0, 0, 0x40, 'K', 0, 0xFE, 0xFF}},
         {"int not enum 23", RmAttrib("K", 5, false), 23, {0x0B, 0, 0, 0, 'K', 0, '5', 0}},
         // A number beyond 16 bits goes out as text in the versions that would wrap it.
-        {"wide enum 23", RmAttrib("K", 40000, true), 23,
+        {"wide enum 23",
+         RmAttrib("K", 40000, true),
+         23,
          {0x0B, 0, 0, 0, 'K', 0, '4', '0', '0', '0', '0', 0}},
-        {"wide enum 18", RmAttrib("K", -40000, true), 18,
+        {"wide enum 18",
+         RmAttrib("K", -40000, true),
+         18,
          {0x0B, 0, 15, 0, 0, 0, 'K', 0, '-', '4', '0', '0', '0', '0', 0}},
-        {"wide enum 28", RmAttrib("K", 40000, true), 28,
+        {"wide enum 28",
+         RmAttrib("K", 40000, true),
+         28,
          {0x0B, 0, 0, 0x40, 'K', 0, '4', '0', '0', '0', '0', 0}},
         {"edge enum 23", RmAttrib("K", 32767, true), 23, {0x0B, 0, 0, 0x40, 'K', 0, 0xFF, 0x7F}},
-        {"edge enum 18", RmAttrib("K", -32768, true), 18,
+        {"edge enum 18",
+         RmAttrib("K", -32768, true),
+         18,
          {0x0B, 0x08, 10, 0, 0, 0, 'K', 0, 0x00, 0x80}},
-        {"text that is no canonical number 23", leadingZero, 23,
+        {"text that is no canonical number 23",
+         leadingZero,
+         23,
          {0x0B, 0, 0, 0, 'K', 0, '0', '0', '7', 0}},
         {"long id 18", RmAttrib("ABCDEFGHIJKLMNO", "V"), 18,
          Concat(Concat({0x0B, 0, 17, 0, 0, 0}, Str("ABCDEFGH")), {0, 'V', 0})},
@@ -93,9 +108,14 @@ TEST(Attrib, RoundTripInEveryVersion) {
     RmAttrib shortDrawn("L", "x");
     shortDrawn.UseDrawData();
     const RmAttrib attributes[] = {
-        RmAttrib("A", "B"),    RmAttrib("K", 5, true),   RmAttrib("K", -32768, true),
-        RmAttrib("K", 70000, true), RmAttrib("NAME", "123456789012345678901234567890"),
-        RmAttrib("R", 2.5, 2), RmAttrib("E", ""),       drawn,
+        RmAttrib("A", "B"),
+        RmAttrib("K", 5, true),
+        RmAttrib("K", -32768, true),
+        RmAttrib("K", 70000, true),
+        RmAttrib("NAME", "123456789012345678901234567890"),
+        RmAttrib("R", 2.5, 2),
+        RmAttrib("E", ""),
+        drawn,
         shortDrawn,
     };
     for (const auto& attribute : attributes) {
@@ -135,7 +155,12 @@ TEST(Attrib, VersionEighteenCutsTheIdToEightCharacters) {
 
 TEST(Attrib, ReadsHandMadeVersionThirteenRecords) {
     auto record = [](unsigned char flags, unsigned number, const Bytes& slot) {
-        Bytes bytes = {0x0B, flags, 0xAA, 0xBB, 0xCC, 0xDD,
+        Bytes bytes = {0x0B,
+                       flags,
+                       0xAA,
+                       0xBB,
+                       0xCC,
+                       0xDD,
                        static_cast<unsigned char>(number & 0xFF),
                        static_cast<unsigned char>(number >> 8)};
         return Concat(bytes, slot);
@@ -143,8 +168,8 @@ TEST(Attrib, ReadsHandMadeVersionThirteenRecords) {
     const Bytes slotPT = {'P', 'T', 0, 0, 0, 0, 0, 0, 0};
     const Bytes slotFull = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0};
 
-    RmAttrib text = ReadBack(Concat(record(0, 0, slotPT), Str(std::string("  x y \t") + '\0')),
-                             VmVersion13);
+    RmAttrib text =
+        ReadBack(Concat(record(0, 0, slotPT), Str(std::string("  x y \t") + '\0')), VmVersion13);
     EXPECT_EQ(text.GetId(), "PT");
     EXPECT_EQ(text.GetString(), "x y");
     EXPECT_FALSE(text.IsEnum());
@@ -167,7 +192,8 @@ TEST(Attrib, ReadsHandMadeVersionThirteenRecords) {
     const Bytes drawnBytes = Written(drawn, VmVersion28);
     const Bytes drawRecord(drawnBytes.begin() + 4, drawnBytes.end() - 3);
     std::streamoff consumed = 0;
-    const Bytes withDraw = Concat(Concat(record(0, 0, slotPT), drawRecord), Str(std::string("v") + '\0'));
+    const Bytes withDraw =
+        Concat(Concat(record(0, 0, slotPT), drawRecord), Str(std::string("v") + '\0'));
     RmAttrib back = ReadBack(withDraw, VmVersion13, &consumed);
     EXPECT_NE(back.GetDrawData(), nullptr);
     EXPECT_EQ(back.GetString(), "v");
@@ -335,12 +361,28 @@ TEST(Attrib, ValueSetters) {
 }
 
 TEST(Attrib, IsCodeFieldAndName) {
-    struct Case { const char* id; bool field; };
-    const Case cases[] = {{"T1", true}, {"T6", true}, {"T0", false}, {"T7", false},
+    struct Case {
+        const char* id;
+        bool field;
+    };
+    const Case cases[] = {{"T1", true}, {"T6", true},   {"T0", false}, {"T7", false},
                           {"T", false}, {"T12", false}, {"t1", false}, {"X1", false}};
     for (const auto& c : cases)
         EXPECT_EQ(RmAttrib(c.id, "v").IsCodeField(), c.field) << c.id;
     EXPECT_EQ(RmAttrib("NO_SUCH_RESOURCE_ID", "v").GetName(), "NO_SUCH_RESOURCE_ID");
+
+    cairn::Resource::Add("SA_ATTRIB_TREE", "Kind of tree");
+    const RmAttrib tree("TREE", "oak");
+    EXPECT_EQ(tree.GetName(), "Kind of tree");
+    std::string out;
+    EXPECT_TRUE(
+        tree.GetShownValue(nullptr, true, out, RmAttrib::OptionName | RmAttrib::OptionStored));
+    EXPECT_EQ(out, "Kind of tree=oak");
+    EXPECT_TRUE(tree.GetShownValue(
+        nullptr, true, out, RmAttrib::OptionId | RmAttrib::OptionName | RmAttrib::OptionStored));
+    EXPECT_EQ(out, "TREE=Kind of tree=oak");
+    cairn::Resource::Remove("SA_ATTRIB_TREE");
+    EXPECT_EQ(tree.GetName(), "TREE");
 }
 
 TEST(Attrib, ShownValue) {
@@ -366,9 +408,9 @@ TEST(Attrib, ShownValue) {
         {&enumerated, &definition, true, 1 | 8, "K=Oak"},
         {&enumerated, &definition, true, 2 | 8, "Kind=Oak"},
         {&enumerated, &definition, true, 1 | 2 | 8, "K=Kind=Oak"},
-        {&enumerated, nullptr, true, 8, ""},     // no definition: nothing to show
-        {&unknown, &definition, true, 8, ""},    // no entry of that number
-        {&enumerated, nullptr, false, 8, "5"},   // no code file: the number as stored
+        {&enumerated, nullptr, true, 8, ""},   // no definition: nothing to show
+        {&unknown, &definition, true, 8, ""},  // no entry of that number
+        {&enumerated, nullptr, false, 8, "5"}, // no code file: the number as stored
         {&text, &definition, true, 8, "free"},
         {&text, nullptr, true, 2 | 4, "K=free"}, // no resource text: the id
         {&text, nullptr, true, 1 | 2 | 4, "K=free"},
@@ -395,8 +437,13 @@ TEST(AttribData, EntriesAndChecks) {
     EXPECT_EQ(definition.AttrId("Beech"), 2);
     EXPECT_EQ(definition.AttrId("beech"), 0);
 
-    struct Case { int number; const char* text; bool ok; };
-    const Case enumCases[] = {{1, "", true}, {3, "Oak", false}, {0, "Oak", true}, {0, "Pine", false}};
+    struct Case {
+        int number;
+        const char* text;
+        bool ok;
+    };
+    const Case enumCases[] = {
+        {1, "", true}, {3, "Oak", false}, {0, "Oak", true}, {0, "Pine", false}};
     for (const auto& c : enumCases)
         EXPECT_EQ(definition.CheckAttr(c.number, c.text), c.ok) << c.number << " " << c.text;
 
@@ -412,8 +459,8 @@ TEST(AttribData, EntriesAndChecks) {
     range.flags = RmAttribData::FlagAny;
     range.minimum = 1.5;
     range.maximum = 3;
-    const Case rangeCases[] = {{0, "1.5", true}, {0, "3", true}, {0, "3.01", false},
-                               {0, "1.49", false}, {9, "2", true}};
+    const Case rangeCases[] = {
+        {0, "1.5", true}, {0, "3", true}, {0, "3.01", false}, {0, "1.49", false}, {9, "2", true}};
     for (const auto& c : rangeCases)
         EXPECT_EQ(range.CheckAttr(c.number, c.text), c.ok) << c.text;
     range.maximum = range.minimum;

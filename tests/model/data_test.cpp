@@ -103,7 +103,10 @@ TEST(Data, SettersKeepOneAttributePerIdAndNoEmptyValue) {
 }
 
 TEST(Data, IsZero) {
-    struct Case { const char* value; bool zero; };
+    struct Case {
+        const char* value;
+        bool zero;
+    };
     const Case cases[] = {{"", true}, {"0", true}, {"0.0", false}, {"00", false}, {"1", false}};
     for (const auto& c : cases) {
         RmData data;
@@ -114,13 +117,17 @@ TEST(Data, IsZero) {
 }
 
 TEST(Data, AddIntCountsTheNumberInTheText) {
-    struct Case { const char* before; int step; const char* after; };
+    struct Case {
+        const char* before;
+        int step;
+        const char* after;
+    };
     const Case cases[] = {
-        {"A12", 1, "A13"},    {"12B", 1, "13B"},     {"A9", 1, "A10"},    {"ABC", 1, "ABC"},
-        {"99", 1, "100"},     {"A12", -2, "A10"},    {"1.5", 1, "2.5"},   {"P1.25", 2, "P3.25"},
-        {"12.", 1, "13."},    {"A.5", 1, "A.6"},     {"A1B2", 1, "A1B3"}, {"7-X", 3, "10-X"},
-        {"A1", -2, "A-1"},    {"1.2.3", 1, "2.2.3"}, {"A1.2.3", 1, "A1.3.3"},
-        {"", 1, ""},          {"A.", 1, "A."},
+        {"A12", 1, "A13"}, {"12B", 1, "13B"},     {"A9", 1, "A10"},        {"ABC", 1, "ABC"},
+        {"99", 1, "100"},  {"A12", -2, "A10"},    {"1.5", 1, "2.5"},       {"P1.25", 2, "P3.25"},
+        {"12.", 1, "13."}, {"A.5", 1, "A.6"},     {"A1B2", 1, "A1B3"},     {"7-X", 3, "10-X"},
+        {"A1", -2, "A-1"}, {"1.2.3", 1, "2.2.3"}, {"A1.2.3", 1, "A1.3.3"}, {"", 1, ""},
+        {"A.", 1, "A."},
     };
     for (const auto& c : cases) {
         RmData data;
@@ -185,7 +192,10 @@ TEST(Data, MoveAndCopyData) {
 }
 
 TEST(Data, ClearAttribsOptions) {
-    struct Case { unsigned int options; const char* kept; };
+    struct Case {
+        unsigned int options;
+        const char* kept;
+    };
     const Case cases[] = {
         {0, "T1=1 T6=6"},
         {8, ""},
@@ -226,7 +236,7 @@ TEST(Data, AddAttribReplacesTheSameId) {
     ASSERT_NE(removed, nullptr);
     EXPECT_EQ(removed->GetNext(), nullptr);
     EXPECT_EQ(Chain(data), "B=2 C=5");
-    EXPECT_EQ(data.RemoveAttrib(removed, true), nullptr);  // not in the record: untouched
+    EXPECT_EQ(data.RemoveAttrib(removed, true), nullptr); // not in the record: untouched
     EXPECT_EQ(removed->GetString(), "3");
     delete removed;
     EXPECT_EQ(data.RemoveAttrib("NONE", true), nullptr);
@@ -496,7 +506,12 @@ TEST(Data, FieldValueFormats) {
     RmData data;
     data.SetString(2, "12");
     const std::string name = "Oak";
-    struct Case { std::string_view list; const std::string* code; unsigned int options; const char* out; };
+    struct Case {
+        std::string_view list;
+        const std::string* code;
+        unsigned int options;
+        const char* out;
+    };
     const Case cases[] = {
         {"", nullptr, 0, "12"},
         {"", nullptr, 1, "T3=12"},

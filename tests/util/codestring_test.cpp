@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 TEST(CodeString, SplitsAtTheFirstColon) {
-    struct Case { const char* s; const char* space; const char* code; bool hasSpace; };
+    struct Case {
+        const char* s;
+        const char* space;
+        const char* code;
+        bool hasSpace;
+    };
     const Case cases[] = {
-        {"A:123", "A", "123", true}, {"123", "", "123", false},   {"A:B:1", "A", "B:1", true},
-        {":12", "", "12", true},     {"A:", "A", "", true},       {"", "", "", false},
+        {"A:123", "A", "123", true}, {"123", "", "123", false}, {"A:B:1", "A", "B:1", true},
+        {":12", "", "12", true},     {"A:", "A", "", true},     {"", "", "", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetSpace(c.s), c.space) << c.s;
@@ -16,11 +21,16 @@ TEST(CodeString, SplitsAtTheFirstColon) {
 }
 
 TEST(CodeString, HasSpaceAndHasCode) {
-    struct Case { const char* s; const char* arg; bool space; bool code; };
+    struct Case {
+        const char* s;
+        const char* arg;
+        bool space;
+        bool code;
+    };
     const Case cases[] = {
-        {"12", "", true, false},      {"12", "12", false, true}, {"A:12", "B", false, false},
-        {"A:12", "A", true, false},   {"A:12", "12", false, true}, {"A:12", "A:12", false, false},
-        {":12", "", true, false},     {"a:12", "A", false, false},
+        {"12", "", true, false},    {"12", "12", false, true},   {"A:12", "B", false, false},
+        {"A:12", "A", true, false}, {"A:12", "12", false, true}, {"A:12", "A:12", false, false},
+        {":12", "", true, false},   {"a:12", "A", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HasSpace(c.s, c.arg), c.space) << c.s << " " << c.arg;
@@ -40,12 +50,15 @@ TEST(CodeString, SpaceCodeJoins) {
 }
 
 TEST(CodeString, WildCodeFillsTheTemplate) {
-    struct Case { const char* pattern; const char* code; const char* result; };
+    struct Case {
+        const char* pattern;
+        const char* code;
+        const char* result;
+    };
     const Case cases[] = {
-        {"T%s", "12", "T12"},  {"*-*", "7", "7-7"},     {"%s*", "1", "11"},
-        {"none", "1", "none"}, {"%", "1", "%"},          {"%%s", "1", "%1"},
-        {"*", "*", "*"},       {"a*b", "%s*", "a%s*b"},  {"%s", "%s", "%s"},
-        {"*", "", ""},
+        {"T%s", "12", "T12"}, {"*-*", "7", "7-7"}, {"%s*", "1", "11"}, {"none", "1", "none"},
+        {"%", "1", "%"},      {"%%s", "1", "%1"},  {"*", "*", "*"},    {"a*b", "%s*", "a%s*b"},
+        {"%s", "%s", "%s"},   {"*", "", ""},
     };
     for (const auto& c : cases) {
         std::string s = c.pattern;
@@ -55,12 +68,17 @@ TEST(CodeString, WildCodeFillsTheTemplate) {
 }
 
 TEST(CodeString, CompareSpace) {
-    struct Case { const char* s; const char* space; const char* code; bool equal; };
+    struct Case {
+        const char* s;
+        const char* space;
+        const char* code;
+        bool equal;
+    };
     const Case cases[] = {
-        {"A:12", "*", "12", true},   {"A:12", "B", "12", false}, {"12", "", "12", true},
-        {"12", "A", "12", false},    {"12", "*", "12", true},    {"A:12", "A", "12", true},
-        {"A:12", "A", "13", false},  {"A:12", "", "A:12", true}, {"A:12", "*", "B:12", false},
-        {"12", "", "13", false},     {"A:12", "", "12", false},  {"a:12", "A", "12", false},
+        {"A:12", "*", "12", true},  {"A:12", "B", "12", false}, {"12", "", "12", true},
+        {"12", "A", "12", false},   {"12", "*", "12", true},    {"A:12", "A", "12", true},
+        {"A:12", "A", "13", false}, {"A:12", "", "A:12", true}, {"A:12", "*", "B:12", false},
+        {"12", "", "13", false},    {"A:12", "", "12", false},  {"a:12", "A", "12", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompareSpace(c.s, c.space, c.code), c.equal)
