@@ -113,50 +113,7 @@ TEST(MapFileIo, ListsInAnotherOrderAreRead) {
 }
 
 TEST(MapFileIo, VersionThirteenRecordsAreRead) {
-    std::ostringstream os;
-    VmOutput out(os, VmVersion18);  // raw bytes only; the writer's version is not used
-    out.write("VMF", 4);
-    out.WriteUInt16(49);
-    out.WriteUInt16(13);
-    out.WriteUInt32(0);
-    auto fields = [&](std::initializer_list<const char*> values) {
-        // Packed old fields: each ends with a zero unless it fills its size.
-        std::string block;
-        for (const char* v : values)
-            block += std::string(v) + '\0';
-        block.resize(41, '\0');
-        out.write(block.data(), 41);
-    };
-    auto point = [&](int type, double x, double y, double z, const char* t4) {
-        out.WriteUInt8(static_cast<std::uint8_t>(type));
-        out.WriteUInt8(WriteOldFlagBits(7));
-        out.WriteZeros(4);
-        fields({"", "", type == 21 ? "100" : "", t4, "", ""});
-        out.WriteDouble(x);
-        out.WriteDouble(y);
-        out.WriteDouble(z);
-    };
-    // The point list.
-    out.WriteUInt8(25);
-    out.WriteUInt8(0);
-    out.WriteUInt32(0);
-    point(21, 1.5, 2.5, 3.5, "7");
-    out.WriteZeros(6);
-    // The line list with one line of two points.
-    out.WriteUInt8(35);
-    out.WriteUInt8(0);
-    out.WriteUInt32(0);
-    out.WriteUInt8(31);
-    out.WriteUInt8(0);
-    out.WriteZeros(8);
-    fields({"", "3", "200", "", "", ""});
-    point(22, 0, 0, 0, "1");
-    point(22, 10, 0, 0, "2");
-    out.WriteZeros(6);  // line end
-    out.WriteZeros(6);  // line list end
-    out.WriteZeros(6);  // file end
-
-    auto map = fixture::Parse(os.str());
+    auto map = fixture::Parse(fixture::Version13Bytes());
     EXPECT_EQ(map->GetVersion(), VmVersion13);
     ASSERT_EQ(map->GetPoints()->Amount(), 1u);
     const RmPoint* p = map->GetPoints()->First();
