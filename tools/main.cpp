@@ -1,25 +1,24 @@
-#include <cstring>
-#include <iostream>
+#include <CLI/CLI.hpp>
 
 #include "tarn/tarn.h"
-
-namespace {
-void Usage(std::ostream& out) {
-    out << "usage: tarn [--version] [--help] COMMAND [ARGS]\n"
-           "\n"
-           "tarn reads, converts and reports survey data files.\n";
-}
-}  // namespace
+#include "tools/command.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "tarn " << tarn::Version() << "\n";
-        return 0;
+    CLI::App app{"tarn reads, converts and reports survey data files.", "tarn"};
+    app.set_version_flag("--version", std::string("tarn ") + tarn::Version());
+    app.require_subcommand(1);
+    int status = 0;
+    for (const auto& add : tarn::cli::Commands())
+        add(app, status);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version go to standard output with status 0; every other parse
+        // failure is a usage error, status 2.
+        if (e.get_exit_code() == 0)
+            return app.exit(e);
+        app.exit(e, std::cerr, std::cerr);
+        return 2;
     }
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        Usage(std::cout);
-        return 0;
-    }
-    Usage(std::cerr);
-    return 2;
+    return status;
 }

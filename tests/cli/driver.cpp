@@ -1,0 +1,200 @@
+// Runs the tarn program over a file of cases and checks exit codes and output.
+//
+// A case starts with a line "[name]" and holds lines "key: value":
+//   args:   the arguments, split at blanks ("double quotes" keep blanks)
+//   exit:   the expected exit status (default 0)
+//   stdout: a text the standard output must contain (may repeat)
+//   !stdout: a text it must not contain
+//   stderr: a text the standard error must contain (may repeat)
+//   json:   PATH = VALUE: the standard output is one JSON object; the value at
+//           the JSON pointer PATH (such as /extent/min/0) must equal VALUE (JSON)
+//   exists: a file that must exist afterwards; missing: one that must not
+//   run:    a preparatory command of the same program whose exit must be 0
+// In every value {src} is the source tree and {work} a scratch folder emptied
+// before the cases run.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (any || !word.empty())
+                words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (any || !word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// Runs the program without a shell: the arguments go to execv as they are.
+Result Run(const std::string& program, const std::vector<std::string>& args, const fs::path& work) {
+    fs::path outPath = work / ".stdout", errPath = work / ".stderr";
+    std::cout.flush();
+    std::cerr.flush();
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* out = std::freopen(outPath.c_str(), "w", stdout);
+        FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+        if (!out || !err)
+            _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    Result r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = Slurp(outPath);
+    r.err = Slurp(errPath);
+    return r;
+}
+
+std::string Expand(std::string text, const std::string& src, const std::string& work) {
+    for (auto [key, value] : {std::pair<std::string, std::string>{"{src}", src}, {"{work}", work}}) {
+        for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+            text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+struct Case {
+    std::string name;
+    int line = 0;
+    std::vector<std::pair<std::string, std::string>> items;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: cli_cases PROGRAM CASES SOURCE WORK\n";
+        return 2;
+    }
+    const std::string program = argv[1];
+    const std::string src = argv[3];
+    const fs::path work = argv[4];
+    fs::remove_all(work);
+    fs::create_directories(work);
+
+    std::vector<Case> cases;
+    std::ifstream in(argv[2]);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            cases.push_back({line.substr(1, line.find(']') - 1), number, {}});
+            continue;
+        }
+        auto colon = line.find(':');
+        if (cases.empty() || colon == std::string::npos) {
+            std::cerr << argv[2] << ":" << number << ": not a case line\n";
+            return 2;
+        }
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        cases.back().items.emplace_back(line.substr(0, colon), Expand(value, src, work.string()));
+    }
+
+    int failures = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> problems;
+        Result r;
+        int expectedExit = 0;
+        bool ran = false;
+        for (const auto& [key, value] : c.items) {
+            if (key == "run") {
+                Result pre = Run(program, Split(value), work);
+                if (pre.status != 0)
+                    problems.push_back("preparation '" + value + "' failed: " + pre.err);
+            } else if (key == "args") {
+                r = Run(program, Split(value), work);
+                ran = true;
+            } else if (key == "exit") {
+                expectedExit = std::stoi(value);
+            }
+        }
+        if (!ran)
+            problems.push_back("no args line");
+        if (r.status != expectedExit)
+            problems.push_back("exit " + std::to_string(r.status) + ", expected " +
+                               std::to_string(expectedExit));
+        for (const auto& [key, value] : c.items) {
+            if (key == "stdout" && r.out.find(value) == std::string::npos)
+                problems.push_back("stdout lacks '" + value + "'");
+            else if (key == "!stdout" && r.out.find(value) != std::string::npos)
+                problems.push_back("stdout has '" + value + "'");
+            else if (key == "stderr" && r.err.find(value) == std::string::npos)
+                problems.push_back("stderr lacks '" + value + "'");
+            else if (key == "exists" && !fs::exists(value))
+                problems.push_back(value + " does not exist");
+            else if (key == "missing" && fs::exists(value))
+                problems.push_back(value + " exists");
+            else if (key == "json") {
+                auto eq = value.find(" = ");
+                try {
+                    auto doc = nlohmann::json::parse(r.out);
+                    auto pointer = nlohmann::json::json_pointer(value.substr(0, eq));
+                    auto expected = nlohmann::json::parse(value.substr(eq + 3));
+                    if (!doc.contains(pointer))
+                        problems.push_back("json has no " + value.substr(0, eq));
+                    else if (doc[pointer] != expected)
+                        problems.push_back("json " + value.substr(0, eq) + " is " +
+                                           doc[pointer].dump() + ", expected " + expected.dump());
+                } catch (const std::exception& e) {
+                    problems.push_back(std::string("json: ") + e.what());
+                }
+            }
+        }
+        if (problems.empty()) {
+            std::cout << "ok    " << c.name << "\n";
+        } else {
+            ++failures;
+            std::cout << "FAIL  " << c.name << " (line " << c.line << ")\n";
+            for (const auto& p : problems)
+                std::cout << "      " << p << "\n";
+            std::cout << "      stdout: " << r.out.substr(0, 2000) << "\n      stderr: "
+                      << r.err.substr(0, 2000) << "\n";
+        }
+    }
+    std::cout << cases.size() - failures << " of " << cases.size() << " cases passed\n";
+    return failures == 0 && !cases.empty() ? 0 : 1;
+}
