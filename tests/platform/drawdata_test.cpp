@@ -8,20 +8,11 @@
 #include "platform/cairn/transformation.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
+#include "support/hex.h"
 
 namespace {
 
-std::string Hex(const std::string& s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    if (!out.empty())
-        out.pop_back();
-    return out;
-}
+using tarn::test::Hex;
 
 VmDrawData Sample() {
     VmDrawData d;
