@@ -12,7 +12,7 @@ RmLine::RmLine(char type) : RmPointList(nullptr) {
 }
 
 RmLine::RmLine(const RmData& data, char type) : RmLine(type) {
-    End()->SetFields(data, MaskAllFields);
+    End()->SetFields(data, RmData::MaskAllFields);
 }
 
 RmLine::RmLine(const RmData& data, const VmCoord& from, const VmCoord& to) : RmLine(TypeLine) {
@@ -45,6 +45,8 @@ RmLine::RmLine(const RmData& data, const tool::Box& box) : RmLine(TypeLine) {
 
 RmLine::RmLine(const RmLine& other) : RmPointList(other), VtLink<RmLine>(other) {
     PrepareSentinel();
+    for (RmPoint* p = First(); p != End(); p = p->GetNext())
+        p->SetType(PointType());
     RmPoint* record = End();
     const RmPoint* source = other.End();
     static_cast<VmCoord&>(*record) = static_cast<const VmCoord&>(*source);
@@ -59,7 +61,7 @@ void RmLine::PrepareSentinel() {
 }
 
 void RmLine::SetLineData(const RmData& data) {
-    End()->SetFields(data, MaskAllFields);
+    End()->SetFields(data, RmData::MaskAllFields);
     for (RmPoint* p = First(); p != End(); p = p->GetNext())
         for (int i = 0; i < 3; ++i)
             p->SetString(i, data.GetField(i));

@@ -17,7 +17,7 @@ constexpr std::size_t OldFieldsAt = 10;
 unsigned int RmLine::ItemSize(VmFileVersion version) const {
     if (unsigned int size = CachedSize(version))
         return size;
-    unsigned int size = HeaderSize(version) + End()->ItemSize(version, MaskAllFields) +
+    unsigned int size = HeaderSize(version) + End()->ItemSize(version, RmData::MaskAllFields) +
                         VmInput::ElementEndSize(version);
     for (const RmPoint* p = First(); p != End(); p = p->GetNext())
         size += p->ItemSize(version, MaskPointFields);
@@ -37,7 +37,7 @@ void RmLine::Write(VmOutput& out, VmControl* control) const {
         out.WriteUInt32(count_);
         out.WriteZeros(8);
     }
-    End()->Write(out, MaskAllFields);
+    End()->Write(out, RmData::MaskAllFields);
     // The points are numbered on through the file, as the file's point lists are.
     RmNumberSource* numbers = nullptr;
     if (VmElement* parent = GetParent())
