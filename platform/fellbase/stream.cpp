@@ -36,22 +36,17 @@ void VmInput::Fail(const std::string& what) {
                     what + " at byte offset " + std::to_string(at < 0 ? 0 : at));
 }
 
+// Binary reading goes to the stream buffer directly: the istream members build a
+// sentry for every byte, which costs more than the reading itself on large files.
+// The stream's state flags are left alone; the end shows as -1.
 int VmInput::peek() {
-    int c = in_.peek();
-    if (c == std::char_traits<char>::eof()) {
-        in_.clear(in_.rdstate() & ~std::ios::failbit);
-        return -1;
-    }
-    return c & 0xFF;
+    int c = in_.rdbuf()->sgetc();
+    return c == std::char_traits<char>::eof() ? -1 : (c & 0xFF);
 }
 
 int VmInput::get() {
-    int c = in_.get();
-    if (c == std::char_traits<char>::eof()) {
-        in_.clear(in_.rdstate() & ~std::ios::failbit);
-        return -1;
-    }
-    return c & 0xFF;
+    int c = in_.rdbuf()->sbumpc();
+    return c == std::char_traits<char>::eof() ? -1 : (c & 0xFF);
 }
 
 bool VmInput::AtEnd() { return peek() < 0; }
@@ -59,10 +54,10 @@ bool VmInput::AtEnd() { return peek() < 0; }
 void VmInput::read(char* buffer, std::streamsize count) {
     if (count <= 0)
         return;
-    std::streamoff at = in_.tellg();
-    in_.read(buffer, count);
-    if (in_.gcount() != count) {
-        in_.clear();
+    std::streamsize got = in_.rdbuf()->sgetn(buffer, count);
+    if (got != count) {
+        std::streamoff at = tellg();
+        at = at < 0 ? 0 : at - got;
         throw Exception("VA_ERROR_FILE_FORMAT",
                         "unexpected end of data reading " + std::to_string(count) +
                             " bytes at byte offset " + std::to_string(at < 0 ? 0 : at));
@@ -70,8 +65,7 @@ void VmInput::read(char* buffer, std::streamsize count) {
 }
 
 std::streamoff VmInput::tellg() {
-    std::streamoff at = in_.tellg();
-    return at;
+    return in_.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
 }
 
 std::streamoff VmInput::Remaining() {
@@ -132,25 +126,25 @@ std::string VmInput::ReadBinaryString(std::size_t maxLength) {
 
 void VmInput::ReadBinaryString(std::string& text, std::size_t maxLength) {
     text.clear();
-    std::streamoff start = in_.tellg();
+    std::streambuf* buffer = in_.rdbuf();
+    // The offset is only needed for an error, so it is found then.
+    auto start = [&] {
+        std::streamoff at = tellg();
+        at = at < 0 ? 0 : at - static_cast<std::streamoff>(text.size());
+        return std::to_string(at < 0 ? 0 : at);
+    };
     for (;;) {
-        int c = in_.get();
-        if (c == std::char_traits<char>::eof()) {
-            in_.clear();
+        int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof())
             throw Exception("VA_ERROR_FILE_FORMAT",
-                            "string without its zero byte at byte offset " +
-                                std::to_string(start < 0 ? 0 : start));
-        }
+                            "string without its zero byte at byte offset " + start());
         if (c == 0)
             return;
-        if (text.size() >= maxLength) {
-            in_.clear();
-            throw Exception("VA_ERROR_FILE_FORMAT",
-                            "string longer than " + std::to_string(maxLength) +
-                                " characters at byte offset " +
-                                std::to_string(start < 0 ? 0 : start));
-        }
         text.push_back(static_cast<char>(c));
+        if (text.size() > maxLength)
+            throw Exception("VA_ERROR_FILE_FORMAT", "string longer than " +
+                                                        std::to_string(maxLength) +
+                                                        " characters at byte offset " + start());
     }
 }
 
@@ -219,7 +213,7 @@ bool VmInput::Comment() {
         return false;
     get();
     bool comment = peek() == '/';
-    in_.unget();
+    in_.rdbuf()->sungetc();
     return comment;
 }
 

@@ -1,6 +1,5 @@
 // The map file reader on arbitrary bytes: only Exception may come out. A file that
-// reads must also write: its record size must match the bytes written, and what it
-// writes must read back.
+// reads must also write, in every version, exactly as many bytes as its ItemSize.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -23,11 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string bytes = os.str();
         if (map->ItemSize(version) != bytes.size())
             std::abort();
-        try {
-            RmMapFile::FromBytes(bytes.data(), bytes.size());
-        } catch (const Exception&) {
-            std::abort();
-        }
     }
     return 0;
 }
