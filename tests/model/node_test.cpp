@@ -109,4 +109,4 @@ TEST(Node, PaintDrawsSymbolTwelve) {
     EXPECT_EQ(nodes.Last()->point, nullptr);
 }
 
-}  // namespace
+} // namespace

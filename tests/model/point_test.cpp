@@ -214,7 +214,8 @@ TEST(Point, FlagSplittingWhenReading) {
     // Version 13: type, flag byte, 4 bytes, 41 bytes of packed fields, X Y Z, then
     // draw data and attribute records.
     Bytes fields(41, 0);
-    const char block[] = "P1\0ABCDEFGHBORD\0" "42";
+    const char block[] = "P1\0ABCDEFGHBORD\0"
+                         "42";
     std::memcpy(fields.data(), block, sizeof block);
     Record v13;
     v13.U8(21).U8(0x23).U32(0).Raw(fields).F64(5).F64(6).F64(7);
@@ -273,8 +274,8 @@ TEST(Point, GetCoordByName) {
         const RmListPoint* point;
         const char* name;
         double expected;
-    } cases[] = {{&p, "X", 1},  {&p, "Y", 2},     {&p, "Zone", 3}, {&p, "A", 0},   {&p, "D", 0},
-                 {&p, "", 0},   {&az, "A", 40},   {&az, "B", -5},  {&az, "Z", 3},  {&az, "Q", 0}};
+    } cases[] = {{&p, "X", 1}, {&p, "Y", 2},   {&p, "Zone", 3}, {&p, "A", 0},  {&p, "D", 0},
+                 {&p, "", 0},  {&az, "A", 40}, {&az, "B", -5},  {&az, "Z", 3}, {&az, "Q", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(c.point->GetCoord(c.name), c.expected) << c.name;
     p.SetAngle(tool::Angle(tool::Angle::Pi / 2));
@@ -351,8 +352,7 @@ TEST(Point, CopiesAndAssignment) {
 }
 
 TEST(Point, TextPoint) {
-    std::unique_ptr<RmPoint> text(
-        RmPoint::Create(VmCoord(3, 4), "Hill", 3.5, tool::Angle(1.0), 6));
+    std::unique_ptr<RmPoint> text(RmPoint::Create(VmCoord(3, 4), "Hill", 3.5, tool::Angle(1.0), 6));
     EXPECT_EQ(text->GetType(), 21);
     ASSERT_NE(text->TextAttribute(), nullptr);
     EXPECT_EQ(text->TextAttribute()->GetString(), "Hill");
@@ -408,8 +408,8 @@ TEST(Point, TransformPointSteps) {
     EXPECT_TRUE(file.IsModified());
     // The mirror turns the draw data angles of the point and of its text.
     EXPECT_NEAR(p.GetAngle().GetDir(), tool::Angle(-0.5).GetDir(), 1e-12);
-    EXPECT_NEAR(p.TextAttribute()->GetDrawData()->GetAngle().GetDir(),
-                tool::Angle(-0.25).GetDir(), 1e-12);
+    EXPECT_NEAR(p.TextAttribute()->GetDrawData()->GetAngle().GetDir(), tool::Angle(-0.25).GetDir(),
+                1e-12);
 
     // No toggle for a point that is no centre, nor without the transformation's flag.
     RmPoint plain(VmCoord(1, 1), RmListPoint::TypeListPoint);
@@ -528,7 +528,8 @@ TEST(Point, RecordHeads) {
         {RmAZPointStruct6::Size, HeadBytes(RmAZPointStruct6(91, 0x1000, &az), VmVersion28)}};
     EXPECT_EQ(heads[0].bytes,
               Record().U8(91).U8(0x27).U32(46).F64(1).F64(2).F64(3).F64(4).F64(5).bytes);
-    EXPECT_EQ(heads[1].bytes, Record().U16(91).U16(0x1007).F64(1).F64(2).F64(3).F64(4).F64(5).bytes);
+    EXPECT_EQ(heads[1].bytes,
+              Record().U16(91).U16(0x1007).F64(1).F64(2).F64(3).F64(4).F64(5).bytes);
     EXPECT_EQ(heads[2].bytes,
               Record().U16(91).U16(0x1000).U16(7).F64(1).F64(2).F64(3).F64(4).F64(5).bytes);
     for (const auto& h : heads)
@@ -548,4 +549,4 @@ TEST(Point, RecordHeads) {
     EXPECT_EQ(back.b, 5);
 }
 
-}  // namespace
+} // namespace

@@ -118,7 +118,7 @@ TEST(PointList, ClearSelectedRemovesCentresButNeverTheSentinel) {
     q->SetItemFlag(VmItem::FlagSelected);
     // The first point's neighbour in front is the sentinel, which carries 0x9000.
     first->SetItemFlag(VmItem::FlagSelected);
-    EXPECT_EQ(list.ClearSelected(), 3u);  // P0, Q and the centre N after it
+    EXPECT_EQ(list.ClearSelected(), 3u); // P0, Q and the centre N after it
     EXPECT_EQ(Codes(list), "P R");
     EXPECT_EQ(list.Amount(), 2u);
     EXPECT_EQ(list.End()->GetNext()->GetString(2), "P");
@@ -403,7 +403,7 @@ TEST(PointList, AccessVisitsAndCancels) {
     });
     list.Access(&all);
     EXPECT_EQ(all.visited.size(), 250u);
-    EXPECT_EQ(asked, 3);  // after the first, the 100th and the 200th
+    EXPECT_EQ(asked, 3); // after the first, the 100th and the 200th
 
     // Centres are skipped under a station file.
     StationParent station;
@@ -515,7 +515,9 @@ TEST(PointList, Paint) {
 
 class Steps : public VmControl {
 public:
-    void Step(std::streamoff position, const std::string&) override { positions.push_back(position); }
+    void Step(std::streamoff position, const std::string&) override {
+        positions.push_back(position);
+    }
     std::vector<std::streamoff> positions;
 };
 
@@ -689,4 +691,4 @@ TEST(PointList, MovePointAway) {
     EXPECT_EQ(off.Y(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -99,12 +99,11 @@ TEST(Sort, ComparePoints) {
     a.SetString("HEIGHT", "3");
     const struct {
         const char* specification;
-        int expected;  // sign of a against b
+        int expected; // sign of a against b
     } cases[] = {
-        {"", -1},          {"3", 1},           {"-3", -1},     {"X", -1},
-        {"-X", 1},         {"YX", -1},         {"Z", -1},      {"|Z,", 1},
-        {"T4,", 1},        {"$T4,", -1},       {"#T4,", 1},    {"HEIGHT,", -1},
-        {"-HEIGHT,", 1},   {"A,B,INDEX", -1},  {"Y", -1},      {"-Y", -1},
+        {"", -1},        {"3", 1},          {"-3", -1}, {"X", -1},    {"-X", 1},   {"YX", -1},
+        {"Z", -1},       {"|Z,", 1},        {"T4,", 1}, {"$T4,", -1}, {"#T4,", 1}, {"HEIGHT,", -1},
+        {"-HEIGHT,", 1}, {"A,B,INDEX", -1}, {"Y", -1},  {"-Y", -1},
     };
     for (const auto& c : cases) {
         RmSort sort;
@@ -121,4 +120,4 @@ TEST(Sort, ComparePoints) {
     EXPECT_EQ(a.Compare(&a, none), 0);
 }
 
-}  // namespace
+} // namespace
