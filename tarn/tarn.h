@@ -9,6 +9,8 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/files/file.h"
+#include "tarn/files/mapfile.h"
 #include "tarn/frame/list.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
