@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +28,9 @@ std::unique_ptr<RmMapFile> BuildMap() {
     auto map = RmMapFile::Create();
     RmPointList* points = map->GetPoints();
     for (int i = 0; i < 1000000; ++i) {
-        auto* p = new RmPoint(VmCoord(1000.0 + i % 1000, 2000.0 + i / 1000, 100.0 + (i % 37) * 0.125),
-                              RmListPoint::TypeListPoint);
+        auto* p =
+            new RmPoint(VmCoord(1000.0 + i % 1000, 2000.0 + i / 1000, 100.0 + (i % 37) * 0.125),
+                        RmListPoint::TypeListPoint);
         p->SetString(2, std::to_string(100 + i % 16));
         p->SetString(3, std::to_string(i + 1));
         p->SetString("HEIGHT", "1.750");
@@ -117,4 +118,4 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-}  // namespace
+} // namespace

@@ -24,12 +24,18 @@ TEST(FileTypes, Table) {
         const char* key;
     };
     const Case cases[] = {
-        {49, "xy", "VA_TYPE_VECTOR"},      {59, "ob", "VA_TYPE_OBSERVATION"},
-        {69, "xy", "VA_TYPE_RASTER"},      {79, "tm", "VA_TYPE_MODEL"},
-        {89, "ml", "VA_TYPE_SECTION"},     {98, "cs", "VA_TYPE_CROSS"},
-        {99, "pr", "VA_TYPE_PROFILE"},     {109, "sq", "VA_TYPE_SQUARE"},
-        {119, "br", "VA_TYPE_BORE"},       {129, "rg", "VA_TYPE_ROAD"},
-        {12, "xy", ""},                    {0, "xy", ""},
+        {49, "xy", "VA_TYPE_VECTOR"},
+        {59, "ob", "VA_TYPE_OBSERVATION"},
+        {69, "xy", "VA_TYPE_RASTER"},
+        {79, "tm", "VA_TYPE_MODEL"},
+        {89, "ml", "VA_TYPE_SECTION"},
+        {98, "cs", "VA_TYPE_CROSS"},
+        {99, "pr", "VA_TYPE_PROFILE"},
+        {109, "sq", "VA_TYPE_SQUARE"},
+        {119, "br", "VA_TYPE_BORE"},
+        {129, "rg", "VA_TYPE_ROAD"},
+        {12, "xy", ""},
+        {0, "xy", ""},
     };
     for (const Case& c : cases) {
         std::string extension, name;
@@ -75,8 +81,7 @@ TEST(File, NewFilePointAndHeader) {
     std::ostringstream os;
     VmOutput out(os, VmVersion28);
     map.WriteFileHeader(out);
-    EXPECT_EQ(os.str().size(),
-              VmFile::HeaderBytes + map.GetFilePoint().SizeAttribs(VmVersion28));
+    EXPECT_EQ(os.str().size(), VmFile::HeaderBytes + map.GetFilePoint().SizeAttribs(VmVersion28));
     std::istringstream is(os.str());
     VmInput in(is);
     RmMapFile back;
@@ -196,7 +201,7 @@ TEST(File, LoadSettLoadsOnce) {
     config.SetInt("FILEPOINT", "Level", 3);
     RmMapFile map;
     map.LoadSett();
-    EXPECT_EQ(map.GetSettPoint()->level, 1);  // no own settings: nothing to load
+    EXPECT_EQ(map.GetSettPoint()->level, 1); // no own settings: nothing to load
     map.SetItemFlag(RmFile::FlagOwnSettings);
     map.LoadSett();
     EXPECT_EQ(map.GetSettPoint()->level, 3);
@@ -242,8 +247,8 @@ TEST(File, PaintSettAndPictureSettRestoreEverythingWhenDrawingThrows) {
     EXPECT_THROW(file.PaintSett(&paint), Exception);
     EXPECT_EQ(file.seen, file.GetSettPoint());
     EXPECT_EQ(file.seenRefs, 1u);
-    EXPECT_FALSE(file.seenOptions & 0x1);   // element colour instead of the pens
-    EXPECT_TRUE(file.seenOptions & 0x10);   // CheckSettPoint defaults to 1
+    EXPECT_FALSE(file.seenOptions & 0x1); // element colour instead of the pens
+    EXPECT_TRUE(file.seenOptions & 0x10); // CheckSettPoint defaults to 1
     EXPECT_EQ(paint.Count("SetColor"), 1);
     EXPECT_EQ(graph.GetSettPoint(), &viewSett);
     EXPECT_EQ(paint.GetOptions(), 0x1u);
@@ -267,4 +272,4 @@ TEST(File, PaintSettAndPictureSettRestoreEverythingWhenDrawingThrows) {
     EXPECT_EQ(file.GetRefCount(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -46,8 +46,8 @@ inline std::unique_ptr<RmMapFile> FullMap() {
         p->SetString(3, std::to_string(10 + i));
         line->Add(p);
     }
-    line->GetItem(2)->SetItemFlag(VmItem::FlagHidden);  // a gap before (20, 0)
-    line->GetItem(4)->SetItemFlag(VmItem::FlagCentre);  // arc (30, 0) .. (40, 0)
+    line->GetItem(2)->SetItemFlag(VmItem::FlagHidden); // a gap before (20, 0)
+    line->GetItem(4)->SetItemFlag(VmItem::FlagCentre); // arc (30, 0) .. (40, 0)
     line->GetItem(4)->SetCoordFlag(VmCoord::FlagArcSense);
     line->SetLineData(road);
     map->GetLines()->Add(line);
@@ -57,8 +57,7 @@ inline std::unique_ptr<RmMapFile> FullMap() {
     well.SetString(2, "300");
     map->GetLines()->Add(new RmLine(well, VmCoord(50, 50, 2), 3.0));
 
-    map->GetTexts()->Add(
-        new RmPoint(VmCoord(5, 5), "North gate", 2.0, tool::Angle(0.25), 1));
+    map->GetTexts()->Add(new RmPoint(VmCoord(5, 5), "North gate", 2.0, tool::Angle(0.25), 1));
     RmPoint* mark = Point(7, 8, 0, "9");
     mark->SetString(5, "1");
     map->GetMarks()->Add(mark);
@@ -80,7 +79,7 @@ inline std::unique_ptr<RmMapFile> Parse(const std::string& bytes) {
 // and a line (T2 "3", T3 "200") of two points.
 inline std::string Version13Bytes() {
     std::ostringstream os;
-    VmOutput out(os, VmVersion18);  // raw bytes only; the writer's version is not used
+    VmOutput out(os, VmVersion18); // raw bytes only; the writer's version is not used
     out.write("VMF", 4);
     out.WriteUInt16(49);
     out.WriteUInt16(13);
@@ -118,11 +117,11 @@ inline std::string Version13Bytes() {
     fields({"", "3", "200", "", "", ""});
     point(22, 0, 0, 0, "1");
     point(22, 10, 0, 0, "2");
-    out.WriteZeros(6);  // line end
-    out.WriteZeros(6);  // line list end
-    out.WriteZeros(6);  // file end
+    out.WriteZeros(6); // line end
+    out.WriteZeros(6); // line list end
+    out.WriteZeros(6); // file end
 
     return os.str();
 }
 
-}  // namespace fixture
+} // namespace fixture

@@ -66,7 +66,7 @@ TEST(MapFileIo, RoundTripKeepsEveryKindOfContent) {
         EXPECT_TRUE(line->GetItem(2)->HasItemFlag(VmItem::FlagHidden));
         EXPECT_TRUE(line->IsCenter(line->GetItem(4)));
         EXPECT_TRUE(line->GetItem(4)->ArcSense());
-        EXPECT_EQ(line->GetItem(5)->GetString(1), "1");  // T2 back from the line
+        EXPECT_EQ(line->GetItem(5)->GetString(1), "1"); // T2 back from the line
         EXPECT_TRUE(line->GetNext()->IsCircle());
 
         ASSERT_EQ(back->GetTexts()->Amount(), 1u);
@@ -144,7 +144,7 @@ TEST(MapFileIo, ForeignBytesAreAFormatError) {
     ExpectFormatError("", "empty");
     ExpectFormatError("hello, this is plain text and no map file", "text");
     std::string other = fixture::Bytes(*RmMapFile::Create(), VmVersion28);
-    other[4] = 98;  // a cross-section file's type code
+    other[4] = 98; // a cross-section file's type code
     ExpectFormatError(other, "other file type");
 }
 
@@ -224,12 +224,12 @@ TEST(MapFileIo, FailedSaveLeavesThePreviousFile) {
     cairn::Path other((dir / "other.xy").string());
     FailingControl control(2);
     EXPECT_THROW(map->SaveAs(other, VmVersion28, &control), Exception);
-    EXPECT_EQ(map->GetPath(), path);  // the path of a failed save is not taken
+    EXPECT_EQ(map->GetPath(), path); // the path of a failed save is not taken
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir))
         ++files;
-    EXPECT_EQ(files, 1);  // no temporary file left behind
+    EXPECT_EQ(files, 1); // no temporary file left behind
     fs::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

@@ -43,7 +43,7 @@ TEST(MapFile, AddPointFilesByLineNumber) {
 TEST(MapFile, PointWalkNumbersAndTable) {
     RmMapFile map;
     map.GetPoints()->Add(fixture::Point(0, 0, 0, "5"));
-    map.GetLines()->Add(MakeLine({}, "7"));  // an empty line is passed over
+    map.GetLines()->Add(MakeLine({}, "7")); // an empty line is passed over
     map.GetLines()->Add(MakeLine({{1, 0}, {2, 0}}, "8"));
     map.GetPoints()->First()->SetNumber(3);
     std::vector<double> xs;
@@ -54,12 +54,12 @@ TEST(MapFile, PointWalkNumbersAndTable) {
 
     map.IndexPoints();
     EXPECT_EQ(map.GetLines()->Last()->Last()->GetNumber(), 3);
-    map.GetLines()->Last()->First()->SetNumber(1);  // now two points carry number 1
+    map.GetLines()->Last()->First()->SetNumber(1); // now two points carry number 1
     std::map<unsigned int, RmPoint*> table;
     map.FillPointTable(table, true);
     EXPECT_EQ(table.size(), 3u);
     EXPECT_EQ(table.at(0), nullptr);
-    EXPECT_EQ(table.at(1), map.GetPoints()->First());  // the first one keeps the key
+    EXPECT_EQ(table.at(1), map.GetPoints()->First()); // the first one keeps the key
     table.clear();
     map.FillPointTable(table, false);
     EXPECT_EQ(table.size(), 4u);
@@ -134,7 +134,7 @@ TEST(MapFile, LineToSingleTurnsACircleIntoItsCentre) {
     map.GetLines()->Add(new RmLine(data, VmCoord(50, 40, 2), 3.0));
     RmLine* arc = MakeLine({{0, 0}, {5, 0}, {10, 0}, {10, 5}}, "3");
     arc->GetItem(1)->SetItemFlag(VmItem::FlagCentre);
-    arc->GetItem(3)->SetItemFlag(VmItem::FlagCentre);  // a centre at the end: cleaned
+    arc->GetItem(3)->SetItemFlag(VmItem::FlagCentre); // a centre at the end: cleaned
     map.GetLines()->Add(arc);
 
     map.LineToSingle();
@@ -146,7 +146,8 @@ TEST(MapFile, LineToSingleTurnsACircleIntoItsCentre) {
     EXPECT_EQ(centre->GetString(0), "W");
     EXPECT_EQ(centre->GetString(2), "300");
     EXPECT_EQ(centre->GetType(), RmListPoint::TypeListPoint);
-    EXPECT_FALSE(centre->HasItemFlag(VmItem::FlagCentre) || centre->HasItemFlag(VmItem::FlagHidden));
+    EXPECT_FALSE(centre->HasItemFlag(VmItem::FlagCentre) ||
+                 centre->HasItemFlag(VmItem::FlagHidden));
     const RmPoint* second = centre->GetNext();
     EXPECT_DOUBLE_EQ(second->X(), 0);
     EXPECT_DOUBLE_EQ(second->GetNext()->X(), 10);
@@ -211,7 +212,7 @@ TEST(LineInside, Cases) {
     struct Case {
         const char* what;
         std::vector<std::pair<double, double>> points;
-        int centre;  // index of an arc centre, or -1
+        int centre; // index of an arc centre, or -1
         double x, y, tolerance;
         bool inside;
     };
@@ -293,7 +294,7 @@ TEST(MapFile, MapOperationNeverHandsOnARemovedText) {
     op.texts = map->GetTexts();
     map->MapOperation(op);
     // Points 1, 2; line 1 (record and 6 points), the circle refused; texts; mark.
-    std::vector<std::string> expected = {"M1", "M2", "M", "M10", "M11", "M12", "M13",
+    std::vector<std::string> expected = {"M1",  "M2",  "M",   "M10", "M11", "M12", "M13",
                                          "M14", "M15", "Mt1", "Mt2", "Tt2", "M9"};
     EXPECT_EQ(op.seen, expected);
     EXPECT_EQ(map->GetTexts()->Amount(), 1u);
@@ -325,7 +326,7 @@ TEST(MapFile, ExtentOfAllListsCachedUntilChanged) {
     EXPECT_DOUBLE_EQ(box.maxY, 210);
     VmGraph graph;
     tool::Box view = map->GetArea(&graph);
-    EXPECT_DOUBLE_EQ(view.maxX, 110);  // a view without rotation shows the same extent
+    EXPECT_DOUBLE_EQ(view.maxX, 110); // a view without rotation shows the same extent
     map->GetMarks()->Add(fixture::Point(500, -5, 0, "9"));
     EXPECT_DOUBLE_EQ(map->GetArea(nullptr).maxX, 500);
     EXPECT_DOUBLE_EQ(map->GetArea(nullptr).minY, -5);
@@ -368,9 +369,9 @@ TEST(MapFile, RasterModeDrawsSquares) {
     graph.SetSettPoint(&sett);
     VmRecordingPaint paint(&graph);
     map.Paint(&paint);
-    EXPECT_EQ(paint.Count("Region"), 2);  // the third lies outside the view
+    EXPECT_EQ(paint.Count("Region"), 2); // the third lies outside the view
     EXPECT_EQ(paint.Count("SetBrush"), 2);
     EXPECT_EQ(paint.Count("RestoreBrush"), 1);
 }
 
-}  // namespace
+} // namespace
