@@ -1,9 +1,10 @@
 // Writing and loading a map file of 1,000,000 points with 4 attributes each and
 // 10,000 lines of 50 points, in version 28, beside a plain read of the same file's
 // bytes into memory in the same run. Each load reports its throughput and the ratio
-// to the plain read (load MB/s / plain MB/s).
+// to the plain read (load MB/s / plain MB/s, both measured in this run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -89,19 +90,25 @@ void BM_PlainRead(benchmark::State& state) {
 
 void BM_Load(benchmark::State& state) {
     std::uintmax_t size = EnsureFile();
-    double load = 0, plain = 0;
+    // The plain read of the same bytes, warm, as the baseline of this run.
+    double plain = 1e9;
+    for (int i = 0; i < 5; ++i)
+        plain = std::min(plain, SecondsOf(PlainRead));
+    double load = 0;
     for (auto _ : state) {
         std::unique_ptr<RmMapFile> map;
         load += SecondsOf([&] { map = RmMapFile::Open(FilePath().string()); });
         benchmark::DoNotOptimize(map->Amount());
         state.PauseTiming();
         map.reset();
-        plain += SecondsOf(PlainRead);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
-    state.counters["ratio_to_plain_read"] = plain / load;
+    state.counters["plain_ms"] = plain * 1e3;
+    // Load throughput as a share of the plain read's throughput.
+    state.counters["ratio_to_plain_read"] =
+        plain / (load / static_cast<double>(state.iterations()));
 }
 
 void BM_Save(benchmark::State& state) {
