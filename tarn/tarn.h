@@ -10,6 +10,8 @@
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/stream.h"
 #include "tarn/frame/list.h"
+#include "tarn/lines/line.h"
+#include "tarn/lines/linelist.h"
 #include "tarn/model/attrib.h"
 #include "tarn/model/data.h"
 #include "tarn/model/node.h"
