@@ -21,8 +21,7 @@ RmLine::RmLine(const RmData& data, const VmCoord& from, const VmCoord& to) : RmL
     SetLineData(data);
 }
 
-RmLine::RmLine(const RmData& data, const VmCoord& centre, const double& radius)
-    : RmLine(TypeLine) {
+RmLine::RmLine(const RmData& data, const VmCoord& centre, const double& radius) : RmLine(TypeLine) {
     VmCoord start = centre;
     start.SetX(centre.X() + radius);
     RmPoint* first = Add(new RmPoint(start, RmListPoint::TypeLinePoint));
@@ -68,7 +67,9 @@ void RmLine::SetLineData(const RmData& data) {
     Invalidate();
 }
 
-bool RmLine::Selected() const { return count_ > 0 && First()->IsSelected(); }
+bool RmLine::Selected() const {
+    return count_ > 0 && First()->IsSelected();
+}
 
 bool RmLine::Closed(unsigned int mask) const {
     return count_ > 2 && First()->Distance(*Last(), mask) < VmCoord::Tolerance;

@@ -8,11 +8,13 @@
 namespace {
 // The line record's own header: 6 bytes in version 18 (type, packed flags, size),
 // 20 later (type, flags, size, point count, 8 reserved bytes).
-unsigned int HeaderSize(VmFileVersion version) { return version <= VmVersion18 ? 6u : 20u; }
+unsigned int HeaderSize(VmFileVersion version) {
+    return version <= VmVersion18 ? 6u : 20u;
+}
 // Version 13: type, packed flags, 8 unused bytes and the old field block.
 constexpr std::size_t OldHeaderSize = 51;
 constexpr std::size_t OldFieldsAt = 10;
-}  // namespace
+} // namespace
 
 unsigned int RmLine::ItemSize(VmFileVersion version) const {
     if (unsigned int size = CachedSize(version))
@@ -69,13 +71,13 @@ void RmLine::Read(VmInput& in, VmControl*) {
     } else if (version == VmVersion18) {
         SetType(in.ReadUInt8());
         SetFlags(ReadOldFlagBits(in.ReadUInt8()));
-        in.ReadUInt32();  // the record size; readers never rely on it
+        in.ReadUInt32(); // the record size; readers never rely on it
         record->Read(in);
     } else {
         SetType(in.ReadUInt16());
         SetFlags(in.ReadUInt16());
-        in.ReadUInt32();  // record size and point count: the points are read until
-        in.ReadUInt32();  // the element end, whatever these say
+        in.ReadUInt32(); // record size and point count: the points are read until
+        in.ReadUInt32(); // the element end, whatever these say
         in.SkipBytes(8);
     }
     if (version > VmVersion18)

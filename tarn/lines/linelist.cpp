@@ -13,7 +13,7 @@ namespace {
 // lists do not.
 constexpr int TypeTerrainFile = 79;
 constexpr unsigned int AccessPollEvery = 100;
-}  // namespace
+} // namespace
 
 RmLineList::RmLineList(VmElement* parent) : VtSortElement<RmLine>(parent, TypeLineList) {
     Init(new RmLine(RmLine::TypeLine));

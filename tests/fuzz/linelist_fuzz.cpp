@@ -34,7 +34,7 @@ void CheckWrite(const RmLineList& list) {
             __builtin_trap();
     }
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -26,10 +26,18 @@ inline std::unique_ptr<RmLine> MakeLine(std::initializer_list<LinePoint> points)
         auto* p = line->Add(new RmPoint(VmCoord(lp.x, lp.y), RmListPoint::TypeLinePoint));
         for (const char* m = lp.marks; *m; ++m) {
             switch (*m) {
-            case 'G': p->SetItemFlag(VmItem::FlagHidden); break;
-            case 'C': p->SetItemFlag(VmItem::FlagSentinel); break;
-            case 'S': p->SetCoordFlag(VmCoord::FlagArcSense); break;
-            case '*': p->SetItemFlag(VmItem::FlagSelected); break;
+            case 'G':
+                p->SetItemFlag(VmItem::FlagHidden);
+                break;
+            case 'C':
+                p->SetItemFlag(VmItem::FlagSentinel);
+                break;
+            case 'S':
+                p->SetCoordFlag(VmCoord::FlagArcSense);
+                break;
+            case '*':
+                p->SetItemFlag(VmItem::FlagSelected);
+                break;
             }
         }
     }
@@ -81,7 +89,7 @@ inline std::unique_ptr<RmLineList> RichList() {
     a->SetLineData(fields);
     a->Record()->SetString("NAME", "kerb stone line");
     a->Record()->UseDrawData(nullptr)->SetColorIndex(5);
-    a->Record()->Set(6, 7);  // label position
+    a->Record()->Set(6, 7); // label position
     a->SetItemFlag(VmItem::FlagHidden);
     int n = 0;
     for (RmPoint* p = a->First(); p != a->End(); p = p->GetNext()) {
@@ -90,7 +98,7 @@ inline std::unique_ptr<RmLineList> RichList() {
         p->SetString(5, "6" + std::to_string(n));
     }
     a->GetItem(3)->SetString("DEPTH", "1.25");
-    a->First()->SetString(0, "stale");  // not stored: points take T1 from the line
+    a->First()->SetString(0, "stale"); // not stored: points take T1 from the line
     list->Add(a.release());
     auto b = MakeLine({{-1, -1}});
     b->SetString(1, "9");
@@ -106,17 +114,22 @@ inline std::string Version13List() {
     std::string bytes("\x23\x00\x00\x00\x00\x00", 6);
     std::string head(51, '\0');
     head[0] = 31;
-    head[1] = 0x20;  // hidden
-    const char fields[] = "L1\0" "77\0" "KERB\0" "\0" "\0" "\0";
+    head[1] = 0x20; // hidden
+    const char fields[] = "L1\0"
+                          "77\0"
+                          "KERB\0"
+                          "\0"
+                          "\0"
+                          "\0";
     head.replace(10, sizeof fields - 1, fields, sizeof fields - 1);
     bytes += head;
     auto point = [](double x, const char* t4) {
         std::string p(71, '\0');
         p[0] = 22;
-        p[1] = 0x07 | 0x20;  // X, Y, Z given; gap
+        p[1] = 0x07 | 0x20; // X, Y, Z given; gap
         std::string block = std::string("x\0\0\0", 4) + t4;
         p.replace(6, block.size(), block);
-        std::memcpy(&p[47], &x, 8);  // the platform is little-endian like the file
+        std::memcpy(&p[47], &x, 8); // the platform is little-endian like the file
         return p;
     };
     bytes += point(1.5, "P1") + point(4.5, "P2") + std::string(6, '\0') + std::string(6, '\0');
@@ -125,4 +138,4 @@ inline std::string Version13List() {
 
 inline constexpr VmFileVersion kWritten[] = {VmVersion18, VmVersion23, VmVersion28};
 
-}  // namespace tarn::test
+} // namespace tarn::test

@@ -25,24 +25,29 @@ using tarn::test::WriteRecord;
 
 namespace {
 
-std::unique_ptr<RmLine> TwoPointLine() { return MakeLine({{0, 0}, {10, 0}}); }
+std::unique_ptr<RmLine> TwoPointLine() {
+    return MakeLine({{0, 0}, {10, 0}});
+}
 
 TEST(LineRecord, TwoPointLineBytesInEveryVersion) {
     auto line = TwoPointLine();
-    const std::string zeros24 = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+    const std::string zeros24 =
+        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
     const std::string x10 = "00 00 00 00 00 00 24 40";
     const std::string zeros16 = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
     const std::string v23 = "1F 00 00 00 6C 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 "
-                            "16 00 00 90 " + zeros24 + " 16 00 03 00 " + zeros24 + " 16 00 03 00 " +
-                            x10 + " " + zeros16 + " 00 00 00 00";
+                            "16 00 00 90 " +
+                            zeros24 + " 16 00 03 00 " + zeros24 + " 16 00 03 00 " + x10 + " " +
+                            zeros16 + " 00 00 00 00";
     EXPECT_EQ(Hex(WriteRecord(*line, VmVersion23)), v23);
     const std::string v18 = "1F 00 66 00 00 00 16 60 1E 00 00 00 " + zeros24 +
                             " 16 03 1E 00 00 00 " + zeros24 + " 16 03 1E 00 00 00 " + x10 + " " +
                             zeros16 + " 00 00 00 00 00 00";
     EXPECT_EQ(Hex(WriteRecord(*line, VmVersion18)), v18);
     const std::string v28 = "1F 00 00 00 72 00 00 00 02 00 00 00 00 00 00 00 00 00 00 00 "
-                            "16 00 00 90 00 00 " + zeros24 + " 16 00 00 00 03 00 " + zeros24 +
-                            " 16 00 00 00 03 00 " + x10 + " " + zeros16 + " 00 00 00 00";
+                            "16 00 00 90 00 00 " +
+                            zeros24 + " 16 00 00 00 03 00 " + zeros24 + " 16 00 00 00 03 00 " +
+                            x10 + " " + zeros16 + " 00 00 00 00";
     EXPECT_EQ(Hex(WriteRecord(*line, VmVersion28)), v28);
 
     const unsigned int sizes[] = {102, 108, 114};
@@ -57,7 +62,7 @@ TEST(LineRecord, ItemSizeEqualsBytesWrittenWithData) {
     line->SetLineData(RmData("T2", "41"));
     line->SetString(0, "RD");
     line->SetString(4, "edge");
-    line->Record()->SetString("NAME", std::string(40, 'n'));  // stored outside the inline area
+    line->Record()->SetString("NAME", std::string(40, 'n')); // stored outside the inline area
     line->Record()->UseDrawData(nullptr);
     line->GetItem(1)->SetString(3, "C7");
     line->GetItem(3)->SetString("DEPTH", "1.25");
@@ -144,7 +149,8 @@ void ExpectSameLists(const RmLineList& got, const RmLineList& want, VmFileVersio
                 EXPECT_EQ(q->GetString(i), w->GetString(i)) << v << " point T" << i + 1;
             for (int i = 3; i < 6; ++i)
                 EXPECT_EQ(q->GetString(i), p->GetString(i)) << v << " point T" << i + 1;
-            EXPECT_EQ(q->GetString(std::string_view("DEPTH")), p->GetString(std::string_view("DEPTH")));
+            EXPECT_EQ(q->GetString(std::string_view("DEPTH")),
+                      p->GetString(std::string_view("DEPTH")));
         }
     }
     EXPECT_EQ(g, got.End()) << v;
@@ -159,7 +165,7 @@ TEST(LineListRecord, RoundTripInEveryVersion) {
         ReadRecord(back, bytes, v);
         ExpectSameLists(back, *list, v);
         EXPECT_EQ(back.First()->First()->GetString(0), "F1") << v;
-        EXPECT_EQ(WriteRecord(back, v), bytes) << v;  // a second save changes nothing
+        EXPECT_EQ(WriteRecord(back, v), bytes) << v; // a second save changes nothing
     }
 }
 
@@ -191,7 +197,7 @@ TEST(LineListRecord, ReadsVersion13) {
     EXPECT_TRUE(line->HasItemFlag(VmItem::FlagHidden));
     EXPECT_EQ(line->GetString(0), "L1");
     EXPECT_EQ(line->GetString(2), "KERB");
-    EXPECT_EQ(line->First()->GetString(0), "L1");  // not the point's own "x"
+    EXPECT_EQ(line->First()->GetString(0), "L1"); // not the point's own "x"
     EXPECT_EQ(line->First()->GetString(1), "77");
     EXPECT_EQ(line->Last()->GetString(3), "P2");
     EXPECT_EQ(line->Record()->GetFlags() & 0x9000u, 0x9000u);
@@ -204,7 +210,9 @@ struct NumberedFile : VmFile, RmNumberSource {
 
 struct Steps : VmControl {
     std::vector<std::streamoff> positions;
-    void Step(std::streamoff position, const std::string&) override { positions.push_back(position); }
+    void Step(std::streamoff position, const std::string&) override {
+        positions.push_back(position);
+    }
 };
 
 TEST(LineListRecord, WriteNumbersPointsThroughTheFileAndReportsProgress) {
@@ -229,4 +237,4 @@ TEST(LineListRecord, WriteNumbersPointsThroughTheFileAndReportsProgress) {
     EXPECT_EQ(read.positions[0], 4 + list.First()->ItemSize(VmVersion28));
 }
 
-}  // namespace
+} // namespace

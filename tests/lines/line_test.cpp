@@ -28,13 +28,13 @@ TEST(LineConstruct, BoxIsClosedRectangleWithLineFieldsOnEveryPoint) {
     EXPECT_TRUE(line.Closed());
     EXPECT_FALSE(line.IsCircle());
     EXPECT_EQ(line.GetType(), 31);
-    EXPECT_EQ(line.GetString(3), "99");  // the line keeps all six fields
+    EXPECT_EQ(line.GetString(3), "99"); // the line keeps all six fields
     for (const RmPoint* p = line.First(); p != line.End(); p = p->GetNext()) {
         EXPECT_EQ(p->GetType(), 22);
         EXPECT_EQ(p->GetParent(), &line);
         EXPECT_EQ(p->GetString(1), "7");
         EXPECT_EQ(p->GetString(2), "RD");
-        EXPECT_TRUE(p->IsEmpty(3));  // T4 is a point field
+        EXPECT_TRUE(p->IsEmpty(3)); // T4 is a point field
         EXPECT_FALSE(p->HasZ());
     }
 }
@@ -64,7 +64,7 @@ TEST(LineConstruct, CopyIsDeepAndKeepsTheLineRecord) {
     line->SetString(5, "T6");
     line->Record()->SetString("NAME", "kerb");
     line->Record()->UseDrawData(nullptr)->SetColorIndex(7);
-    line->Record()->Set(3, 4);  // label position
+    line->Record()->Set(3, 4); // label position
     RmLine copy(*line);
     EXPECT_EQ(Describe(copy), Describe(*line));
     EXPECT_EQ(copy.GetString(0), "T1");
@@ -84,7 +84,7 @@ TEST(LineConstruct, CopyIsDeepAndKeepsTheLineRecord) {
 
 TEST(LineShape, ClosedCloseAndArcTests) {
     auto two = MakeLine({{1, 1}, {1, 1}});
-    EXPECT_FALSE(two->Closed());  // two coinciding points are no closed line
+    EXPECT_FALSE(two->Closed()); // two coinciding points are no closed line
     EXPECT_TRUE(two->Close());
     EXPECT_EQ(two->Amount(), 3u);
     EXPECT_TRUE(two->Closed());
@@ -99,7 +99,7 @@ TEST(LineShape, ClosedCloseAndArcTests) {
     EXPECT_TRUE(arc->HasArcs());
     EXPECT_FALSE(arc->HasParts());
     arc->Add(new RmPoint(VmCoord(20, 0), 22));
-    EXPECT_FALSE(arc->IsArc());  // only a line of three points is an arc
+    EXPECT_FALSE(arc->IsArc()); // only a line of three points is an arc
 
     auto parts = MakeLine({{0, 0}, {1, 0, "G"}, {2, 0}});
     EXPECT_TRUE(parts->HasParts());
@@ -198,7 +198,7 @@ TEST(LineSplit, AtCentreCutsAtTheArcEnd) {
 
     auto cut = MakeLine({{0, 0}, {5, 0}, {10, 0, "C"}, {15, 0}, {20, 0}});
     std::unique_ptr<RmLine> dropped(cut->Split(cut->GetItem(2), false));
-    EXPECT_EQ(Describe(*cut), "0,0 5,0");  // the centre left at the end goes
+    EXPECT_EQ(Describe(*cut), "0,0 5,0"); // the centre left at the end goes
     EXPECT_EQ(Describe(*dropped), "15,0 20,0");
 }
 
@@ -247,7 +247,7 @@ TEST(LineFields, SetLineDataAndStrings) {
     line->First()->SetString(0, "old");
     line->First()->SetString(3, "P1");
     line->SetLineData(Fields("", "12", "FENCE", "L4"));
-    EXPECT_TRUE(line->First()->IsEmpty(0));  // an empty value removes the field
+    EXPECT_TRUE(line->First()->IsEmpty(0)); // an empty value removes the field
     EXPECT_EQ(line->First()->GetString(1), "12");
     EXPECT_EQ(line->Last()->GetString(2), "FENCE");
     EXPECT_EQ(line->First()->GetString(3), "P1");
@@ -258,4 +258,4 @@ TEST(LineFields, SetLineDataAndStrings) {
     EXPECT_EQ(line->GetString(std::string("T5")), "X5");
 }
 
-}  // namespace
+} // namespace

@@ -40,4 +40,4 @@ TEST(LineListCorpus, SeedsAreWhatTheWriterWrites) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -75,7 +75,7 @@ TEST(LineListEdit, ClearSelectedRemovesLinesAndPoints) {
     AddLine(list, "3", "", {{0, 2, "*"}});
     AddLine(list, "4", "", {{0, 3}, {1, 3}});
     EXPECT_EQ(list.Amount(), 9u);
-    EXPECT_EQ(list.ClearSelected(), 5u);  // three of line 1, one of line 2 and line 3's
+    EXPECT_EQ(list.ClearSelected(), 5u); // three of line 1, one of line 2 and line 3's
     ASSERT_EQ(list.GetItem(2), nullptr);
     EXPECT_EQ(list.First()->GetString(1), "2");
     EXPECT_EQ(Describe(*list.First()), "0,1 2,1");
@@ -121,10 +121,10 @@ TEST(LineListEdit, FilingPointsByLineNumberAndCode) {
     EXPECT_EQ(p1->GetParent(), kerb);
     EXPECT_EQ(p1->GetType(), 22);
     EXPECT_EQ(kerb->Last(), p1);
-    EXPECT_EQ(p1->GetString(std::string_view("SURVEYOR")), "");  // moved to the line
+    EXPECT_EQ(p1->GetString(std::string_view("SURVEYOR")), ""); // moved to the line
     EXPECT_EQ(p1->GetString(3), "P1");
     EXPECT_EQ(kerb->GetString(std::string("SURVEYOR")), "ann");
-    EXPECT_EQ(kerb->GetString(3), "P1");  // the line's record took the point's fields
+    EXPECT_EQ(kerb->GetString(3), "P1"); // the line's record took the point's fields
 
     RmPoint* p2 = list.Add(point(2, "5", "FENCE"));
     RmLine* fence = list.Last();
@@ -202,7 +202,7 @@ TEST(LineListAccess, PollsAfterTheFirstAndEveryHundredthPointOfALine) {
         return false;
     });
     list.Access(&counter);
-    EXPECT_EQ(counter.seen.size(), 251u);  // the hidden line is skipped
+    EXPECT_EQ(counter.seen.size(), 251u); // the hidden line is skipped
     EXPECT_EQ(counter.seen.front(), big->First());
     EXPECT_EQ(pollsAt, (std::vector<std::size_t>{1, 101, 201, 251}));
 
@@ -238,8 +238,8 @@ TEST(LineListCopy, DeepCopyAndExtent) {
     tool::Box box = copy.GetArea(nullptr);
     EXPECT_DOUBLE_EQ(box.minX, -3);
     EXPECT_DOUBLE_EQ(box.maxY, 6);
-    copy.First()->Add(new RmPoint(VmCoord(10, 10), 22));  // drops the cached extent
+    copy.First()->Add(new RmPoint(VmCoord(10, 10), 22)); // drops the cached extent
     EXPECT_DOUBLE_EQ(copy.GetArea(nullptr).maxX, 10);
 }
 
-}  // namespace
+} // namespace
