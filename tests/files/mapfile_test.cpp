@@ -8,6 +8,7 @@
 #include "files/mapfile_fixture.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
+#include "tarn/display/access.h"
 
 namespace {
 
@@ -372,6 +373,46 @@ TEST(MapFile, RasterModeDrawsSquares) {
     EXPECT_EQ(paint.Count("Region"), 2); // the third lies outside the view
     EXPECT_EQ(paint.Count("SetBrush"), 2);
     EXPECT_EQ(paint.Count("RestoreBrush"), 1);
+}
+
+} // namespace
+
+namespace {
+
+class Counter : public RmAccess {
+public:
+    using RmAccess::RmAccess;
+    int visited = 0;
+    bool Visit(RmListPoint*) override { return ++visited > 0; }
+};
+
+TEST(MapFile, AccessVisitsPointsLinesAndTextsOnRequest) {
+    auto map = fixture::FullMap();
+    VmGraph graph;
+    Counter plain(&graph);
+    map->Access(&plain);
+    EXPECT_EQ(plain.visited, 2 + 6 + 3);
+    graph.SetFlags(0x4);
+    Counter texts(&graph);
+    map->Access(&texts);
+    EXPECT_EQ(texts.visited, 2 + 6 + 3 + 1);
+    map->SetItemFlag(VmItem::FlagHidden);
+    Counter hidden(&graph);
+    map->Access(&hidden);
+    EXPECT_EQ(hidden.visited, 0);
+}
+
+TEST(MapFile, RemoveDuplicatesInTheListAndAlongLines) {
+    RmMapFile map;
+    map.GetPoints()->Add(fixture::Point(1, 1, 1, "1"));
+    map.GetPoints()->Add(fixture::Point(2, 2, 2, "2"));
+    map.GetPoints()->Add(fixture::Point(1, 1, 1, "1"));
+    RmLine* line = MakeLine({{0, 0}, {0, 0}, {5, 0}, {0, 0}});
+    map.GetLines()->Add(line);
+    // The line's last point repeats its first, which is not a neighbour: it stays.
+    EXPECT_EQ(map.RemoveDuplicates(RmData::MaskAllFields), 2u);
+    EXPECT_EQ(map.GetPoints()->Amount(), 2u);
+    EXPECT_EQ(line->Amount(), 3u);
 }
 
 } // namespace
