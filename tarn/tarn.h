@@ -9,6 +9,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/display/access.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/attrib.h"
 #include "tarn/model/data.h"

@@ -330,7 +330,8 @@ bool RmAttrib::GetShownValue(const RmAttribData* definition, bool codeFile, std:
         out += '=';
     }
     if (options & OptionName) {
-        if (definition) {
+        // A definition without a name would show a bare "=".
+        if (definition && !definition->name.empty()) {
             out += definition->name;
             out += '=';
         } else {

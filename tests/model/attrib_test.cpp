@@ -302,13 +302,11 @@ TEST(Attrib, StorageRuleMovesBetweenInlineAndOutside) {
 
 TEST(Attrib, DrawDataOfNewBlocks) {
     RmAttrib used("A", "B");
-    VmDrawData* draw = used.UseDrawData();
-    // The default block of the base library: the same record as a default record.
-    std::ostringstream a, b;
-    VmOutput outA(a, VmVersion28), outB(b, VmVersion28);
-    draw->Write(outA);
-    VmDrawData::Default().Write(outB);
-    EXPECT_EQ(a.str(), b.str());
+    EXPECT_EQ(*used.UseDrawData(), VmDrawData::Default());
+    RmAttrib read("A", "B");
+    VmDrawData* blank = read.AllocateDrawData();
+    blank->SetValue(7);
+    EXPECT_EQ(read.GetDrawData()->GetValue(), 7);
 }
 
 TEST(Attrib, CopyIsDeepAndKeepsTheLowFlags) {
@@ -390,6 +388,8 @@ TEST(Attrib, ShownValue) {
     definition.id = "K";
     definition.name = "Kind";
     definition.Add(new RmString(5, "Oak"));
+    RmAttribData unnamed(definition);
+    unnamed.name.clear();
     const RmAttrib enumerated("K", 5, true);
     const RmAttrib unknown("K", 6, true);
     const RmAttrib text("K", "free");
@@ -408,9 +408,10 @@ TEST(Attrib, ShownValue) {
         {&enumerated, &definition, true, 1 | 8, "K=Oak"},
         {&enumerated, &definition, true, 2 | 8, "Kind=Oak"},
         {&enumerated, &definition, true, 1 | 2 | 8, "K=Kind=Oak"},
-        {&enumerated, nullptr, true, 8, ""},   // no definition: nothing to show
-        {&unknown, &definition, true, 8, ""},  // no entry of that number
-        {&enumerated, nullptr, false, 8, "5"}, // no code file: the number as stored
+        {&enumerated, &unnamed, true, 2 | 8, "K=Oak"}, // a nameless definition: the id
+        {&enumerated, nullptr, true, 8, ""},           // no definition: nothing to show
+        {&unknown, &definition, true, 8, ""},          // no entry of that number
+        {&enumerated, nullptr, false, 8, "5"},         // no code file: the number as stored
         {&text, &definition, true, 8, "free"},
         {&text, nullptr, true, 2 | 4, "K=free"}, // no resource text: the id
         {&text, nullptr, true, 1 | 2 | 4, "K=free"},
