@@ -6,7 +6,8 @@
 
 #include "platform/fellbase/exception.h"
 
-static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
 
 bool VmIsReadableVersion(int version) {
     return version == VmVersion13 || VmIsWritableVersion(version);
@@ -36,6 +37,11 @@ void VmInput::Fail(const std::string& what) {
                     what + " at byte offset " + std::to_string(at < 0 ? 0 : at));
 }
 
+void VmInput::FailLine(const std::string& what, int line) {
+    throw Exception("VA_ERROR_FILE_FORMAT",
+                    what + " in line " + std::to_string(line > 0 ? line : line_));
+}
+
 int VmInput::peek() {
     int c = in_.peek();
     if (c == std::char_traits<char>::eof()) {
@@ -51,10 +57,14 @@ int VmInput::get() {
         in_.clear(in_.rdstate() & ~std::ios::failbit);
         return -1;
     }
+    if (c == '\n')
+        ++line_;
     return c & 0xFF;
 }
 
-bool VmInput::AtEnd() { return peek() < 0; }
+bool VmInput::AtEnd() {
+    return peek() < 0;
+}
 
 void VmInput::read(char* buffer, std::streamsize count) {
     if (count <= 0)
@@ -104,7 +114,9 @@ std::uint32_t VmInput::ReadUInt32() {
            (std::uint32_t(b[3]) << 24);
 }
 
-float VmInput::ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
+float VmInput::ReadFloat() {
+    return std::bit_cast<float>(ReadUInt32());
+}
 
 double VmInput::ReadDouble() {
     unsigned char b[8];
@@ -137,18 +149,17 @@ void VmInput::ReadBinaryString(std::string& text, std::size_t maxLength) {
         int c = in_.get();
         if (c == std::char_traits<char>::eof()) {
             in_.clear();
-            throw Exception("VA_ERROR_FILE_FORMAT",
-                            "string without its zero byte at byte offset " +
-                                std::to_string(start < 0 ? 0 : start));
+            throw Exception("VA_ERROR_FILE_FORMAT", "string without its zero byte at byte offset " +
+                                                        std::to_string(start < 0 ? 0 : start));
         }
         if (c == 0)
             return;
         if (text.size() >= maxLength) {
             in_.clear();
-            throw Exception("VA_ERROR_FILE_FORMAT",
-                            "string longer than " + std::to_string(maxLength) +
-                                " characters at byte offset " +
-                                std::to_string(start < 0 ? 0 : start));
+            throw Exception("VA_ERROR_FILE_FORMAT", "string longer than " +
+                                                        std::to_string(maxLength) +
+                                                        " characters at byte offset " +
+                                                        std::to_string(start < 0 ? 0 : start));
         }
         text.push_back(static_cast<char>(c));
     }
@@ -252,9 +263,13 @@ void VmOutput::put(char c) {
     Check();
 }
 
-std::streamoff VmOutput::tellp() { return out_.tellp(); }
+std::streamoff VmOutput::tellp() {
+    return out_.tellp();
+}
 
-void VmOutput::WriteUInt8(std::uint8_t value) { put(static_cast<char>(value)); }
+void VmOutput::WriteUInt8(std::uint8_t value) {
+    put(static_cast<char>(value));
+}
 
 void VmOutput::WriteUInt16(std::uint16_t value) {
     char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
@@ -268,7 +283,9 @@ void VmOutput::WriteUInt32(std::uint32_t value) {
     write(b, 4);
 }
 
-void VmOutput::WriteFloat(float value) { WriteUInt32(std::bit_cast<std::uint32_t>(value)); }
+void VmOutput::WriteFloat(float value) {
+    WriteUInt32(std::bit_cast<std::uint32_t>(value));
+}
 
 void VmOutput::WriteDouble(double value) {
     std::uint64_t v = std::bit_cast<std::uint64_t>(value);
@@ -292,24 +309,36 @@ void VmOutput::WriteBinaryString(const std::string& text) {
     put('\0');
 }
 
-void VmOutput::WriteElementEnd() { WriteZeros(VmInput::ElementEndSize(version_)); }
+void VmOutput::WriteElementEnd() {
+    WriteZeros(VmInput::ElementEndSize(version_));
+}
 
 VmOutput& VmOutput::operator<<(const std::string& text) {
     write(text.data(), static_cast<std::streamsize>(text.size()));
     return *this;
 }
 
-VmOutput& VmOutput::operator<<(const char* text) { return *this << std::string(text); }
+VmOutput& VmOutput::operator<<(const char* text) {
+    return *this << std::string(text);
+}
 
 VmOutput& VmOutput::operator<<(char c) {
     put(c);
     return *this;
 }
 
-VmOutput& VmOutput::operator<<(int value) { return *this << std::to_string(value); }
-VmOutput& VmOutput::operator<<(unsigned int value) { return *this << std::to_string(value); }
-VmOutput& VmOutput::operator<<(long value) { return *this << std::to_string(value); }
-VmOutput& VmOutput::operator<<(unsigned long value) { return *this << std::to_string(value); }
+VmOutput& VmOutput::operator<<(int value) {
+    return *this << std::to_string(value);
+}
+VmOutput& VmOutput::operator<<(unsigned int value) {
+    return *this << std::to_string(value);
+}
+VmOutput& VmOutput::operator<<(long value) {
+    return *this << std::to_string(value);
+}
+VmOutput& VmOutput::operator<<(unsigned long value) {
+    return *this << std::to_string(value);
+}
 
 VmOutput& VmOutput::operator<<(double value) {
     char buffer[64];

@@ -36,11 +36,11 @@ public:
     void SetVersion(VmFileVersion version);
 
     // std::istream style access.
-    int peek();  // next byte as 0..255, or EOF (-1) at the end
-    int get();   // as peek, and consumes it
-    void read(char* buffer, std::streamsize count);  // exactly count bytes or throws
+    int peek();                                     // next byte as 0..255, or EOF (-1) at the end
+    int get();                                      // as peek, and consumes it
+    void read(char* buffer, std::streamsize count); // exactly count bytes or throws
     std::streamoff tellg();
-    bool AtEnd();  // no further byte
+    bool AtEnd(); // no further byte
     // Bytes from the present position to the end; a bound for sizes and counts read.
     std::streamoff Remaining();
 
@@ -84,11 +84,18 @@ public:
     // True when the line from here is a comment ("//" or ";" after blanks).
     bool Comment();
 
+    // Number of the line that the next character belongs to, counting from 1: every
+    // "\n" consumed through get() (and so through the text operations) moves it on.
+    int LineNumber() const { return line_; }
+    // Throws the format error naming a line (0: the present one), for the text files.
+    [[noreturn]] void FailLine(const std::string& what, int line = 0);
+
     std::istream& Stream() { return in_; }
 
 private:
     std::istream& in_;
     VmFileVersion version_;
+    int line_ = 1;
 };
 
 // Binary and text output over a std::ostream. Write errors (a full disk, a closed
