@@ -10,4 +10,7 @@
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/stream.h"
 #include "tarn/frame/list.h"
+#include "tarn/model/attrib.h"
+#include "tarn/model/data.h"
+#include "tarn/util/codestring.h"
 #include "tarn/version.h"

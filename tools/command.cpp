@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "platform/cairn/resource.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 
@@ -20,7 +21,7 @@ int Report(const std::string& path, const std::string& message) {
 }
 
 int Report(const std::string& path, const Exception& error) {
-    std::string message = error.Key();
+    std::string message = cairn::Resource::Find(error.Key());
     if (!error.Detail().empty())
         message += ": " + error.Detail();
     return Report(path, message);

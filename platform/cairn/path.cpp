@@ -1,6 +1,7 @@
 #include "platform/cairn/path.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -15,9 +16,15 @@ bool Path::Exists() const {
     return !text_.empty() && fs::exists(fs::path(text_), ec);
 }
 
-std::string Path::GetDirectory() const { return fs::path(text_).parent_path().string(); }
-std::string Path::GetName() const { return fs::path(text_).filename().string(); }
-std::string Path::GetStem() const { return fs::path(text_).stem().string(); }
+std::string Path::GetDirectory() const {
+    return fs::path(text_).parent_path().string();
+}
+std::string Path::GetName() const {
+    return fs::path(text_).filename().string();
+}
+std::string Path::GetStem() const {
+    return fs::path(text_).stem().string();
+}
 
 std::string Path::GetExtension() const {
     std::string ext = fs::path(text_).extension().string();
@@ -36,7 +43,9 @@ Path Path::WithName(const std::string& name) const {
     return Path(p.string());
 }
 
-Path Path::Join(const std::string& name) const { return Path((fs::path(text_) / name).string()); }
+Path Path::Join(const std::string& name) const {
+    return Path((fs::path(text_) / name).string());
+}
 
 Path Path::RecoveryName(const std::string& directory) const {
     return Path((fs::path(directory) / (GetName() + ".rec")).string());
@@ -74,4 +83,15 @@ std::int64_t Path::GetFileSize() const {
     return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
-}  // namespace cairn
+tool::DateTime Path::GetDateTime() const {
+    std::error_code ec;
+    const auto written = fs::last_write_time(text_, ec);
+    if (ec || text_.empty())
+        return tool::DateTime();
+    const auto system = std::chrono::file_clock::to_sys(written);
+    const auto seconds =
+        std::chrono::floor<std::chrono::seconds>(system).time_since_epoch().count();
+    return tool::DateTime::FromUnixTime(static_cast<std::int64_t>(seconds));
+}
+
+} // namespace cairn

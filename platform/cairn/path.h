@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cairn/datetime.h"
+
 namespace cairn {
 
 // A file path held as text, with the file operations the library needs.
@@ -36,7 +38,10 @@ public:
     bool Delete() const;
     // Renames this file over the target, replacing it.
     bool Rename(const Path& target) const;
-    std::int64_t GetFileSize() const;  // -1 when the file does not exist
+    std::int64_t GetFileSize() const; // -1 when the file does not exist
+    // The time of the last change of the file, in local time; a new DateTime (the
+    // "no date" value) when the file does not exist.
+    tool::DateTime GetDateTime() const;
 
     bool operator==(const Path& other) const { return text_ == other.text_; }
 
@@ -44,4 +49,4 @@ private:
     std::string text_;
 };
 
-}  // namespace cairn
+} // namespace cairn

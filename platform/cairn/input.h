@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/fellbase/stream.h"
+
+namespace cairn {
+
+// Line handling on top of the text input of VmInput.
+class Input {
+public:
+    // Moves to the start of the next line: the rest of the present line and its end
+    // ("\n" or "\r\n") are consumed. Returns false when the stream was already at its
+    // end, so a loop of NextLine always ends.
+    static bool NextLine(VmInput& in);
+};
+
+} // namespace cairn

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fellbase/stream.h"
+
+// A drawing symbol: polylines in symbol units around the insertion point (x to the
+// right, y up, one unit = the symbol size).
+//
+// Text form, one symbol per line:  name,number:x y,x y,...|x y,...
+// ("|" starts a new polyline; the number is the symbol's numeric value).
+class VmSymbol {
+public:
+    struct Vertex {
+        double x = 0;
+        double y = 0;
+        bool operator==(const Vertex&) const = default;
+    };
+    using Stroke = std::vector<Vertex>;
+
+    VmSymbol() = default;
+    VmSymbol(std::string name, int number) : name_(std::move(name)), number_(number) {}
+    VmSymbol(const VmSymbol&) = default;
+    VmSymbol& operator=(const VmSymbol&) = default;
+    virtual ~VmSymbol() = default;
+
+    const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    int GetNumber() const { return number_; }
+    void SetNumber(int number) { number_ = number; }
+    const std::vector<Stroke>& GetStrokes() const { return strokes_; }
+    void AddStroke(Stroke stroke) { strokes_.push_back(std::move(stroke)); }
+
+    // Cuts the symbol down to a half: with left set it keeps what lies at x <= 0, with
+    // right set what lies at x >= 0 (both set keep everything). Strokes crossing x = 0
+    // are cut there. Used for split symbols whose halves take two colours.
+    void Build(int left, int right);
+
+    // One line of the text form, without its end.
+    std::string ToText() const;
+    // Parses one line; false (and the symbol unchanged) for a malformed line.
+    bool FromText(const std::string& line);
+
+private:
+    std::string name_;
+    int number_ = 0;
+    std::vector<Stroke> strokes_;
+};
+
+// The symbols of a code file, in file order; owns them.
+class VmSymbolList {
+public:
+    VmSymbolList() = default;
+    VmSymbolList(const VmSymbolList& other);
+    VmSymbolList& operator=(const VmSymbolList& other);
+
+    int Amount() const { return static_cast<int>(symbols_.size()); }
+    VmSymbol* GetItem(int index) const;
+    // Takes ownership; a symbol of the same name is replaced.
+    VmSymbol* Add(std::unique_ptr<VmSymbol> symbol);
+    void Clear() { symbols_.clear(); }
+    // The symbol of that name (exact). With fallback the first symbol answers for a
+    // missing name; null otherwise and for an empty list.
+    VmSymbol* Find(const std::string& name, bool fallback) const;
+
+    // The text section: symbol lines up to the next section ("[" at a line start) or
+    // the end; blank and comment lines are skipped. A malformed line is a format error.
+    void Read(VmInput& in);
+    // Every symbol's line, then an empty line.
+    void Write(VmOutput& out) const;
+
+private:
+    std::vector<std::unique_ptr<VmSymbol>> symbols_;
+};
+
+// A text font of a code file. Text form, one font per line:  name,face,height,flags
+// (height is a factor on the text size; flags 1 bold, 2 italic).
+class VmFont {
+public:
+    static constexpr unsigned int FlagBold = 1;
+    static constexpr unsigned int FlagItalic = 2;
+
+    VmFont() = default;
+    VmFont(std::string name, std::string face, double height = 1.0, unsigned int flags = 0)
+        : name_(std::move(name)), face_(std::move(face)), height_(height), flags_(flags) {}
+
+    const std::string& GetName() const { return name_; }
+    const std::string& GetFace() const { return face_; }
+    double GetHeight() const { return height_; }
+    unsigned int GetFlags() const { return flags_; }
+
+    std::string ToText() const;
+    bool FromText(const std::string& line);
+    bool operator==(const VmFont&) const = default;
+
+private:
+    std::string name_;
+    std::string face_;
+    double height_ = 1.0;
+    unsigned int flags_ = 0;
+};
+
+// The fonts of a code file, in file order; owns them. Same rules as VmSymbolList.
+class VmFontList {
+public:
+    VmFontList() = default;
+    VmFontList(const VmFontList& other);
+    VmFontList& operator=(const VmFontList& other);
+
+    int Amount() const { return static_cast<int>(fonts_.size()); }
+    VmFont* GetItem(int index) const;
+    VmFont* Add(std::unique_ptr<VmFont> font);
+    void Clear() { fonts_.clear(); }
+    VmFont* Find(const std::string& name, bool fallback) const;
+
+    void Read(VmInput& in);
+    void Write(VmOutput& out) const;
+
+private:
+    std::vector<std::unique_ptr<VmFont>> fonts_;
+};

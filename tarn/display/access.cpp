@@ -1,0 +1,5 @@
+#include "tarn/display/access.h"
+
+RmAccess::RmAccess(VmGraph* graph) : graph_(graph) {
+    SetFlag(FlagAutoChange);
+}

@@ -1,0 +1,580 @@
+#include "tarn/model/attrib.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "platform/cairn/convert.h"
+#include "platform/cairn/datetime.h"
+#include "platform/cairn/resource.h"
+#include "platform/fellbase/drawdata.h"
+#include "platform/fellbase/exception.h"
+#include "tarn/model/data.h"
+
+namespace {
+
+// A zero byte cannot be stored (it ends the id or the value).
+std::string_view CutAtZero(std::string_view text) {
+    std::size_t zero = text.find('\0');
+    return zero == std::string_view::npos ? text : text.substr(0, zero);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// Storage bits follow the data; a stored flag field never sets them.
+constexpr unsigned int kStorageBits = RmAttrib::FlagDrawData | RmAttrib::FlagOutside;
+
+// Version 13 keeps the id in a fixed slot of 9 bytes (8 characters and a zero).
+constexpr std::size_t kOldIdSlot = 9;
+// Version 18 stores at most 8 characters of an id.
+constexpr std::size_t kOldIdLength = 8;
+
+// Writes "id\0value\0".
+void PutData(char* data, std::string_view id, std::string_view value) {
+    if (!id.empty())
+        std::memcpy(data, id.data(), id.size());
+    data[id.size()] = 0;
+    if (!value.empty())
+        std::memcpy(data + id.size() + 1, value.data(), value.size());
+    data[id.size() + 1 + value.size()] = 0;
+}
+
+VmDrawData* DrawAt(char* buffer) {
+    return std::launder(reinterpret_cast<VmDrawData*>(buffer));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Storage
+
+std::size_t RmAttrib::DrawArea() {
+    return std::max<std::size_t>(DrawDataSize, sizeof(VmDrawData));
+}
+
+RmAttrib::RmAttrib() {
+    std::memset(data_.inline_, 0, InlineSize);
+}
+
+RmAttrib::RmAttrib(const RmAttrib& other) : flags_(other.flags_ & 0xFFFFFFu) {
+    if (!(other.flags_ & FlagOutside)) {
+        std::memcpy(data_.inline_, other.data_.inline_, InlineSize);
+        return;
+    }
+    const bool draw = other.flags_ & FlagDrawData;
+    const std::size_t front = draw ? DrawArea() : 0;
+    const std::size_t size = other.DataSize();
+    char* buffer = static_cast<char*>(::operator new(front + size));
+    if (draw) {
+        try {
+            new (buffer) VmDrawData(*other.GetDrawData());
+        } catch (...) {
+            ::operator delete(buffer);
+            throw;
+        }
+    }
+    std::memcpy(buffer + front, other.DataPointer(), size);
+    data_.outside_ = buffer;
+}
+
+RmAttrib& RmAttrib::operator=(const RmAttrib& other) {
+    if (this != &other) {
+        RmAttrib copy(other);
+        FreeBuffer();
+        flags_ = copy.flags_;
+        data_ = copy.data_;
+        // The copy's buffer now belongs to this attribute.
+        copy.flags_ &= ~kStorageBits;
+    }
+    return *this;
+}
+
+RmAttrib::RmAttrib(std::string_view id, std::string_view value) : RmAttrib() {
+    Assign(id, TrimBlanks(value));
+}
+
+RmAttrib::RmAttrib(std::string_view id, int value, bool enumerated) : RmAttrib() {
+    SetId(id);
+    SetInt(value, enumerated);
+}
+
+RmAttrib::RmAttrib(std::string_view id, double value, int decimals) : RmAttrib() {
+    SetId(id);
+    SetReal(value, decimals);
+}
+
+RmAttrib::RmAttrib(VmInput& in) : RmAttrib() {
+    Read(in);
+}
+
+RmAttrib::~RmAttrib() {
+    FreeBuffer();
+}
+
+void RmAttrib::FreeBuffer() {
+    if (!(flags_ & FlagOutside))
+        return;
+    if (flags_ & FlagDrawData)
+        DrawAt(data_.outside_)->~VmDrawData();
+    ::operator delete(data_.outside_);
+    flags_ &= ~kStorageBits;
+    std::memset(data_.inline_, 0, InlineSize);
+}
+
+void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
+                     const VmDrawData* source) {
+    id = CutAtZero(id);
+    value = CutAtZero(value);
+    const bool hadDraw = flags_ & FlagDrawData;
+    bool withDraw = hadDraw;
+    if (mode == DrawMode::Drop)
+        withDraw = false;
+    else if (mode == DrawMode::Set)
+        withDraw = true;
+    const std::size_t size = id.size() + value.size() + 2;
+
+    if (!withDraw && size <= InlineSize) {
+        // id and value may lie in the present data: build aside first.
+        char data[InlineSize];
+        PutData(data, id, value);
+        FreeBuffer();
+        std::memcpy(data_.inline_, data, size);
+        return;
+    }
+
+    const std::size_t front = withDraw ? DrawArea() : 0;
+    char* buffer = static_cast<char*>(::operator new(front + size));
+    if (withDraw) {
+        try {
+            if (mode == DrawMode::Set && source)
+                new (buffer) VmDrawData(*source);
+            else if (mode == DrawMode::Set && !hadDraw)
+                new (buffer) VmDrawData();
+            else
+                new (buffer) VmDrawData(*GetDrawData());
+        } catch (...) {
+            ::operator delete(buffer);
+            throw;
+        }
+    }
+    PutData(buffer + front, id, value);
+    const unsigned int keep = flags_ & ~kStorageBits;
+    FreeBuffer();
+    data_.outside_ = buffer;
+    flags_ = keep | FlagOutside | (withDraw ? FlagDrawData : 0u);
+}
+
+void RmAttrib::Assign(std::string_view id, std::string_view value) {
+    Store(id, value, DrawMode::Keep, nullptr);
+}
+
+const char* RmAttrib::DataPointer() const {
+    if (!(flags_ & FlagOutside))
+        return data_.inline_;
+    return data_.outside_ + ((flags_ & FlagDrawData) ? DrawArea() : 0);
+}
+
+const char* RmAttrib::ValuePointer() const {
+    const char* data = DataPointer();
+    return data + std::strlen(data) + 1;
+}
+
+std::string_view RmAttrib::IdView() const {
+    return std::string_view(DataPointer());
+}
+
+std::string_view RmAttrib::ValueView() const {
+    return std::string_view(ValuePointer());
+}
+
+unsigned int RmAttrib::DataSize() const {
+    const char* data = DataPointer();
+    std::size_t id = std::strlen(data);
+    std::size_t value = std::strlen(data + id + 1);
+    return static_cast<unsigned int>(id + value + 2);
+}
+
+unsigned int RmAttrib::BufferSize() const {
+    return DataSize() + ((flags_ & FlagDrawData) ? DrawDataSize : 0u);
+}
+
+void RmAttrib::SetFlag(unsigned int flag, bool on) {
+    flag &= ~kStorageBits;
+    flags_ = on ? (flags_ | flag) : (flags_ & ~flag);
+}
+
+// ---------------------------------------------------------------------------
+// Draw data
+
+VmDrawData* RmAttrib::GetDrawData() {
+    return (flags_ & FlagDrawData) ? DrawAt(data_.outside_) : nullptr;
+}
+
+const VmDrawData* RmAttrib::GetDrawData() const {
+    return (flags_ & FlagDrawData) ? DrawAt(data_.outside_) : nullptr;
+}
+
+VmDrawData* RmAttrib::UseDrawData() {
+    if (!(flags_ & FlagDrawData))
+        Store(IdView(), ValueView(), DrawMode::Set, &VmDrawData::Default());
+    return GetDrawData();
+}
+
+VmDrawData* RmAttrib::AllocateDrawData() {
+    if (!(flags_ & FlagDrawData))
+        Store(IdView(), ValueView(), DrawMode::Set, nullptr);
+    return GetDrawData();
+}
+
+void RmAttrib::ClearDrawData() {
+    if (flags_ & FlagDrawData)
+        Store(IdView(), ValueView(), DrawMode::Drop, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Id and value
+
+void RmAttrib::SetId(std::string_view id) {
+    Assign(id, ValueView());
+}
+
+void RmAttrib::SetString(std::string_view text) {
+    Assign(IdView(), TrimBlanks(text));
+    flags_ &= ~FlagEnum;
+}
+
+int RmAttrib::GetInt() const {
+    return cairn::ConvertInt(GetString(), 0, 10);
+}
+
+void RmAttrib::SetInt(int value, bool enumerated) {
+    char text[16];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    Assign(IdView(), std::string_view(text, result.ptr - text));
+    SetFlag(FlagEnum, enumerated);
+}
+
+double RmAttrib::GetReal() const {
+    return cairn::ConvertReal(GetString(), 0);
+}
+
+void RmAttrib::SetReal(double value, int decimals) {
+    std::string text;
+    cairn::ConvertString(text, value, decimals);
+    Assign(IdView(), TrimBlanks(text));
+    flags_ &= ~FlagEnum;
+}
+
+tool::DateTime RmAttrib::GetDate() const {
+    return cairn::ConvertDateTime(GetString(), RmData::DateFormat(), 0);
+}
+
+void RmAttrib::SetDate(const tool::DateTime& date) {
+    std::string text;
+    cairn::ConvertString(text, date, RmData::DateFormat());
+    Assign(IdView(), TrimBlanks(text));
+    flags_ &= ~FlagEnum;
+}
+
+tool::DateTime RmAttrib::GetTime() const {
+    return cairn::ConvertDateTime(GetString(), RmData::TimeFormat(), 0);
+}
+
+void RmAttrib::SetTime(const tool::DateTime& time) {
+    std::string text;
+    cairn::ConvertString(text, time, RmData::TimeFormat());
+    Assign(IdView(), TrimBlanks(text));
+    flags_ &= ~FlagEnum;
+}
+
+bool RmAttrib::IsCodeField() const {
+    return RmData::IsCodeField(IdView());
+}
+
+std::string RmAttrib::GetName() const {
+    std::string key = "SA_ATTRIB_";
+    key += IdView();
+    return cairn::Resource::Has(key) ? cairn::Resource::Find(key) : GetId();
+}
+
+// ---------------------------------------------------------------------------
+// Shown value
+
+bool RmAttrib::GetShownValue(const RmAttribData* definition, bool codeFile, std::string& out,
+                             unsigned int options) const {
+    out.clear();
+    if ((options & OptionNoDrawn) && (flags_ & FlagDrawData))
+        return false;
+
+    std::string value;
+    if ((options & OptionResolved) && IsEnum() && codeFile) {
+        if (definition)
+            value = definition->AttrValue(GetInt());
+    } else if (options & (OptionResolved | OptionStored)) {
+        value = GetString();
+    }
+    if (value.empty())
+        return false;
+
+    if (options & OptionId) {
+        out.append(IdView());
+        out += '=';
+    }
+    if (options & OptionName) {
+        if (definition) {
+            out += definition->name;
+            out += '=';
+        } else {
+            std::string key = "SA_ATTRIB_";
+            key += IdView();
+            if (cairn::Resource::Has(key)) {
+                out += cairn::Resource::Find(key);
+                out += '=';
+            } else if (!(options & OptionId)) {
+                out.append(IdView());
+                out += '=';
+            }
+        }
+    }
+    out += value;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+bool RmAttrib::Enum16(std::int16_t& number) const {
+    if (!IsEnum())
+        return false;
+    std::string_view text = ValueView();
+    int value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return false;
+    if (value < std::numeric_limits<std::int16_t>::min() ||
+        value > std::numeric_limits<std::int16_t>::max())
+        return false;
+    // "007" or "-0" would not come back as written.
+    char canonical[16];
+    auto written = std::to_chars(canonical, canonical + sizeof canonical, value);
+    if (std::string_view(canonical, written.ptr - canonical) != text)
+        return false;
+    number = static_cast<std::int16_t>(value);
+    return true;
+}
+
+unsigned int RmAttrib::RecordSize(VmFileVersion version, std::size_t idLength) const {
+    unsigned int size = 0;
+    if (const VmDrawData* draw = GetDrawData())
+        size += draw->ItemSize(version);
+    std::int16_t number = 0;
+    const std::size_t value = Length();
+    if (version <= VmVersion18) {
+        size += 6 + static_cast<unsigned int>(std::min(idLength, kOldIdLength)) + 1;
+        size += Enum16(number) ? 2u : static_cast<unsigned int>(value + 1);
+    } else if (version == VmVersion23) {
+        size += 4 + static_cast<unsigned int>(idLength) + 1;
+        size += Enum16(number) ? 2u : static_cast<unsigned int>(value + 1);
+    } else {
+        size += 4 + static_cast<unsigned int>(idLength + 1 + value + 1);
+    }
+    return size;
+}
+
+unsigned int RmAttrib::ItemSize(VmFileVersion version) const {
+    return RecordSize(version, IdView().size());
+}
+
+void RmAttrib::Write(VmOutput& out) const {
+    WriteRecord(out, IdView());
+}
+
+void RmAttrib::WriteRecord(VmOutput& out, std::string_view id) const {
+    const VmFileVersion version = out.Version();
+    std::int16_t number = 0;
+    unsigned int flags = flags_;
+    // A value that does not fit the 16-bit number of versions 18 and 23 goes out
+    // as text, so nothing is lost.
+    const bool asNumber = version < VmVersion28 && Enum16(number);
+    if (version < VmVersion28 && !asNumber)
+        flags &= ~FlagEnum;
+
+    if (version <= VmVersion18) {
+        out.WriteUInt8(VmTypeAttrib);
+        out.WriteUInt8(WriteOldFlagBits(flags));
+        out.WriteUInt32(RecordSize(version, id.size()));
+    } else {
+        out.WriteUInt16(VmTypeAttrib);
+        out.WriteUInt16(static_cast<std::uint16_t>(flags & 0xFFFFu & ~FlagDrawData));
+    }
+    if (const VmDrawData* draw = GetDrawData())
+        draw->Write(out);
+    if (version <= VmVersion18)
+        id = id.substr(0, kOldIdLength);
+    out.write(id.data(), static_cast<std::streamsize>(id.size()));
+    out.put('\0');
+    if (asNumber) {
+        out.WriteInt16(number);
+    } else {
+        std::string_view value = ValueView();
+        out.write(value.data(), static_cast<std::streamsize>(value.size()));
+        out.put('\0');
+    }
+}
+
+void RmAttrib::SetEnumNumber(int number) {
+    SetInt(number, true);
+}
+
+void RmAttrib::Read(VmInput& in) {
+    const VmFileVersion version = in.Version();
+    const std::streamoff start = in.tellg();
+    unsigned int flags = 0;
+    int type = 0;
+    int oldNumber = 0;
+    std::string id;
+    if (version <= VmVersion18) {
+        type = in.ReadUInt8();
+        if (type != VmTypeAttrib)
+            in.Fail("attribute record expected, found type " + std::to_string(type));
+        flags = ReadOldFlagBits(in.ReadUInt8());
+        if (version == VmVersion13) {
+            in.SkipBytes(4);
+            oldNumber = in.ReadUInt16();
+            char slot[kOldIdSlot];
+            in.read(slot, kOldIdSlot);
+            const void* zero = std::memchr(slot, 0, kOldIdSlot);
+            if (!zero)
+                throw Exception("VA_ERROR_FILE_FORMAT",
+                                "attribute id longer than 8 characters at byte offset " +
+                                    std::to_string(start < 0 ? 0 : start));
+            id.assign(slot, static_cast<const char*>(zero) - slot);
+        } else {
+            in.ReadUInt32(); // record size: the fields themselves say where it ends
+        }
+    } else {
+        type = in.ReadUInt16();
+        if (type != VmTypeAttrib)
+            in.Fail("attribute record expected, found type " + std::to_string(type));
+        flags = in.ReadUInt16();
+    }
+    flags &= ~kStorageBits;
+
+    // Start again from an empty attribute of these flags: a draw data block of a
+    // former value must not survive.
+    FreeBuffer();
+    flags_ = flags;
+    if (in.peek() == VmTypeDrawData)
+        AllocateDrawData()->Read(in);
+
+    if (version == VmVersion13) {
+        if (oldNumber == 0) {
+            Assign(id, TrimBlanks(in.ReadBinaryString()));
+            flags_ &= ~FlagEnum;
+        } else {
+            SetId(id);
+            SetEnumNumber(oldNumber);
+        }
+        return;
+    }
+    in.ReadBinaryString(id);
+    if (version < VmVersion28 && (flags & FlagEnum)) {
+        SetId(id);
+        SetEnumNumber(in.ReadInt16());
+        return;
+    }
+    std::string value = in.ReadBinaryString();
+    Assign(id, TrimBlanks(value));
+}
+
+// ---------------------------------------------------------------------------
+// RmAttribData
+
+RmAttribData::RmAttribData(const RmAttribData& other)
+    : VmList(other), flags(other.flags), id(other.id), name(other.name), minimum(other.minimum),
+      maximum(other.maximum), decimals(other.decimals), defaultValue(other.defaultValue) {
+    for (const RmString* entry = other.entries_; entry; entry = entry->next_)
+        Add(new RmString(*entry));
+}
+
+RmAttribData& RmAttribData::operator=(const RmAttribData& other) {
+    if (this == &other)
+        return *this;
+    Clear();
+    flags = other.flags;
+    id = other.id;
+    name = other.name;
+    minimum = other.minimum;
+    maximum = other.maximum;
+    decimals = other.decimals;
+    defaultValue = other.defaultValue;
+    for (const RmString* entry = other.entries_; entry; entry = entry->next_)
+        Add(new RmString(*entry));
+    return *this;
+}
+
+RmAttribData::~RmAttribData() {
+    Clear();
+}
+
+void RmAttribData::Add(RmString* entry) {
+    entry->next_ = nullptr;
+    if (last_)
+        last_->next_ = entry;
+    else
+        entries_ = entry;
+    last_ = entry;
+    ++count_;
+}
+
+void RmAttribData::Clear() {
+    RmString* entry = entries_;
+    while (entry) {
+        RmString* next = entry->next_;
+        delete entry;
+        entry = next;
+    }
+    entries_ = last_ = nullptr;
+    count_ = 0;
+}
+
+std::string RmAttribData::AttrValue(int number) const {
+    for (const RmString* entry = entries_; entry; entry = entry->next_)
+        if (entry->number == number)
+            return entry->text;
+    return {};
+}
+
+int RmAttribData::AttrId(std::string_view text) const {
+    for (const RmString* entry = entries_; entry; entry = entry->next_)
+        if (entry->text == text)
+            return entry->number;
+    return 0;
+}
+
+bool RmAttribData::CheckAttr(int number, std::string_view text) const {
+    if (flags & FlagAny) {
+        const double range = maximum - minimum;
+        if (range != 0.0 && std::fabs(range) > 1e-9) {
+            const double value = cairn::ConvertReal(std::string(text), 0);
+            return value >= minimum && value <= maximum;
+        }
+        return true;
+    }
+    if (number != 0) {
+        for (const RmString* entry = entries_; entry; entry = entry->next_)
+            if (entry->number == number)
+                return true;
+        return false;
+    }
+    return AttrId(text) != 0;
+}
