@@ -152,9 +152,9 @@ public:
     // lines: false and no X, Y flags.
     bool Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& b1, const VmCoord& b2,
                       unsigned int mask = 3);
-    // Crossings of the line from a through b with the circle (centre, radius) in plan:
-    // the one nearer to b beyond a (the first one met when walking from a past b) is
-    // stored here. Returns false when the line misses the circle.
+    // Crossing of the ray from a through b (and on past b) with the circle (centre,
+    // radius) in plan: the first one met walking from a is stored in X and Y here (Z
+    // and the number stay). Returns false when the ray misses the circle.
     bool InterLineCircle(const VmCoord& a, const VmCoord& b, const VmCoord& centre, double radius,
                          unsigned int mask = 3);
 
