@@ -3,6 +3,13 @@
 #include "platform/fellbase/symbol.h"
 #include "tarn/model/attrib.h"
 
+RmDrawData::RmDrawData() {
+    SetColorIndex(0);
+    SetFirstSize(0.0);
+    SetSecondSize(0.0);
+    SetThirdSize(0.0);
+}
+
 RmCode::RmCode()
     : pointDraw_(std::make_unique<RmDrawData>()), lineDraw_(std::make_unique<RmDrawData>()),
       areaDraw_(std::make_unique<RmDrawData>()) {}

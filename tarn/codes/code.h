@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,21 +13,20 @@ class VmOutput;
 class VmSymbol;
 class VmSymbolList;
 
-// Draw data of a feature code: the base draw data plus the symbol or pattern name,
-// its numeric value and the symbols bound to the name. The symbols belong to the
-// code file's symbol list (or to the code, for split symbols), never to the draw
-// data.
+// Draw data of a feature code: the base draw data (whose value is the symbol or
+// pattern name read as a number) plus that name and the symbols bound to it. The
+// symbols belong to the code file's symbol list (or to the code, for split
+// symbols), never to the draw data.
 class RmDrawData : public VmDrawData {
 public:
-    RmDrawData() = default;
+    // Colour index and sizes start at 0, not at the base library's defaults: the code
+    // file reader gives rows that leave them 0 their fallbacks.
+    RmDrawData();
     RmDrawData(const RmDrawData&) = default;
     RmDrawData& operator=(const RmDrawData&) = default;
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
-    // The name read as an integer (0 when it is not a number).
-    int GetValue() const { return value_; }
-    void SetValue(int value) { value_ = static_cast<std::int16_t>(value); }
 
     const VmSymbol* GetSymbol() const { return symbol_; }
     void SetSymbol(const VmSymbol* symbol) { symbol_ = symbol; }
@@ -36,7 +34,6 @@ public:
     void SetSecondSymbol(const VmSymbol* symbol) { secondSymbol_ = symbol; }
 
 private:
-    std::int16_t value_ = 0;
     const VmSymbol* symbol_ = nullptr;
     const VmSymbol* secondSymbol_ = nullptr;
     std::string name_;

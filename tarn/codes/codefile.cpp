@@ -79,8 +79,8 @@ double RmCodeFile::GetExpandSize(const VmGraph* graph, const std::string& code) 
     const RmCode* found = FindCodeImpl(FeatureList, code);
     if (!found)
         return 3.0;
-    double size = found->GetPointDrawData().GetSize1();
-    double width = found->GetLineDrawData().GetSize3();
+    double size = found->GetPointDrawData().GetFirstSize();
+    double width = found->GetLineDrawData().GetThirdSize();
     if (!graph)
         return size + width;
     return graph->GetPixelValue(size) + graph->GetPixelValue(width);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
 #include "tarn/codes/codefile.h"
 #include "tarn/codes/scan.h"
@@ -97,11 +98,11 @@ unsigned int ReadDrawRow(VmInput& in, int line, std::string_view text, RmDrawDat
     draw.SetName(name);
     draw.SetValue(NameValue(name));
     draw.SetColorIndex(static_cast<int>(ToInt(in, line, field(1), -32768, 32767, "colour index")));
-    draw.SetSize1(ToSize(in, line, field(2)));
-    draw.SetSize3(ToSize(in, line, field(3)));
+    draw.SetFirstSize(ToSize(in, line, field(2)));
+    draw.SetThirdSize(ToSize(in, line, field(3)));
     std::size_t next = 4;
     if (in.Version() > VmVersion18)
-        draw.SetSize2(ToSize(in, line, field(next++)));
+        draw.SetSecondSize(ToSize(in, line, field(next++)));
     auto number = static_cast<unsigned int>(
         ToInt(in, line, field(next++), INT_MIN, UINT_MAX, "draw flag number"));
     if (attr && next < f.size()) {
@@ -181,6 +182,18 @@ std::unique_ptr<RmAttribData> ReadDefinition(VmInput& in, int line, std::string_
     return definition;
 }
 
+// The font and symbol lists read their own sections and name the byte offset of a
+// bad line; users look for the line, which is the one just consumed.
+template <class ReadList> void ReadPlatformSection(VmInput& in, ReadList read) {
+    try {
+        read(in);
+    } catch (const Exception& e) {
+        if (e.Key() != "VA_ERROR_FILE_FORMAT")
+            throw;
+        in.FailLine(e.Detail(), in.LineNumber() > 1 ? in.LineNumber() - 1 : 1);
+    }
+}
+
 } // namespace
 
 void RmCode::Read(VmInput& in) {
@@ -249,7 +262,7 @@ void RmCode::Read(VmInput& in) {
                 std::vector<std::string_view> f = Fields(text);
                 RmDrawData* draws[3] = {pointDraw_.get(), lineDraw_.get(), areaDraw_.get()};
                 for (std::size_t i = 0; i < 3; ++i)
-                    draws[i]->SetSize2(ToSize(in, line, i + 1 < f.size() ? f[i + 1] : ""));
+                    draws[i]->SetSecondSize(ToSize(in, line, i + 1 < f.size() ? f[i + 1] : ""));
             }
             break;
         default:
@@ -284,8 +297,8 @@ void RmCode::Read(VmInput& in) {
         if (draw->GetColorIndex() == 0)
             draw->SetColorIndex(1);
     for (RmDrawData* draw : {pointDraw_.get(), lineDraw_.get(), areaDraw_.get()})
-        if (draw->GetSize2() == 0.0f)
-            draw->SetSize2(draw->GetSize1());
+        if (draw->GetSecondSize() == 0.0f)
+            draw->SetSecondSize(draw->GetFirstSize());
     lineDraw_->SetValue(NameValue(lineDraw_->GetName()));
     areaDraw_->SetValue(NameValue(areaDraw_->GetName()));
 }
@@ -368,7 +381,7 @@ void RmCodeFile::ReadSections(VmInput& in) {
                 in.EatWhite();
                 const int valueLine = in.LineNumber();
                 if (AtSectionEnd(in) || in.EndOfLine())
-                    in.FailLine("colour values expected", valueLine);
+                    in.FailLine("colour entry without its red, green and blue line", entryLine);
                 std::string rgb;
                 in.GetBuffer(rgb);
                 std::vector<std::string_view> f = Fields(CutComment(rgb));
@@ -383,9 +396,9 @@ void RmCodeFile::ReadSections(VmInput& in) {
                 SetColor(index, tool::Color(c[0], c[1], c[2]));
             }
         } else if (name == "font") {
-            fonts_->Read(in);
+            ReadPlatformSection(in, [this](VmInput& input) { fonts_->Read(input); });
         } else if (name == "symbol") {
-            symbols_->Read(in);
+            ReadPlatformSection(in, [this](VmInput& input) { symbols_->Read(input); });
         } else if (name.size() == 2 && name[0] == 't' && name[1] >= '1' && name[1] <= '6') {
             RmCodeList& list = *lists_[name[1] - '1'];
             list.SetTitle(title);

@@ -42,9 +42,9 @@ void WriteBound(VmOutput& out, double value, int decimals) {
 void WriteDrawRow(VmOutput& out, const RmDrawData& draw, unsigned int number,
                   const std::string& attr, double factor) {
     out << kIndent << (draw.GetName().empty() ? std::string("0") : draw.GetName()) << ','
-        << draw.GetColorIndex() << ',' << static_cast<double>(draw.GetSize1()) << ','
-        << static_cast<double>(draw.GetSize3()) << ',' << static_cast<double>(draw.GetSize2())
-        << ',' << number;
+        << draw.GetColorIndex() << ',' << static_cast<double>(draw.GetFirstSize()) << ','
+        << static_cast<double>(draw.GetThirdSize()) << ','
+        << static_cast<double>(draw.GetSecondSize()) << ',' << number;
     if (!attr.empty()) {
         out << ',' << attr << ',';
         out.SetPrecision(3);
