@@ -3,6 +3,7 @@
 // ends in "VA_ERROR_FILE_FORMAT" naming it; every loop consumes a line per turn.
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <fstream>
 #include <memory>
@@ -44,7 +45,7 @@ double ToReal(VmInput& in, int line, std::string_view text, double limit, const 
 }
 
 float ToSize(VmInput& in, int line, std::string_view text) {
-    return static_cast<float>(ToReal(in, line, text, 3.0e38, "size"));
+    return static_cast<float>(ToReal(in, line, text, FLT_MAX, "size"));
 }
 
 // atoi of a symbol or pattern name: its leading number, 0 when it has none.
@@ -167,7 +168,7 @@ std::unique_ptr<RmAttribData> ReadDefinition(VmInput& in, int line, std::string_
                 }
             }
             if (decimals > 0)
-                definition->decimals = static_cast<std::int16_t>(std::min(decimals, 15));
+                definition->decimals = static_cast<std::int16_t>(std::min(decimals, 17));
             continue;
         }
         std::size_t equal = token.find('=');

@@ -1,9 +1,14 @@
-// Writing the code file text. Reals go out in fixed notation (the stream's), with
-// two decimals unless a row says otherwise.
+// Writing the code file text. Reals go out in fixed notation with two decimals
+// (factors three, range bounds their definition's count), and with more where a
+// value needs them to read back unchanged.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
@@ -14,76 +19,102 @@
 namespace {
 
 constexpr const char* kIndent = "      ";
+constexpr int kMaxDecimals = 17;
 
-// The decimals a range is written with.
-int RangeDecimals(int decimals) {
-    if (decimals == 0)
-        return 0;
-    if (decimals >= 1 && decimals <= 15)
-        return decimals;
-    return 2;
+std::string Format(const char* format, int decimals, double value) {
+    int n = std::snprintf(nullptr, 0, format, decimals, value);
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, decimals, value);
+    return text;
 }
 
-void WriteBound(VmOutput& out, double value, int decimals) {
-    if (decimals == 0) {
-        // Whole numbers, cut towards zero; bounds beyond the long range keep their
-        // digits through the real output.
-        if (value > -9.0e18 && value < 9.0e18)
-            out << static_cast<long>(value);
-        else
-            out << value;
-    } else {
-        out.SetPrecision(decimals);
-        out << value;
-        out.SetPrecision(2);
-    }
+bool ReadsBack(const std::string& text, double value, bool asFloat) {
+    double back = std::strtod(text.c_str(), nullptr);
+    return asFloat ? static_cast<float>(back) == static_cast<float>(value) : back == value;
+}
+
+// Decimals that a value needs, at least the given ones, so that its fixed text reads
+// back as the same value: a size of 0.004 written with two decimals would come back
+// as 0 and then as the first size.
+int NeededDecimals(double value, int decimals, bool asFloat) {
+    for (int d = decimals; d <= kMaxDecimals; ++d)
+        if (ReadsBack(Format("%.*f", d, value), value, asFloat))
+            return d;
+    return kMaxDecimals;
+}
+
+std::string Fixed(double value, int decimals, bool asFloat = false) {
+    return Format("%.*f", NeededDecimals(value, decimals, asFloat), value);
+}
+
+std::string Size(float size) {
+    return Fixed(size, 2, true);
+}
+
+// The decimals a range is written with: the definition's count, 2 for a count that
+// makes no sense.
+int RangeDecimals(int decimals) {
+    if (decimals >= 0 && decimals <= kMaxDecimals)
+        return decimals;
+    return 2;
 }
 
 void WriteDrawRow(VmOutput& out, const RmDrawData& draw, unsigned int number,
                   const std::string& attr, double factor) {
     out << kIndent << (draw.GetName().empty() ? std::string("0") : draw.GetName()) << ','
-        << draw.GetColorIndex() << ',' << static_cast<double>(draw.GetFirstSize()) << ','
-        << static_cast<double>(draw.GetThirdSize()) << ','
-        << static_cast<double>(draw.GetSecondSize()) << ',' << number;
-    if (!attr.empty()) {
-        out << ',' << attr << ',';
-        out.SetPrecision(3);
-        out << factor;
-        out.SetPrecision(2);
-    }
+        << draw.GetColorIndex() << ',' << Size(draw.GetFirstSize()) << ','
+        << Size(draw.GetThirdSize()) << ',' << Size(draw.GetSecondSize()) << ',' << number;
+    if (!attr.empty())
+        out << ',' << attr << ',' << Fixed(factor, 3);
     out.EndLine();
 }
 
 void WriteDefinition(VmOutput& out, const RmAttribData& d) {
-    out << kIndent << d.id << ',' << d.name;
+    out << kIndent << d.id << ',';
+    const bool any = (d.flags & RmAttribData::FlagAny) != 0;
+    // The reader takes the name after a first "="; a name that holds one, or an
+    // empty name that would end the row in a "," (which continues the row in the
+    // next line), goes out behind one.
+    if (d.name.find('=') != std::string::npos ||
+        (d.name.empty() && !d.First() && !any && d.defaultValue == 0))
+        out << '=';
+    out << d.name;
     for (const RmString* s = d.First(); s; s = s->GetNext())
-        out << ',' << s->number << '=' << s->text;
-    if (d.flags & RmAttribData::FlagAny) {
+        out << ',' << static_cast<int>(s->number) << '=' << s->text;
+    if (any) {
         out << ",*";
         if (d.minimum != d.maximum) {
             int decimals = RangeDecimals(d.decimals);
             out << '<';
-            WriteBound(out, d.minimum, decimals);
-            out << '<';
-            WriteBound(out, d.maximum, decimals);
+            if (decimals == 0) {
+                // Whole numbers, cut towards zero.
+                out << Format("%.*f", 0, std::trunc(d.minimum)) << '<'
+                    << Format("%.*f", 0, std::trunc(d.maximum));
+            } else {
+                // Both bounds with one count of decimals, enough for either.
+                decimals = std::max(NeededDecimals(d.minimum, decimals, false),
+                                    NeededDecimals(d.maximum, decimals, false));
+                out << Format("%.*f", decimals, d.minimum) << '<'
+                    << Format("%.*f", decimals, d.maximum);
+            }
             out << '<';
         }
     }
     if (d.defaultValue != 0)
-        out << " @DEF=" << d.defaultValue;
+        out << " @DEF=" << static_cast<int>(d.defaultValue);
     out.EndLine();
 }
 
 } // namespace
 
 void RmCode::Write(VmOutput& out) const {
-    char code[16];
-    if (code_.size() < 5) {
-        std::snprintf(code, sizeof code, "%5s", code_.c_str());
-        out << code;
-    } else {
-        out << code_;
-    }
+    // Right-aligned in five places; a long code that begins with "[" keeps a blank in
+    // front, or it would read back as a section header.
+    if (code_.size() < 5)
+        out << std::string(5 - code_.size(), ' ');
+    else if (code_.starts_with('['))
+        out << ' ';
+    out << code_;
     out << ' ' << GetNameString();
     out.EndLine();
 

@@ -180,6 +180,19 @@ TEST(CodeFile, CodeBlockText) {
     EXPECT_EQ(CodeText(*back), CodeText(code));
 }
 
+TEST(CodeFile, NumbersKeepTheirValue) {
+    // Two decimals for sizes and three for factors, more where a value needs them;
+    // never an exponent.
+    auto code =
+        ReadCode("[ABCDEF long\n      0,2,0.004,1234567.5,0.125,0,SIZE,0.0004\n\n", VmVersion23);
+    std::string text = CodeText(*code);
+    EXPECT_NE(text.find("      0,2,0.004,1234567.50,0.125,4096,SIZE,0.0004\n"), std::string::npos)
+        << text;
+    // A long code that begins with "[" keeps a blank in front of it.
+    EXPECT_EQ(text.rfind(" [ABCDEF long\n", 0), 0u) << text;
+    EXPECT_EQ(CodeText(*ReadCode(text, VmVersion23)), text);
+}
+
 TEST(CodeFile, AreaRowNumber) {
     struct Case {
         const char* number;
@@ -265,6 +278,9 @@ TEST(CodeFile, AttributeRows) {
         {"N,Note,1=x // the rest, 2=y", "N,Note,1=x"},
         {"N,Note,junk,3=z,,4=lost", "N,Note,3=z"}, // an empty token ends the row
         {"L,List,1=a,\n         2=b,\n      3=c", "L,List,1=a,2=b,3=c"},
+        {"E,Name=a=b", "E,=a=b"}, // the name keeps its second "="
+        {"E,", "E,="},            // an empty name must not end the row in ","
+        {"E,e @DEF=4", "E,e @DEF=4"},
     };
     for (const Case& c : cases) {
         auto code = ReadCode(std::string("C c\n      ATTR\n      ") + c.row + "\n\n", VmVersion28);

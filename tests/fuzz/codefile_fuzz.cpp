@@ -1,5 +1,6 @@
 // The code file reader on arbitrary bytes: only Exception may come out. A text that
-// reads must also write, and what was written must read again to the same text.
+// reads must also write, and what was written must read again and write the same
+// text: the writer loses nothing that the reader keeps.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
