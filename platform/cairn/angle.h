@@ -69,4 +69,4 @@ private:
     double value_ = 0;
 };
 
-}  // namespace tool
+} // namespace tool

@@ -31,4 +31,4 @@ struct Coord {
     }
 };
 
-}  // namespace tool
+} // namespace tool

@@ -26,8 +26,9 @@ public:
     static constexpr Matrix Translation(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
 
     constexpr Matrix operator*(const Matrix& o) const {
-        return {a_ * o.a_ + b_ * o.c_, a_ * o.b_ + b_ * o.d_,  c_ * o.a_ + d_ * o.c_,
-                c_ * o.b_ + d_ * o.d_, a_ * o.tx_ + b_ * o.ty_ + tx_, c_ * o.tx_ + d_ * o.ty_ + ty_};
+        return {a_ * o.a_ + b_ * o.c_,         a_ * o.b_ + b_ * o.d_,
+                c_ * o.a_ + d_ * o.c_,         c_ * o.b_ + d_ * o.d_,
+                a_ * o.tx_ + b_ * o.ty_ + tx_, c_ * o.tx_ + d_ * o.ty_ + ty_};
     }
     constexpr double Determinant() const { return a_ * d_ - b_ * c_; }
     // The inverse; a singular matrix gives itself unchanged and false.
@@ -65,4 +66,4 @@ private:
     double a_ = 1, b_ = 0, c_ = 0, d_ = 1, tx_ = 0, ty_ = 0;
 };
 
-}  // namespace tool
+} // namespace tool

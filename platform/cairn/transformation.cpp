@@ -41,4 +41,4 @@ void AffineTransformation::Transform(VmCoord& coord) const {
         coord.SetZ(tz_ + sz_ * coord.Z());
 }
 
-}  // namespace cairn
+} // namespace cairn

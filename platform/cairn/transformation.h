@@ -68,4 +68,4 @@ private:
     double tz_ = 0, sz_ = 1;
 };
 
-}  // namespace cairn
+} // namespace cairn

@@ -7,9 +7,11 @@ namespace {
 
 constexpr double kTwoPi = tool::Angle::TwoPi;
 
-double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+double Cross(double ax, double ay, double bx, double by) {
+    return ax * by - ay * bx;
+}
 
-}  // namespace
+} // namespace
 
 void VmCoord::Set(const VmCoord& other, unsigned int mask) {
     if (mask & 1)
@@ -66,7 +68,7 @@ double FootParameter(const VmCoord& p, const VmCoord& a, const VmCoord& b, unsig
     return (px * dx + py * dy + pz * dz) / length2;
 }
 
-}  // namespace
+} // namespace
 
 double VmCoord::Distance(const VmCoord& a, const VmCoord& b, unsigned int mask) const {
     double length2 = 0;
@@ -141,8 +143,8 @@ VmCoord& VmCoord::MoveOld(const VmCoord& a, const VmCoord& b, double along, doub
     return *this;
 }
 
-VmCoord& VmCoord::MoveOld(const tool::Angle& direction, double along, double offset,
-                          double height, unsigned int mask) {
+VmCoord& VmCoord::MoveOld(const tool::Angle& direction, double along, double offset, double height,
+                          unsigned int mask) {
     Move(direction, along, offset, mask);
     if (mask & (4 | OptionSlope))
         z_ += height;
@@ -236,8 +238,8 @@ bool VmCoord::Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& 
     if (scale == 0 || std::fabs(denom) <= 1e-12 * scale)
         return false;
     double qx = b1.x_ - a1.x_, qy = b1.y_ - a1.y_;
-    double t = Cross(qx, qy, sx, sy) / denom;  // along a1 -> a2
-    double u = Cross(qx, qy, rx, ry) / denom;  // along b1 -> b2
+    double t = Cross(qx, qy, sx, sy) / denom; // along a1 -> a2
+    double u = Cross(qx, qy, rx, ry) / denom; // along b1 -> b2
     double ta = Tolerance / std::hypot(rx, ry), tb = Tolerance / std::hypot(sx, sy);
     bool within = t >= -ta && t <= 1 + ta && u >= -tb && u <= 1 + tb;
     if ((mask & OptionSegment) && !within)

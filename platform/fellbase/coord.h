@@ -29,8 +29,8 @@ public:
     static constexpr VmCoordFlag FlagArcSense = 0x10;
 
     // Options in the high bits of the mask word.
-    static constexpr unsigned int OptionSegment = 0x4000000;  // Distance, Intersection: bounded
-    static constexpr unsigned int OptionSlope = 0x40000;      // MoveOld: Z follows the line
+    static constexpr unsigned int OptionSegment = 0x4000000; // Distance, Intersection: bounded
+    static constexpr unsigned int OptionSlope = 0x40000;     // MoveOld: Z follows the line
 
     // Tolerance of coincident positions and of "on the line".
     static constexpr double Tolerance = 1e-9;

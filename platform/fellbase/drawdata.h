@@ -40,7 +40,9 @@ public:
     void SetFlag(unsigned int flag, bool on = true) { on ? flags_ |= flag : flags_ &= ~flag; }
     unsigned int GetAlign() const { return flags_ & FlagAlignMask; }
     // Takes the low 4 bits of the word; the other flags stay.
-    void SetAlign(unsigned int align) { flags_ = (flags_ & ~FlagAlignMask) | (align & FlagAlignMask); }
+    void SetAlign(unsigned int align) {
+        flags_ = (flags_ & ~FlagAlignMask) | (align & FlagAlignMask);
+    }
 
     tool::Angle GetAngle() const { return tool::Angle(angle_); }
     void SetAngle(const tool::Angle& angle) { angle_ = angle.Get(); }

@@ -17,7 +17,7 @@ void Frame(const VmCoord& a, const VmCoord& b, double& ux, double& uy) {
     ux = dx / length, uy = dy / length;
 }
 
-}  // namespace
+} // namespace
 
 void V_Sab(const VmCoord& a, const VmCoord& b, const VmCoord& p, double& along, double& offset) {
     double ux = 0, uy = 0;
@@ -36,5 +36,9 @@ VmCoord V_Mab(const VmCoord& a, const VmCoord& b, double along, double offset) {
     return p;
 }
 
-int GetXySystem() { return xySystem; }
-void SetXySystem(int system) { xySystem = system; }
+int GetXySystem() {
+    return xySystem;
+}
+void SetXySystem(int system) {
+    xySystem = system;
+}

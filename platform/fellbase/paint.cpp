@@ -119,7 +119,9 @@ std::string Num(double v) {
     return buffer;
 }
 
-std::string At(const VmCoord& p) { return Num(p.X()) + " " + Num(p.Y()); }
+std::string At(const VmCoord& p) {
+    return Num(p.X()) + " " + Num(p.Y());
+}
 
 std::string Hex(std::uint32_t v) {
     char buffer[16];
@@ -127,7 +129,7 @@ std::string Hex(std::uint32_t v) {
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 void VmRecordingPaint::Record(std::string call) {
     calls_.push_back(std::move(call));
@@ -156,18 +158,28 @@ void VmRecordingPaint::RestoreDrawData(int kind) {
     Record("RestoreDrawData " + std::to_string(kind));
 }
 
-void VmRecordingPaint::SetColor(std::uint32_t argb) { Record("SetColor " + Hex(argb)); }
+void VmRecordingPaint::SetColor(std::uint32_t argb) {
+    Record("SetColor " + Hex(argb));
+}
 void VmRecordingPaint::SetPenIndex(int index, int width) {
     Record("SetPenIndex " + std::to_string(index) + " " + std::to_string(width));
 }
-void VmRecordingPaint::RestorePen() { Record("RestorePen"); }
-void VmRecordingPaint::SetBrush(std::uint32_t argb) { Record("SetBrush " + Hex(argb)); }
-void VmRecordingPaint::RestoreBrush() { Record("RestoreBrush"); }
+void VmRecordingPaint::RestorePen() {
+    Record("RestorePen");
+}
+void VmRecordingPaint::SetBrush(std::uint32_t argb) {
+    Record("SetBrush " + Hex(argb));
+}
+void VmRecordingPaint::RestoreBrush() {
+    Record("RestoreBrush");
+}
 void VmRecordingPaint::SetFont(const VmFont* font, double size, const tool::Angle& angle) {
     Record("SetFont " + (font ? font->GetName() : std::string("-")) + " " + Num(size) + " " +
            Num(angle.Get()));
 }
-void VmRecordingPaint::RestoreFont() { Record("RestoreFont"); }
+void VmRecordingPaint::RestoreFont() {
+    Record("RestoreFont");
+}
 void VmRecordingPaint::SymbolPoint(const VmCoord& at, int symbol) {
     Record("SymbolPoint " + At(at) + " " + std::to_string(symbol));
 }
@@ -186,8 +198,12 @@ void VmRecordingPaint::SymbolArc(const VmCoord& from, const VmCoord& centre, con
 void VmRecordingPaint::Point(const VmCoord& at, unsigned int options) {
     Record("Point " + At(at) + " " + std::to_string(options));
 }
-void VmRecordingPaint::MoveTo(const VmCoord& at) { Record("MoveTo " + At(at)); }
-void VmRecordingPaint::LineTo(const VmCoord& to) { Record("LineTo " + At(to)); }
+void VmRecordingPaint::MoveTo(const VmCoord& at) {
+    Record("MoveTo " + At(at));
+}
+void VmRecordingPaint::LineTo(const VmCoord& to) {
+    Record("LineTo " + At(to));
+}
 void VmRecordingPaint::Line(const VmCoord& from, const VmCoord& to) {
     Record("Line " + At(from) + " " + At(to));
 }
@@ -206,5 +222,9 @@ void VmRecordingPaint::Ellipse(const VmCoord& centre, double a, double b, const 
     Record("Ellipse " + At(centre) + " " + Num(a) + " " + Num(b) + " " + Num(angle.Get()) + " " +
            std::to_string(mode));
 }
-void VmRecordingPaint::Selected(const VmCoord& at) { Record("Selected " + At(at)); }
-bool VmRecordingPaint::IsCancelled() const { return cancelAfter_ == 0; }
+void VmRecordingPaint::Selected(const VmCoord& at) {
+    Record("Selected " + At(at));
+}
+bool VmRecordingPaint::IsCancelled() const {
+    return cancelAfter_ == 0;
+}

@@ -4,7 +4,9 @@
 #include <istream>
 #include <ostream>
 
-double VmSettPoint::GetAlignedOffset(int) const { return alignedOffset; }
+double VmSettPoint::GetAlignedOffset(int) const {
+    return alignedOffset;
+}
 
 namespace {
 
@@ -16,7 +18,7 @@ bool ToDouble(const std::string& text, double& value) {
     return end == text.c_str() + text.size();
 }
 
-}  // namespace
+} // namespace
 
 bool VmSettPoint::Load(std::istream& in) {
     bool good = true;
@@ -86,14 +88,22 @@ void VmSettPoint::Save(std::ostream& out) const {
 
 std::uint32_t VmDisplay::GetColor(int index) const {
     // The sixteen classic indexed colours; index 1 is black, as new draw data uses it.
-    static const std::uint32_t table[16] = {
-        0xFF000000, 0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
-        0xFF00FFFF, 0xFFFF00FF, 0xFF800000, 0xFF008000, 0xFF000080, 0xFF808000,
-        0xFF008080, 0xFF800080, 0xFF808080, 0xFFFFFFFF};
+    static const std::uint32_t table[16] = {0xFF000000, 0xFF000000, 0xFFFF0000, 0xFF00FF00,
+                                            0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF,
+                                            0xFF800000, 0xFF008000, 0xFF000080, 0xFF808000,
+                                            0xFF008080, 0xFF800080, 0xFF808080, 0xFFFFFFFF};
     return index >= 0 && index < 16 ? table[index] : 0xFF000000;
 }
 
-const VmFont* VmDisplay::GetFont(const std::string&) const { return nullptr; }
-const VmSymbol* VmDisplay::GetSymbol(const std::string&) const { return nullptr; }
-const VmDrawData* VmDisplay::GetDraw(const std::string&, int) const { return nullptr; }
-const VmDrawData* VmDisplay::SetDraw(const std::string& code, int kind) { return GetDraw(code, kind); }
+const VmFont* VmDisplay::GetFont(const std::string&) const {
+    return nullptr;
+}
+const VmSymbol* VmDisplay::GetSymbol(const std::string&) const {
+    return nullptr;
+}
+const VmDrawData* VmDisplay::GetDraw(const std::string&, int) const {
+    return nullptr;
+}
+const VmDrawData* VmDisplay::SetDraw(const std::string& code, int kind) {
+    return GetDraw(code, kind);
+}

@@ -26,13 +26,13 @@ public:
     void SetName(const std::string& name) { name_ = name; }
 
     unsigned int flags = FlagShowPoints;
-    unsigned int labelSwitches = 0;  // 1 map points, 2 line, section and profile points
-    unsigned int labelKind = 0;      // items 0..11, writing mode in bits 12..14
+    unsigned int labelSwitches = 0; // 1 map points, 2 line, section and profile points
+    unsigned int labelKind = 0;     // items 0..11, writing mode in bits 12..14
     unsigned int labelOptions = 0;
     int decimals = 3;
-    double textSize = 2.5;           // millimetres
+    double textSize = 2.5; // millimetres
     int alignment = 1;
-    double alignedOffset = 1.0;      // millimetres
+    double alignedOffset = 1.0; // millimetres
     std::vector<std::string> attributes;
 
     // Distance of a label from its point in millimetres for an alignment; the

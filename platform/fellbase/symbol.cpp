@@ -42,8 +42,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 // Reads the lines of a section up to the next "[" line; calls parse on each.
-template <class Parse>
-void ReadSection(VmInput& in, Parse parse) {
+template <class Parse> void ReadSection(VmInput& in, Parse parse) {
     std::string line;
     while (in.peek() >= 0 && in.peek() != '[') {
         if (in.Comment()) {
@@ -61,7 +60,7 @@ void ReadSection(VmInput& in, Parse parse) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void VmSymbol::Build(int left, int right) {
     if (left && right)
@@ -143,7 +142,9 @@ bool VmSymbol::FromText(const std::string& line) {
     return true;
 }
 
-VmSymbolList::VmSymbolList(const VmSymbolList& other) { *this = other; }
+VmSymbolList::VmSymbolList(const VmSymbolList& other) {
+    *this = other;
+}
 
 VmSymbolList& VmSymbolList::operator=(const VmSymbolList& other) {
     if (this == &other)
@@ -213,7 +214,9 @@ bool VmFont::FromText(const std::string& line) {
     return true;
 }
 
-VmFontList::VmFontList(const VmFontList& other) { *this = other; }
+VmFontList::VmFontList(const VmFontList& other) {
+    *this = other;
+}
 
 VmFontList& VmFontList::operator=(const VmFontList& other) {
     if (this == &other)

@@ -4,21 +4,12 @@
 #include <string>
 
 #include "platform/fellbase/exception.h"
+#include "support/hex.h"
 #include "platform/fellbase/stream.h"
 
 namespace {
 
-std::string Bytes(const std::string& s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    if (!out.empty())
-        out.pop_back();
-    return out;
-}
+using tarn::test::Hex;
 
 TEST(Stream, IntegersAndDoublesAreLittleEndian) {
     std::ostringstream os;
@@ -29,7 +20,7 @@ TEST(Stream, IntegersAndDoublesAreLittleEndian) {
     out.WriteUInt32(0xDEADBEEF);
     out.WriteDouble(1.0);
     out.WriteFloat(-2.5f);
-    EXPECT_EQ(Bytes(os.str()), "AB 34 12 FE FF EF BE AD DE 00 00 00 00 00 00 F0 3F 00 00 20 C0");
+    EXPECT_EQ(Hex(os.str()), "AB 34 12 FE FF EF BE AD DE 00 00 00 00 00 00 F0 3F 00 00 20 C0");
 
     std::istringstream is(os.str());
     VmInput in(is);
@@ -47,7 +38,7 @@ TEST(Stream, BinaryStringRoundTrip) {
     VmOutput out(os);
     out.WriteBinaryString("T3");
     out.WriteBinaryString("");
-    EXPECT_EQ(Bytes(os.str()), "54 33 00 00");
+    EXPECT_EQ(Hex(os.str()), "54 33 00 00");
     std::istringstream is(os.str());
     VmInput in(is);
     EXPECT_EQ(in.ReadBinaryString(), "T3");
