@@ -40,10 +40,12 @@ void RmCodeFile::SetCodeList(int index, RmCodeList* list) {
     if (!ValidIndex(index))
         return;
     lists_[index] = owned ? std::move(owned) : std::make_unique<RmCodeList>();
+    lists_[index]->UpdateSymbolPointers(symbols_.get());
 }
 
 void RmCodeFile::SetSystemCodes(RmCodeList* list) {
     system_.reset(list ? list : new RmCodeList());
+    system_->UpdateSymbolPointers(symbols_.get());
 }
 
 void RmCodeFile::SetSymbolList(VmSymbolList* list) {

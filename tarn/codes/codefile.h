@@ -60,7 +60,8 @@ public:
     const VmFontList* GetFontList() const { return fonts_.get(); }
 
     // These take ownership and delete the list held so far; a null list is replaced
-    // by an empty one, and an index outside 0 to 5 deletes the given list.
+    // by an empty one, and an index outside 0 to 5 deletes the given list. The codes
+    // are bound to the symbol list held (to the new one for SetSymbolList).
     void SetCodeList(int index, RmCodeList* list);
     void SetSystemCodes(RmCodeList* list);
     void SetSymbolList(VmSymbolList* list);
