@@ -6,8 +6,7 @@
 
 #include "platform/fellbase/exception.h"
 
-static_assert(std::endian::native == std::endian::little ||
-              std::endian::native == std::endian::big);
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
 
 bool VmIsReadableVersion(int version) {
     return version == VmVersion13 || VmIsWritableVersion(version);
@@ -62,9 +61,7 @@ int VmInput::get() {
     return c & 0xFF;
 }
 
-bool VmInput::AtEnd() {
-    return peek() < 0;
-}
+bool VmInput::AtEnd() { return peek() < 0; }
 
 void VmInput::read(char* buffer, std::streamsize count) {
     if (count <= 0)
@@ -114,9 +111,7 @@ std::uint32_t VmInput::ReadUInt32() {
            (std::uint32_t(b[3]) << 24);
 }
 
-float VmInput::ReadFloat() {
-    return std::bit_cast<float>(ReadUInt32());
-}
+float VmInput::ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
 
 double VmInput::ReadDouble() {
     unsigned char b[8];
@@ -149,17 +144,18 @@ void VmInput::ReadBinaryString(std::string& text, std::size_t maxLength) {
         int c = in_.get();
         if (c == std::char_traits<char>::eof()) {
             in_.clear();
-            throw Exception("VA_ERROR_FILE_FORMAT", "string without its zero byte at byte offset " +
-                                                        std::to_string(start < 0 ? 0 : start));
+            throw Exception("VA_ERROR_FILE_FORMAT",
+                            "string without its zero byte at byte offset " +
+                                std::to_string(start < 0 ? 0 : start));
         }
         if (c == 0)
             return;
         if (text.size() >= maxLength) {
             in_.clear();
-            throw Exception("VA_ERROR_FILE_FORMAT", "string longer than " +
-                                                        std::to_string(maxLength) +
-                                                        " characters at byte offset " +
-                                                        std::to_string(start < 0 ? 0 : start));
+            throw Exception("VA_ERROR_FILE_FORMAT",
+                            "string longer than " + std::to_string(maxLength) +
+                                " characters at byte offset " +
+                                std::to_string(start < 0 ? 0 : start));
         }
         text.push_back(static_cast<char>(c));
     }
@@ -263,13 +259,9 @@ void VmOutput::put(char c) {
     Check();
 }
 
-std::streamoff VmOutput::tellp() {
-    return out_.tellp();
-}
+std::streamoff VmOutput::tellp() { return out_.tellp(); }
 
-void VmOutput::WriteUInt8(std::uint8_t value) {
-    put(static_cast<char>(value));
-}
+void VmOutput::WriteUInt8(std::uint8_t value) { put(static_cast<char>(value)); }
 
 void VmOutput::WriteUInt16(std::uint16_t value) {
     char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
@@ -283,9 +275,7 @@ void VmOutput::WriteUInt32(std::uint32_t value) {
     write(b, 4);
 }
 
-void VmOutput::WriteFloat(float value) {
-    WriteUInt32(std::bit_cast<std::uint32_t>(value));
-}
+void VmOutput::WriteFloat(float value) { WriteUInt32(std::bit_cast<std::uint32_t>(value)); }
 
 void VmOutput::WriteDouble(double value) {
     std::uint64_t v = std::bit_cast<std::uint64_t>(value);
@@ -309,36 +299,24 @@ void VmOutput::WriteBinaryString(const std::string& text) {
     put('\0');
 }
 
-void VmOutput::WriteElementEnd() {
-    WriteZeros(VmInput::ElementEndSize(version_));
-}
+void VmOutput::WriteElementEnd() { WriteZeros(VmInput::ElementEndSize(version_)); }
 
 VmOutput& VmOutput::operator<<(const std::string& text) {
     write(text.data(), static_cast<std::streamsize>(text.size()));
     return *this;
 }
 
-VmOutput& VmOutput::operator<<(const char* text) {
-    return *this << std::string(text);
-}
+VmOutput& VmOutput::operator<<(const char* text) { return *this << std::string(text); }
 
 VmOutput& VmOutput::operator<<(char c) {
     put(c);
     return *this;
 }
 
-VmOutput& VmOutput::operator<<(int value) {
-    return *this << std::to_string(value);
-}
-VmOutput& VmOutput::operator<<(unsigned int value) {
-    return *this << std::to_string(value);
-}
-VmOutput& VmOutput::operator<<(long value) {
-    return *this << std::to_string(value);
-}
-VmOutput& VmOutput::operator<<(unsigned long value) {
-    return *this << std::to_string(value);
-}
+VmOutput& VmOutput::operator<<(int value) { return *this << std::to_string(value); }
+VmOutput& VmOutput::operator<<(unsigned int value) { return *this << std::to_string(value); }
+VmOutput& VmOutput::operator<<(long value) { return *this << std::to_string(value); }
+VmOutput& VmOutput::operator<<(unsigned long value) { return *this << std::to_string(value); }
 
 VmOutput& VmOutput::operator<<(double value) {
     char buffer[64];

@@ -36,11 +36,11 @@ public:
     void SetVersion(VmFileVersion version);
 
     // std::istream style access.
-    int peek();                                     // next byte as 0..255, or EOF (-1) at the end
-    int get();                                      // as peek, and consumes it
-    void read(char* buffer, std::streamsize count); // exactly count bytes or throws
+    int peek();  // next byte as 0..255, or EOF (-1) at the end
+    int get();   // as peek, and consumes it
+    void read(char* buffer, std::streamsize count);  // exactly count bytes or throws
     std::streamoff tellg();
-    bool AtEnd(); // no further byte
+    bool AtEnd();  // no further byte
     // Bytes from the present position to the end; a bound for sizes and counts read.
     std::streamoff Remaining();
 
