@@ -22,6 +22,7 @@
 #include "tarn/model/node.h"
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
+#include "tarn/util/attributesort.h"
 #include "tarn/util/codestring.h"
 #include "tarn/util/sort.h"
 #include "tarn/version.h"
