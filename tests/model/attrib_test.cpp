@@ -224,9 +224,26 @@ TEST(Attrib, MalformedRecordsAreFormatErrors) {
     // A version 13 id that fills its slot without a zero byte.
     EXPECT_TRUE(fails({0x0B, 0, 0, 0, 0, 0, 1, 0, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'},
                       VmVersion13));
+    // A version 13 id that begins with the byte of a draw data record: no later
+    // version could store it readably.
+    EXPECT_TRUE(fails({0x0B, 0, 0, 0, 0, 0, 1, 0, 1, 'A', 0, 0, 0, 0, 0, 0, 0}, VmVersion13));
     // Another record type.
     EXPECT_TRUE(fails({0x0C, 0, 0, 0, 'A', 0, 'B', 0}, VmVersion28));
     EXPECT_TRUE(fails({0x0C, 0, 10, 0, 0, 0, 'A', 0, 'B', 0}, VmVersion18));
+}
+
+TEST(Attrib, AnIdThatWouldReadAsDrawDataIsNotWritten) {
+    const RmAttrib odd(std::string("\x01" "A"), "v");
+    for (VmFileVersion version : kWritten) {
+        std::ostringstream os;
+        VmOutput out(os, version);
+        try {
+            odd.Write(out);
+            FAIL() << version;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), "VA_ERROR_FILE_WRITE");
+        }
+    }
 }
 
 TEST(Attrib, StorageRuleMovesBetweenInlineAndOutside) {
