@@ -1,5 +1,6 @@
 // The map file reader on arbitrary bytes: only Exception may come out. A file that
-// reads must also write, in every version, exactly as many bytes as its ItemSize.
+// reads must also write, in every version, exactly as many bytes as its ItemSize,
+// and what it writes must read back.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -22,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string bytes = os.str();
         if (map->ItemSize(version) != bytes.size())
             std::abort();
+        try {
+            RmMapFile::FromBytes(bytes.data(), bytes.size());
+        } catch (const Exception&) {
+            std::abort();
+        }
     }
     return 0;
 }
