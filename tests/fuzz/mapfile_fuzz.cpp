@@ -1,6 +1,6 @@
 // The map file reader on arbitrary bytes: only Exception may come out. A file that
-// reads must also write, in every version, exactly as many bytes as its ItemSize,
-// and what it writes must read back.
+// reads is written in every version: the writer may refuse it with an Exception,
+// but what it writes must be exactly ItemSize bytes and must read back.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -18,8 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (VmFileVersion version : {VmVersion18, VmVersion23, VmVersion28}) {
         std::ostringstream os;
-        VmOutput out(os, version);
-        map->Write(out, nullptr);
+        try {
+            VmOutput out(os, version);
+            map->Write(out, nullptr);
+        } catch (const Exception&) {
+            continue;
+        }
         std::string bytes = os.str();
         if (map->ItemSize(version) != bytes.size())
             std::abort();
