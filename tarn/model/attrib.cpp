@@ -441,6 +441,15 @@ void RmAttrib::SetEnumNumber(int number) {
     SetInt(number, true);
 }
 
+// An id that begins with the byte of a draw data record could not be written so
+// that it reads back (without draw data the reader would take it for a draw data
+// record), so no reader accepts one.
+static void CheckReadId(const std::string& id, std::streamoff start) {
+    if (!id.empty() && id.front() == VmTypeDrawData)
+        throw Exception("VA_ERROR_FILE_FORMAT", "attribute id begins with the byte 1 at byte offset " +
+                                                    std::to_string(start < 0 ? 0 : start));
+}
+
 void RmAttrib::Read(VmInput& in) {
     const VmFileVersion version = in.Version();
     const std::streamoff start = in.tellg();
@@ -464,10 +473,7 @@ void RmAttrib::Read(VmInput& in) {
                                 "attribute id longer than 8 characters at byte offset " +
                                     std::to_string(start < 0 ? 0 : start));
             id.assign(slot, static_cast<const char*>(zero) - slot);
-            if (!id.empty() && id.front() == VmTypeDrawData)
-                throw Exception("VA_ERROR_FILE_FORMAT",
-                                "attribute id begins with the byte 1 at byte offset " +
-                                    std::to_string(start < 0 ? 0 : start));
+            CheckReadId(id, start);
         } else {
             in.ReadUInt32(); // record size: the fields themselves say where it ends
         }
@@ -497,6 +503,7 @@ void RmAttrib::Read(VmInput& in) {
         return;
     }
     in.ReadBinaryString(id);
+    CheckReadId(id, start);
     if (version < VmVersion28 && (flags & FlagEnum)) {
         SetId(id);
         SetEnumNumber(in.ReadInt16());

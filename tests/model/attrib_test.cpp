@@ -227,6 +227,12 @@ TEST(Attrib, MalformedRecordsAreFormatErrors) {
     // A version 13 id that begins with the byte of a draw data record: no later
     // version could store it readably.
     EXPECT_TRUE(fails({0x0B, 0, 0, 0, 0, 0, 1, 0, 1, 'A', 0, 0, 0, 0, 0, 0, 0}, VmVersion13));
+    // The same after a draw data record, where it would read but never write back.
+    RmAttrib drawnX("X", "v");
+    drawnX.UseDrawData();
+    Bytes oddAfterDraw = Written(drawnX, VmVersion28);
+    oddAfterDraw[oddAfterDraw.size() - 4] = 1;  // the id "X" becomes the byte 1
+    EXPECT_TRUE(fails(oddAfterDraw, VmVersion28));
     // Another record type.
     EXPECT_TRUE(fails({0x0C, 0, 0, 0, 'A', 0, 'B', 0}, VmVersion28));
     EXPECT_TRUE(fails({0x0C, 0, 10, 0, 0, 0, 'A', 0, 'B', 0}, VmVersion18));
