@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <sstream>
+
+#include "platform/cairn/settings.h"
 
 double VmSettPoint::GetAlignedOffset(int) const {
     return alignedOffset;
@@ -49,7 +52,8 @@ bool VmSettPoint::Load(std::istream& in) {
         double number = 0;
         bool known = key == "Flags" || key == "LabelSwitches" || key == "LabelKind" ||
                      key == "LabelOptions" || key == "Decimals" || key == "TextSize" ||
-                     key == "Alignment" || key == "AlignedOffset";
+                     key == "Alignment" || key == "AlignedOffset" || key == "Options" ||
+                     key == "Level";
         if (!known)
             continue;
         if (!ToDouble(value, number)) {
@@ -70,17 +74,44 @@ bool VmSettPoint::Load(std::istream& in) {
             textSize = number;
         else if (key == "Alignment")
             alignment = static_cast<int>(number);
+        else if (key == "Options")
+            options = static_cast<unsigned int>(number);
+        else if (key == "Level")
+            level = static_cast<int>(number);
         else
             alignedOffset = number;
     }
     return good;
 }
 
+bool VmSettPoint::Load(const cairn::Config& config) {
+    static const char* const keys[] = {"Flags",    "LabelSwitches", "LabelKind",
+                                       "LabelOptions", "Decimals",  "TextSize",
+                                       "Alignment", "AlignedOffset", "Attributes", "Options", "Level"};
+    bool found = false;
+    std::ostringstream text;
+    for (const char* key : keys) {
+        std::string value;
+        if (config.Lookup(name_, key, value)) {
+            text << key << '=' << value << '\n';
+            found = true;
+        }
+    }
+    std::string name = name_;
+    std::istringstream in(text.str());
+    Load(in);
+    name_ = name;
+    return found;
+}
+
+bool VmSettPoint::Load() { return Load(cairn::Settings::GetConfig()); }
+
 void VmSettPoint::Save(std::ostream& out) const {
     out << "Name=" << name_ << "\nFlags=" << flags << "\nLabelSwitches=" << labelSwitches
         << "\nLabelKind=" << labelKind << "\nLabelOptions=" << labelOptions
         << "\nDecimals=" << decimals << "\nTextSize=" << textSize << "\nAlignment=" << alignment
-        << "\nAlignedOffset=" << alignedOffset << "\nAttributes=";
+        << "\nAlignedOffset=" << alignedOffset << "\nOptions=" << options << "\nLevel=" << level
+        << "\nAttributes=";
     for (std::size_t i = 0; i < attributes.size(); ++i)
         out << (i ? "," : "") << attributes[i];
     out << "\n";

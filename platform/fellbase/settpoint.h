@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace cairn {
+class Config;
+}
 class VmDrawData;
 class VmFont;
 class VmSymbol;
@@ -14,10 +17,15 @@ class VmSymbol;
 //
 // Load and Save use a text form of "key=value" lines (keys as the member names
 // below: Name, Flags, LabelSwitches, LabelKind, LabelOptions, Decimals, TextSize,
-// Alignment, AlignedOffset, Attributes with names separated by ",").
+// Alignment, AlignedOffset, Options, Level, Attributes with names separated by ",").
 class VmSettPoint {
 public:
-    static constexpr unsigned int FlagShowPoints = 0x1;
+    static constexpr unsigned int FlagShowPoints = 0x1;  // also: mark points are drawn
+    static constexpr unsigned int FlagOwnFile = 0x2;     // cleared on a file's own settings
+    static constexpr unsigned int FlagShowTexts = 0x4;
+    static constexpr unsigned int FlagRasterSquares = 0x10;
+    // Option: points are shown only for the main file of a file list.
+    static constexpr unsigned int OptionMainFileOnly = 0x100;
 
     VmSettPoint() = default;
     explicit VmSettPoint(std::string name) : name_(std::move(name)) {}
@@ -34,6 +42,13 @@ public:
     int alignment = 1;
     double alignedOffset = 1.0; // millimetres
     std::vector<std::string> attributes;
+    unsigned int options = 0;
+    // Detail drawn: 0 nothing, 1 points, 2 and more points with their symbols over
+    // raster squares.
+    int level = 1;
+
+    // Points are drawn at all (level and the show flag).
+    bool DrawsPoints() const { return level >= 1 && (flags & FlagShowPoints) != 0; }
 
     // Distance of a label from its point in millimetres for an alignment; the
     // alignment 0 stands for the settings point's own.
@@ -42,6 +57,12 @@ public:
     // Reads "key=value" lines to the end of the stream; unknown keys are skipped.
     // Returns false when a known key has a value that is not a number.
     bool Load(std::istream& in);
+    // Reads the same keys from the store's section named after
+    // this settings point; missing keys keep their values. Returns false when the
+    // section is not there.
+    bool Load(const cairn::Config& config);
+    // Load from the host's settings (cairn::Settings).
+    bool Load();
     void Save(std::ostream& out) const;
 
 private:

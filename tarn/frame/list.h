@@ -65,6 +65,16 @@ protected:
         item->next_->previous_ = item->previous_;
         item->next_ = item->previous_ = nullptr;
     }
+    // Unlinks the run of items from first to last (in chain order) from its chain and
+    // links it, in the same order, in front of before, which must not be in the run.
+    static void MoveRun(T* first, T* last, T* before) {
+        first->previous_->next_ = last->next_;
+        last->next_->previous_ = first->previous_;
+        first->previous_ = before->previous_;
+        last->next_ = before;
+        before->previous_->next_ = first;
+        before->previous_ = last;
+    }
     // Deletes every item but the sentinel.
     void EraseChain() {
         if (!sentinel_)
@@ -222,6 +232,27 @@ public:
         if constexpr (kElementItems)
             item->SetParent(nullptr);
         return item;
+    }
+    // Moves every item of other in front of before (null: at the end) in one splice,
+    // keeping their order; other is left empty. Element items get this list as
+    // parent, which costs one step per moved item.
+    void SpliceItems(VtListElement& other, T* before = nullptr) {
+        if (&other == this || other.count_ == 0)
+            return;
+        T* first = other.First();
+        T* last = other.Last();
+        if constexpr (kElementItems) {
+            for (T* p = first;; p = p->GetNext()) {
+                p->SetParent(this);
+                if (p == last)
+                    break;
+            }
+        }
+        this->MoveRun(first, last, before ? before : this->sentinel_);
+        count_ += other.count_;
+        other.count_ = 0;
+        other.Invalidate();
+        Invalidate();
     }
     void Erase() {
         if (!this->sentinel_)

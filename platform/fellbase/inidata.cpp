@@ -1,0 +1,6 @@
+#include "platform/fellbase/inidata.h"
+
+VmIniData& VmIniData::This() {
+    static VmIniData data;
+    return data;
+}

@@ -1,0 +1,144 @@
+#include <fstream>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "platform/fellbase/exception.h"
+#include "tarn/files/mapfile.h"
+
+namespace {
+
+// A read-only stream buffer over bytes in memory, with the seeking that tellg and
+// the readers' bounds need.
+class MemoryBuffer : public std::streambuf {
+public:
+    MemoryBuffer(const char* data, std::size_t size) {
+        char* begin = const_cast<char*>(data);
+        setg(begin, begin, begin + size);
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir,
+                     std::ios_base::openmode which) override {
+        if (!(which & std::ios_base::in))
+            return pos_type(off_type(-1));
+        off_type base = dir == std::ios_base::beg   ? 0
+                        : dir == std::ios_base::cur ? gptr() - eback()
+                                                    : egptr() - eback();
+        off_type position = base + offset;
+        if (position < 0 || position > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + position, egptr());
+        return pos_type(position);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+};
+
+}  // namespace
+
+void RmMapFile::Write(VmOutput& out, VmControl* control) const {
+    ResetNumbers();
+    WriteFileHeader(out);
+    points_->Write(out, control);
+    lines_->Write(out, control);
+    texts_->Write(out, control);
+    marks_->Write(out, control);
+    out.WriteElementEnd();
+}
+
+unsigned int RmMapFile::ItemSize(VmFileVersion version) const {
+    return RmVectorFile::ItemSize(version) + texts_->ItemSize(version) +
+           marks_->ItemSize(version);
+}
+
+unsigned int RmVectorFile::ItemSize(VmFileVersion version) const {
+    return HeaderSize(version) + GetFilePoint().SizeAttribs(version) + points_->ItemSize(version) +
+           lines_->ItemSize(version) + VmInput::ElementEndSize(version);
+}
+
+void RmMapFile::ReadLists(VmInput& in, VmControl* control) {
+    ReadFileHeader(in);
+    for (int next = in.peek(); next > 0; next = in.peek()) {
+        switch (next) {
+        case RmPointList::TypePointList:
+            points_->Read(in, control);
+            break;
+        case TypeTexts:
+            texts_->Read(in, control);
+            break;
+        case TypeMarks:
+            marks_->Read(in, control);
+            break;
+        case RmLineList::TypeLineList:
+            lines_->Read(in, control);
+            break;
+        default:
+            // Stopping here would load part of the file and let it look whole.
+            in.Fail("list type " + std::to_string(next) +
+                    " where 25, 26, 27 or 35 was expected");
+        }
+    }
+    in.SkipElementEnd();
+}
+
+void RmMapFile::Read(VmInput& in, VmControl* control) {
+    // Read into a fresh file and take its lists only when the stream was whole, so
+    // that a bad file leaves this one as it was.
+    RmMapFile fresh;
+    fresh.ReadLists(in, control);
+    SwapLists(fresh);
+    std::swap(texts_, fresh.texts_);
+    std::swap(marks_, fresh.marks_);
+    texts_->SetParent(this);
+    marks_->SetParent(this);
+    GetFilePoint().SetAttributes(fresh.GetFilePoint());
+    SetFlags(fresh.GetFlags());
+    SetVersion(fresh.GetVersion());
+    Invalidate();
+}
+
+std::unique_ptr<RmMapFile> RmMapFile::FromBytes(const char* data, std::size_t size,
+                                                VmControl* control) {
+    MemoryBuffer buffer(data, size);
+    std::istream stream(&buffer);
+    VmInput in(stream);
+    auto file = std::make_unique<RmMapFile>();
+    file->Read(in, control);
+    file->SetModified(false);
+    return file;
+}
+
+std::unique_ptr<RmMapFile> RmMapFile::Open(const cairn::Path& path, VmControl* control) {
+    std::ifstream stream(path.String(), std::ios::binary | std::ios::ate);
+    if (!stream)
+        throw Exception("VA_ERROR_FILE_OPEN", path.String());
+    std::streamoff size = stream.tellg();
+    if (size < 0)
+        throw Exception("VA_ERROR_FILE_OPEN", path.String());
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    stream.seekg(0);
+    if (!stream.read(bytes.data(), size))
+        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": read failed");
+    std::unique_ptr<RmMapFile> file;
+    try {
+        file = FromBytes(bytes.data(), bytes.size(), control);
+    } catch (const Exception& e) {
+        throw Exception(e.Key(), path.String() + ": " + e.Detail());
+    }
+    file->SetPath(path);
+    return file;
+}
+
+void RmMapFile::SaveAs(const cairn::Path& path, VmFileVersion version, VmControl* control) {
+    cairn::Path previous = GetPath();
+    SetPath(path);
+    try {
+        Save(control, version);
+    } catch (...) {
+        SetPath(previous);
+        throw;
+    }
+}

@@ -1,0 +1,221 @@
+// Point records of every file version and the fixed heads they start with.
+#include <string>
+
+#include "platform/fellbase/drawdata.h"
+#include "platform/fellbase/exception.h"
+#include "tarn/model/point.h"
+#include "tarn/model/pointlist.h"
+
+namespace {
+
+void WriteXYZ(VmOutput& out, double x, double y, double z) {
+    out.WriteDouble(x);
+    out.WriteDouble(y);
+    out.WriteDouble(z);
+}
+
+void ReadXYZ(VmInput& in, double& x, double& y, double& z) {
+    x = in.ReadDouble();
+    y = in.ReadDouble();
+    z = in.ReadDouble();
+}
+
+// Bytes of the fixed part of a version 13 record: type, flags, 4 bytes not used,
+// the packed old fields, X, Y, Z.
+constexpr unsigned int kOldFieldsBlock = 41;
+constexpr unsigned int kOldUnused = 4;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Record heads
+
+RmCoordStruct4::RmCoordStruct4(int type, unsigned int itemFlags, unsigned int size,
+                               const VmCoord* point)
+    : type(static_cast<std::uint8_t>(type)),
+      flags(WriteOldFlagBits(itemFlags | (point ? point->GetCoordFlags() : 0))), size(size) {
+    if (point)
+        x = point->X(), y = point->Y(), z = point->Z();
+}
+
+void RmCoordStruct4::Write(VmOutput& out) const {
+    out.WriteUInt8(type);
+    out.WriteUInt8(flags);
+    out.WriteUInt32(size);
+    WriteXYZ(out, x, y, z);
+}
+
+void RmCoordStruct4::Read(VmInput& in) {
+    type = in.ReadUInt8();
+    flags = in.ReadUInt8();
+    size = in.ReadUInt32();
+    ReadXYZ(in, x, y, z);
+}
+
+RmCoordStruct5::RmCoordStruct5(int type, unsigned int itemFlags, const VmCoord* point)
+    : type(static_cast<std::uint16_t>(type)),
+      flags(static_cast<std::uint16_t>((itemFlags & 0xFF00u) |
+                                       ((point ? point->GetCoordFlags() : 0) & 0xFFu))) {
+    if (point)
+        x = point->X(), y = point->Y(), z = point->Z();
+}
+
+void RmCoordStruct5::Write(VmOutput& out) const {
+    out.WriteUInt16(type);
+    out.WriteUInt16(flags);
+    WriteXYZ(out, x, y, z);
+}
+
+void RmCoordStruct5::Read(VmInput& in) {
+    type = in.ReadUInt16();
+    flags = in.ReadUInt16();
+    ReadXYZ(in, x, y, z);
+}
+
+RmCoordStruct6::RmCoordStruct6(int type, unsigned int itemFlags, const VmCoord* point)
+    : type(static_cast<std::uint16_t>(type)), itemFlags(static_cast<std::uint16_t>(itemFlags)),
+      coordFlags(static_cast<std::uint16_t>(point ? point->GetCoordFlags() : 0)) {
+    if (point)
+        x = point->X(), y = point->Y(), z = point->Z();
+}
+
+void RmCoordStruct6::Write(VmOutput& out) const {
+    out.WriteUInt16(type);
+    out.WriteUInt16(itemFlags);
+    out.WriteUInt16(coordFlags);
+    WriteXYZ(out, x, y, z);
+}
+
+void RmCoordStruct6::Read(VmInput& in) {
+    type = in.ReadUInt16();
+    itemFlags = in.ReadUInt16();
+    coordFlags = in.ReadUInt16();
+    ReadXYZ(in, x, y, z);
+}
+
+RmAZPointStruct4::RmAZPointStruct4(int type, unsigned int itemFlags, unsigned int size,
+                                   const RmAZPoint* point)
+    : head(type, itemFlags, size, point), a(point ? point->GetA() : 0),
+      b(point ? point->GetB() : 0) {}
+
+void RmAZPointStruct4::Write(VmOutput& out) const {
+    head.Write(out);
+    out.WriteDouble(a);
+    out.WriteDouble(b);
+}
+
+void RmAZPointStruct4::Read(VmInput& in) {
+    head.Read(in);
+    a = in.ReadDouble();
+    b = in.ReadDouble();
+}
+
+RmAZPointStruct5::RmAZPointStruct5(int type, unsigned int itemFlags, const RmAZPoint* point)
+    : head(type, itemFlags, point), a(point ? point->GetA() : 0), b(point ? point->GetB() : 0) {}
+
+void RmAZPointStruct5::Write(VmOutput& out) const {
+    head.Write(out);
+    out.WriteDouble(a);
+    out.WriteDouble(b);
+}
+
+void RmAZPointStruct5::Read(VmInput& in) {
+    head.Read(in);
+    a = in.ReadDouble();
+    b = in.ReadDouble();
+}
+
+RmAZPointStruct6::RmAZPointStruct6(int type, unsigned int itemFlags, const RmAZPoint* point)
+    : head(type, itemFlags, point), a(point ? point->GetA() : 0), b(point ? point->GetB() : 0) {}
+
+void RmAZPointStruct6::Write(VmOutput& out) const {
+    head.Write(out);
+    out.WriteDouble(a);
+    out.WriteDouble(b);
+}
+
+void RmAZPointStruct6::Read(VmInput& in) {
+    head.Read(in);
+    a = in.ReadDouble();
+    b = in.ReadDouble();
+}
+
+// ---------------------------------------------------------------------------
+// RmPoint records
+
+unsigned int RmPoint::ItemSize(VmFileVersion version, int mask) const {
+    if (version <= VmVersion18)
+        return RmCoordStruct4::Size + SizeData(VmVersion18, mask);
+    if (version == VmVersion23)
+        return RmCoordStruct5::Size + SizeData(VmVersion23, mask);
+    return RmCoordStruct6::Size + SizeData(version, mask);
+}
+
+void RmPoint::Write(VmOutput& out, int mask) const {
+    const VmFileVersion version = out.Version();
+    if (version <= VmVersion18)
+        RmCoordStruct4(GetType(), GetFlags(), ItemSize(VmVersion18, mask), this).Write(out);
+    else if (version == VmVersion23)
+        RmCoordStruct5(GetType(), GetFlags(), this).Write(out);
+    else
+        RmCoordStruct6(GetType(), GetFlags(), this).Write(out);
+    WriteData(out, mask);
+}
+
+void RmPoint::Read(VmInput& in) {
+    const VmFileVersion version = in.Version();
+    // A point read again starts from an empty record: nothing of its former
+    // contents may mix with the new one.
+    ClearAttributes();
+    ClearDrawData();
+
+    unsigned int flags = 0;
+    double x = 0, y = 0, z = 0;
+    if (version == VmVersion13) {
+        SetType(in.ReadUInt8());
+        flags = ReadOldFlagBits(in.ReadUInt8());
+        in.SkipBytes(kOldUnused);
+        char block[kOldFieldsBlock];
+        in.read(block, kOldFieldsBlock);
+        ReadXYZ(in, x, y, z);
+        ReadOldFields(block, kOldFieldsBlock);
+    } else if (version == VmVersion18) {
+        RmCoordStruct4 head;
+        head.Read(in);
+        // The size field is not needed: the data record says itself where it ends.
+        SetType(head.type);
+        flags = ReadOldFlagBits(head.flags);
+        x = head.x, y = head.y, z = head.z;
+    } else if (version == VmVersion23) {
+        RmCoordStruct5 head;
+        head.Read(in);
+        SetType(head.type);
+        flags = head.flags;
+        x = head.x, y = head.y, z = head.z;
+    } else {
+        RmCoordStruct6 head;
+        head.Read(in);
+        SetType(head.type);
+        SetFlags(head.itemFlags);
+        SetCoordFlags(head.coordFlags);
+        x = head.x, y = head.y, z = head.z;
+    }
+    if (version < VmVersion28) {
+        // One flag word served both: the coordinate flags are its low byte, the item
+        // flags its high byte.
+        SetCoordFlags(flags & 0xFFu);
+        SetFlags(flags & 0xFF00u);
+    }
+    const VmCoordFlag coordFlags = GetCoordFlags();
+    VmCoord::Set(x, y, z);
+    SetCoordFlags(coordFlags);
+
+    if (version == VmVersion13) {
+        if (in.peek() == VmTypeDrawData)
+            UseDrawData(nullptr)->Read(in);
+        ReadAttribs(in);
+    } else {
+        ReadData(in);
+    }
+    ConvertColorToRgb(this);
+}

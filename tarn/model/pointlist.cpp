@@ -1,0 +1,339 @@
+#include "tarn/model/pointlist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/cairn/convert.h"
+#include "platform/cairn/transformation.h"
+#include "platform/fellbase/control.h"
+#include "platform/fellbase/exception.h"
+#include "tarn/display/access.h"
+
+namespace {
+// The parent type of the station list, whose arc centres are not visited.
+constexpr int kStationFileType = 79;
+}  // namespace
+
+RmPointList::RmPointList(VmElement* parent) : VtSortElement<RmPoint>(parent, TypePointList) {
+    Init(new RmPoint(RmListPoint::TypeListPoint));
+}
+
+RmPointList::RmPointList(const RmPointList& other) : VtSortElement<RmPoint>(other) {
+    Init(new RmPoint(RmListPoint::TypeListPoint));
+    for (const RmPoint* p = other.First(); p != other.End(); p = p->GetNext())
+        AddItem(new RmPoint(*p));
+}
+
+RmPoint* RmPointList::Add(RmPoint* point, RmPoint* before) {
+    point->SetType(PointType());
+    return AddItem(point, before);
+}
+
+RmPointList* RmPointList::Add(RmPointList* other, RmPoint* before) {
+    if (other && other != this)
+        SpliceItems(*other, before);
+    return other;
+}
+
+RmPoint* RmPointList::Remove(RmPoint* point, bool destroy) {
+    if (count_ == 0)
+        throw Exception("VA_ERROR_EMPTY_LIST");
+    if (!point)
+        point = Last();
+    if (point->Locked())
+        throw Exception("VA_ERROR_FILE_LOCKED");
+    return RemoveItem(point, destroy);
+}
+
+unsigned int RmPointList::ClearSelected() {
+    unsigned int removed = 0;
+    RmPoint* p = First();
+    // Every neighbour test is by identity with the sentinel: it carries the centre
+    // flag among its 0x9000 and must never be taken for an arc centre.
+    while (p != End()) {
+        RmPoint* next = p->GetNext();
+        if (p->IsSelected()) {
+            RmPoint* previous = p->GetPrev();
+            if (previous != End() && previous->HasItemFlag(VmItem::FlagCentre))
+                Remove(previous, true);
+            if (next != End() && next->HasItemFlag(VmItem::FlagCentre))
+                next->SetItemFlag(VmItem::FlagSelected);
+            Remove(p, true);
+            Modify();
+            ++removed;
+        }
+        p = next;
+    }
+    Invalidate();
+    return removed;
+}
+
+RmPoint* RmPointList::Find(const RmData& fields, int mask) const {
+    for (RmPoint* p = First(); p != End(); p = p->GetNext())
+        if (p->EqualFields(fields, mask))
+            return p;
+    return nullptr;
+}
+
+RmPoint* RmPointList::NearestPoint(const VmCoord& at, unsigned int mask) const {
+    RmPoint* nearest = nullptr;
+    double best = 1e100;
+    for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
+        const double d = p->Distance2(at, mask);
+        if (d < best) {
+            best = d;
+            nearest = p;
+        }
+    }
+    return nearest;
+}
+
+void RmPointList::Sort(const std::string& key, unsigned int) {
+    std::int32_t number = 0;
+    for (RmPoint* p = First(); p != End(); p = p->GetNext())
+        p->SetNumber(++number);
+    sort_.Set(key);
+    SortImpl();
+}
+
+int RmPointList::Compare(const RmPoint* a, const RmPoint* b) const {
+    return a->Compare(b, sort_);
+}
+
+int RmPointList::MaxField(int index, bool maximum) const {
+    int result = 0;
+    for (const RmPoint* p = First(); p != End(); p = p->GetNext()) {
+        const int value = cairn::ConvertInt(p->GetField(index));
+        if (maximum ? value > result : value < result)
+            result = value;
+    }
+    return result;
+}
+
+VmCoord RmPointList::Mean(unsigned int mask) const {
+    double x = 0, y = 0, z = 0;
+    unsigned int n = 0;
+    for (const RmPoint* p = First(); p != End(); p = p->GetNext()) {
+        if (p->HasItemFlag(VmItem::FlagHidden))
+            continue;
+        x += p->X();
+        y += p->Y();
+        if (mask & 4)
+            z += p->Z();
+        ++n;
+    }
+    VmCoord mean(0, 0);
+    if (n > 0)
+        mean.Set(x / n, y / n);
+    if (mask & 4)
+        mean.SetZ(n > 0 ? z / n : 0);
+    return mean;
+}
+
+VmCoord RmPointList::Deviation(bool outliers, bool reset, unsigned int mask) {
+    if (reset) {
+        for (RmPoint* p = First(); p != End(); p = p->GetNext())
+            p->ClearItemFlag(VmItem::FlagHidden);
+        return VmCoord();
+    }
+    const VmCoord& reference = *End();
+    const bool withZ = (mask & 4) != 0;
+    VmCoord result(0, 0, 0);
+    unsigned int n = 0;
+    if (count_ > 1) {
+        double sx = 0, sy = 0, sz = 0;
+        for (const RmPoint* p = First(); p != End(); p = p->GetNext()) {
+            if (outliers && p->HasItemFlag(VmItem::FlagHidden))
+                continue;
+            const double dx = p->X() - reference.X(), dy = p->Y() - reference.Y();
+            sx += dx * dx;
+            sy += dy * dy;
+            if (withZ) {
+                const double dz = p->Z() - reference.Z();
+                sz += dz * dz;
+            }
+            ++n;
+        }
+        if (n >= 2)
+            result.Set(std::sqrt(sx / (n - 1)), std::sqrt(sy / (n - 1)),
+                       withZ ? std::sqrt(sz / (n - 1)) : 0.0);
+    }
+    // Without a measured deviation (fewer than two points counted) nothing can be
+    // an outlier: a zero deviation would hide every point off the reference.
+    if (outliers && n >= 2) {
+        for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
+            const bool far = std::fabs(p->X() - reference.X()) > 3 * result.X() ||
+                             std::fabs(p->Y() - reference.Y()) > 3 * result.Y() ||
+                             (withZ && std::fabs(p->Z() - reference.Z()) > 3 * result.Z());
+            if (far)
+                p->SetItemFlag(VmItem::FlagHidden);
+        }
+    }
+    return result;
+}
+
+int RmPointList::RemoveDuplicates(unsigned int options) {
+    if (count_ < 2)
+        return 0;
+    const int mask = static_cast<int>(options & 63u);
+    int removed = 0;
+    if (options & OptionNeighbours) {
+        RmPoint* p = First();
+        while (p != End() && p->GetNext() != End()) {
+            RmPoint* q = p->GetNext();
+            const bool same = ((p->GetCoordFlags() ^ q->GetCoordFlags()) & 7u) == 0 &&
+                              p->Equal(*q, 7) && p->EqualFields(*q, mask);
+            if (same) {
+                Remove(q, true);
+                ++removed;
+            } else {
+                p = q;
+            }
+        }
+        return removed;
+    }
+
+    // Every point against every later one, found through the points ordered by X:
+    // only those within the tolerance in X can be equal in space.
+    struct Entry {
+        double x;
+        std::size_t index;
+        RmPoint* point;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(count_);
+    std::size_t index = 0;
+    for (RmPoint* p = First(); p != End(); p = p->GetNext(), ++index)
+        if ((p->GetCoordFlags() & 7u) == 7u)
+            entries.push_back({p->X(), index, p});
+    std::vector<Entry> byX = entries;
+    std::sort(byX.begin(), byX.end(), [](const Entry& a, const Entry& b) {
+        return a.x < b.x || (a.x == b.x && a.index < b.index);
+    });
+    std::vector<char> gone(index, 0);
+    std::vector<RmPoint*> doomed;
+    for (const Entry& e : entries) {
+        if (gone[e.index])
+            continue;
+        auto it = std::lower_bound(byX.begin(), byX.end(), e.x - VmCoord::Tolerance,
+                                   [](const Entry& a, double x) { return a.x < x; });
+        for (; it != byX.end() && it->x <= e.x + VmCoord::Tolerance; ++it) {
+            if (it->index <= e.index || gone[it->index])
+                continue;
+            if (e.point->Equal(*it->point, 7) && e.point->EqualFields(*it->point, mask)) {
+                gone[it->index] = 1;
+                doomed.push_back(it->point);
+            }
+        }
+    }
+    for (RmPoint* p : doomed) {
+        Remove(p, true);
+        ++removed;
+    }
+    return removed;
+}
+
+std::unique_ptr<RmPointList> RmPointList::CreateCodeList(int index) const {
+    if (index < 0 || index >= RmData::FieldCount)
+        index = 2;
+    auto codes = std::make_unique<RmPointList>();
+    std::unordered_set<std::string> seen;
+    std::string previous = "$$$_$$$$";
+    for (const RmPoint* p = First(); p != End(); p = p->GetNext()) {
+        const char* value = p->GetField(index);
+        if (previous == value)
+            continue;
+        previous = value;
+        if (!seen.insert(previous).second)
+            continue;
+        auto* code = new RmPoint(*p);
+        code->VmCoord::Set(0, 0, 0);
+        codes->Add(code);
+    }
+    return codes;
+}
+
+void RmPointList::SetFields(RmData& fields, int options, int start) {
+    constexpr int kFieldBits = 0x3F3F;
+    constexpr int kT2 = 1 << 1;
+    constexpr int kT4 = 1 << 3;
+    End()->RmData::SetFields(fields, options & kFieldBits);
+    const RmData given(fields);
+
+    if (GetType() == TypePointList && (options & kT2)) {
+        if (fields.GetString(1) != "0")
+            options &= ~kT2;
+    } else if (options & OptionLastValues) {
+        for (int i = 0; i < 3; ++i)
+            fields.SetString(i, End()->GetString(i));
+        options &= ~0x700;
+    }
+
+    const bool numbering = (options & OptionNumbering) && (options & kT4);
+    for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
+        if ((options & OptionSelectedOnly) && !p->IsSelected())
+            continue;
+        if (!numbering) {
+            p->RmData::SetFields(fields, options & kFieldBits);
+            continue;
+        }
+        const char* number = p->GetField(3);
+        const bool keep = ((options & OptionKeepText) &&
+                           !cairn::IsNumeric(number, cairn::NumericDecimals, 10)) ||
+                          (start != 0 && cairn::ConvertInt(number) >= start);
+        if (keep) {
+            p->RmData::SetFields(fields, options & kFieldBits & ~kT4);
+        } else {
+            p->RmData::SetFields(fields, options & kFieldBits);
+            if (fields.GetString(3) != "0")
+                fields.AddInt(3, 1);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        fields.SetString(i, given.GetString(i));
+    Invalidate();
+}
+
+int RmPointList::ClipRect(const tool::Box& box, unsigned int options) {
+    if (box.Empty())
+        return 0;
+    const bool inside = (options & OptionInside) != 0;
+    int removed = 0;
+    RmPoint* p = First();
+    while (p != End()) {
+        RmPoint* next = p->GetNext();
+        if (box.Inside(p->X(), p->Y()) == inside) {
+            Remove(p, true);
+            ++removed;
+        }
+        p = next;
+    }
+    return removed;
+}
+
+void RmPointList::Access(RmAccess* access) {
+    if (!access || HasItemFlag(VmItem::FlagHidden))
+        return;
+    const bool skipCentres = GetParent() && GetParent()->GetType() == kStationFileType;
+    unsigned int handed = 0;
+    for (RmPoint* p = First(); p != End();) {
+        RmPoint* next = p->GetNext();
+        if (!(skipCentres && p->HasItemFlag(VmItem::FlagCentre))) {
+            access->Visit(p);
+            ++handed;
+            if ((handed == 1 || handed % 100 == 0) && V_Break())
+                throw Exception("VA_ERROR_CANCEL");
+        }
+        p = next;
+    }
+}
+
+void RmPointList::Transform(cairn::Transformation* transformation) {
+    for (RmPoint* p = First(); p != End(); p = p->GetNext())
+        p->TransformPoint(transformation);
+    Invalidate();
+}

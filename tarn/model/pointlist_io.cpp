@@ -1,0 +1,41 @@
+// Reading, writing and sizing point lists.
+#include "platform/fellbase/control.h"
+#include "tarn/model/pointlist.h"
+
+void RmPointList::Read(VmInput& in, VmControl* control) {
+    ReadListHeader(in);
+    const int type = PointType();
+    while (in.peek() != 0 && !in.AtEnd()) {
+        auto* point = new RmPoint(in);
+        point->SetType(type);
+        AddItem(point);
+        if (control)
+            control->Step(in.tellg(), {});
+    }
+    in.SkipElementEnd();
+    Invalidate();
+}
+
+void RmPointList::Write(VmOutput& out, VmControl* control) const {
+    WriteListHeader(out);
+    auto* numbers = dynamic_cast<RmNumberSource*>(GetParent());
+    for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
+        p->Write(out, RmData::MaskAllFields);
+        // The running number is scratch state of the point, not part of its record.
+        if (numbers)
+            p->SetNumber(numbers->NextNumber());
+        if (control)
+            control->Step(-1, {});
+    }
+    out.WriteElementEnd();
+    ClearSizeCache();
+}
+
+unsigned int RmPointList::ItemSize(VmFileVersion version) const {
+    if (unsigned int size = CachedSize(version))
+        return size;
+    unsigned int size = ListHeaderSize(version) + VmInput::ElementEndSize(version);
+    for (const RmPoint* p = First(); p != End(); p = p->GetNext())
+        size += p->ItemSize(version, RmData::MaskAllFields);
+    return CacheSize(version, size);
+}

@@ -1,0 +1,111 @@
+#include "tarn/util/sort.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "platform/fellbase/codecompare.h"
+
+unsigned int RmKey::CompareOptions() const {
+    unsigned int options = 0;
+    if (flags & FlagAbsolute)
+        options |= CodeCompareAbsolute;
+    if (flags & FlagText)
+        options |= CodeCompareText;
+    if (flags & FlagNumber)
+        options |= CodeCompareNumber;
+    return options;
+}
+
+int RmSort::Set(const std::string& specification) {
+    keys_.clear();
+    if (specification.find(',') != std::string::npos)
+        SetLong(specification);
+    else
+        SetShort(specification);
+    return Amount();
+}
+
+namespace {
+
+RmKey::SortIdType NamedId(const std::string& name) {
+    if (name.size() == 2 && name[0] == 'T' && name[1] >= '1' && name[1] <= '6')
+        return static_cast<RmKey::SortIdType>(name[1] - '0');
+    if (name == "X")
+        return RmKey::SortX;
+    if (name == "Y")
+        return RmKey::SortY;
+    if (name == "Z")
+        return RmKey::SortZ;
+    if (name == "A")
+        return RmKey::SortA;
+    if (name == "B")
+        return RmKey::SortB;
+    if (name == "INDEX")
+        return RmKey::SortIndex;
+    return RmKey::SortAttribute;
+}
+
+}  // namespace
+
+void RmSort::SetLong(const std::string& specification) {
+    std::size_t begin = 0;
+    while (begin <= specification.size()) {
+        std::size_t end = specification.find(',', begin);
+        if (end == std::string::npos)
+            end = specification.size();
+        const std::string token = specification.substr(begin, end - begin);
+        begin = end + 1;
+        if (token.empty())
+            continue;
+        RmKey key;
+        std::size_t at = 0;
+        // Each prefix at most once and only in this order; one out of order stays
+        // part of the name.
+        static constexpr struct {
+            char prefix;
+            int flags;
+        } prefixes[] = {{'-', RmKey::FlagDescending},
+                        {'$', RmKey::FlagText},
+                        {'#', RmKey::FlagNumber},
+                        {'|', RmKey::FlagAbsolute | RmKey::FlagNumber}};
+        for (const auto& p : prefixes) {
+            if (at < token.size() && token[at] == p.prefix) {
+                key.flags |= p.flags;
+                ++at;
+            }
+        }
+        if (at >= token.size())
+            throw std::out_of_range("invalid string position");
+        key.name = token.substr(at);
+        key.sortId = NamedId(key.name);
+        keys_.push_back(std::move(key));
+    }
+}
+
+void RmSort::SetShort(const std::string& specification) {
+    bool descending = false;
+    for (char c : specification) {
+        if (c == '-') {
+            descending = true;
+            continue;
+        }
+        RmKey key;
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper >= '1' && upper <= '6') {
+            key.sortId = static_cast<RmKey::SortIdType>(upper - '0');
+            key.name = std::string("T") + upper;
+        } else if (upper == 'I') {
+            key.sortId = RmKey::SortIndex;
+            key.name = "INDEX";
+        } else if (upper == 'X' || upper == 'Y' || upper == 'Z') {
+            key.sortId = static_cast<RmKey::SortIdType>(RmKey::SortX + (upper - 'X'));
+            key.name = std::string(1, upper);
+        } else {
+            descending = false;
+            continue;
+        }
+        key.flags = descending ? RmKey::FlagDescending : 0;
+        descending = false;
+        keys_.push_back(std::move(key));
+    }
+}

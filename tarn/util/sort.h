@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/cairn/flag.h"
+
+class RmData;
+class RmListPoint;
+
+// One key of a sort specification: what it compares and how.
+struct RmKey {
+    static constexpr int FlagDescending = 0x1;
+    static constexpr int FlagNumber = 0x2;   // compare as a number
+    static constexpr int FlagText = 0x4;     // compare as plain text
+    static constexpr int FlagAbsolute = 0x8; // by absolute value (always with FlagNumber)
+
+    enum SortIdType : int {
+        SortNone = 0,
+        SortT1 = 1,
+        SortT2 = 2,
+        SortT3 = 3,
+        SortT4 = 4,
+        SortT5 = 5,
+        SortT6 = 6,
+        SortX = 7,
+        SortY = 8,
+        SortZ = 9,
+        SortA = 10,
+        SortB = 11,
+        SortIndex = 12,
+        SortAttribute = 13,
+    };
+
+    int flags = 0;
+    SortIdType sortId = SortNone;
+    std::string name;
+
+    bool Descending() const { return (flags & FlagDescending) != 0; }
+    // The option bits of CodeCompare for this key.
+    unsigned int CompareOptions() const;
+};
+
+// A sort specification as the user types it, parsed into keys in order of
+// precedence.
+//
+// Long form (the text holds a ","): tokens separated by ",", each an optional run of
+// the prefixes "-" (descending), "$" (as text), "#" (as number), "|" (absolute
+// number), in that order and each at most once, then a name: "T1" to "T6", "X", "Y",
+// "Z", "A", "B", "INDEX" or an attribute id. Spaces belong to the token.
+// Short form (no ","): one character per key, "1" to "6", "X", "Y", "Z" or "I"
+// (INDEX), any case, each optionally after a "-"; other characters make no key.
+class RmSort {
+public:
+    RmSort() = default;
+    RmSort(const RmSort&) = default;
+    RmSort& operator=(const RmSort&) = default;
+    ~RmSort() = default;
+
+    // Replaces all keys by those of the specification; returns their number. A long
+    // form token of prefixes only throws std::out_of_range ("invalid string
+    // position"); the keys of the tokens before it stay.
+    int Set(const std::string& specification);
+
+    const std::vector<RmKey>& Keys() const { return keys_; }
+    int Amount() const { return static_cast<int>(keys_.size()); }
+    bool Empty() const { return keys_.empty(); }
+    void Clear() { keys_.clear(); }
+
+private:
+    void SetLong(const std::string& specification);
+    void SetShort(const std::string& specification);
+
+    std::vector<RmKey> keys_;
+};
+
+// The callback with which files hand every data record and every point to an
+// operation. FlagSkipOwn asks a file to skip its own record; other bits belong to
+// the file classes that read them.
+class RmOperation : public tool::Flag<unsigned int, 0> {
+public:
+    static constexpr unsigned int FlagSkipOwn = 0x2;
+
+    RmOperation() = default;
+    RmOperation(const RmOperation&) = default;
+    RmOperation& operator=(const RmOperation&) = default;
+    virtual ~RmOperation() = default;
+
+    virtual void DataOperation(RmData* data) = 0;
+    virtual void PointOperation(RmListPoint* point) = 0;
+};
