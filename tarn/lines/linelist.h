@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+
+#include "platform/cairn/box.h"
+#include "platform/fellbase/element.h"
+#include "platform/fellbase/stream.h"
+#include "tarn/frame/list.h"
+#include "tarn/lines/line.h"
+#include "tarn/model/data.h"
+#include "tarn/util/sort.h"
+
+class RmAccess;
+class RmPoint;
+class VmControl;
+class VmGraph;
+
+// The lines of a map file. The list owns its lines (and through them their points);
+// its sentinel is a bare line that is never counted or written. Lines are found by
+// their T2 (line number) and T3 (code).
+class RmLineList : public VtSortElement<RmLine> {
+public:
+    static constexpr int TypeLineList = 35;
+    // Mask bits of SetFields beside the field bits.
+    static constexpr int MaskSelectedOnly = 0x40;
+    static constexpr int MaskNumbering = 0x4000;
+
+    explicit RmLineList(VmElement* parent = nullptr);
+    // Deep: every line copied; the copy has no parent.
+    RmLineList(const RmLineList& other);
+    RmLineList& operator=(const RmLineList&) = delete;
+    ~RmLineList() override = default;
+
+    // The list record: header, every line that has points, element end. The reader
+    // drops lines without points; a stream that ends before the element end is a
+    // format error.
+    void Read(VmInput& in, VmControl* control) override;
+    void Write(VmOutput& out, VmControl* control) const override;
+    unsigned int ItemSize(VmFileVersion version) const override;
+
+    tool::Box GetArea(VmGraph* graph) override;
+    // Points of all lines.
+    unsigned int Amount() const override;
+    // Removes the selected lines and the selected points of the others (a line left
+    // without points goes too); returns the number of points removed.
+    unsigned int ClearSelected() override;
+
+    // Moves every line of other in front of before (null: at the end); other is left
+    // empty. Returns other.
+    RmLineList* Add(RmLineList* other, RmLine* before = nullptr);
+    // Takes over a free point: it goes to the end of the first line with its T2 and
+    // T3 (a new line when there is none), whose record takes the point's attributes;
+    // the point keeps only its fields. Returns the point.
+    RmPoint* Add(RmPoint* point);
+    // Appends a line and takes it over.
+    RmLine* Add(RmLine* line, RmLine* before = nullptr) { return AddItem(line, before); }
+    // Removes the line (null: the last one); with destroy it is deleted and null
+    // returned, otherwise the caller owns it. Throws "VA_ERROR_EMPTY_LIST" on an
+    // empty list and "VA_ERROR_FILE_LOCKED" for a referenced line.
+    RmLine* Remove(RmLine* line, bool destroy);
+
+    // The first line whose T2 (and T3) are exactly the given texts; null when none.
+    RmLine* FindLine(const std::string& t2) { return FindLineImpl(t2, nullptr); }
+    const RmLine* FindLine(const std::string& t2) const { return FindLineImpl(t2, nullptr); }
+    RmLine* FindLine(const std::string& t2, const std::string& t3) {
+        return FindLineImpl(t2, &t3);
+    }
+    const RmLine* FindLine(const std::string& t2, const std::string& t3) const {
+        return FindLineImpl(t2, &t3);
+    }
+
+    // Hands the points of every line that is not hidden to the visitor; asks V_Break
+    // after the first and every hundredth point of a line and throws
+    // "VA_ERROR_CANCEL" when the user stops.
+    void Access(RmAccess* access);
+    // Writes the masked fields to the lines and their points. With MaskNumbering the
+    // lines get consecutive T2 from fields' T2 (0 starts at 1) and the points
+    // consecutive T4; a closed line's last point repeats its first number. fields
+    // comes back with the next free numbers.
+    void SetFields(RmData& fields, int mask, int start);
+    bool HasArcs() const;
+
+    // Lines by their records under the list's sort keys.
+    int Compare(const RmLine* a, const RmLine* b) const override;
+
+private:
+    RmLine* FindLineImpl(const std::string& t2, const std::string* t3) const;
+
+    RmSort sort_;
+};
