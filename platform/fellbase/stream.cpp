@@ -36,6 +36,11 @@ void VmInput::Fail(const std::string& what) {
                     what + " at byte offset " + std::to_string(at < 0 ? 0 : at));
 }
 
+void VmInput::FailLine(const std::string& what, int line) {
+    throw Exception("VA_ERROR_FILE_FORMAT",
+                    what + " in line " + std::to_string(line > 0 ? line : line_));
+}
+
 int VmInput::peek() {
     int c = in_.peek();
     if (c == std::char_traits<char>::eof()) {
@@ -51,6 +56,8 @@ int VmInput::get() {
         in_.clear(in_.rdstate() & ~std::ios::failbit);
         return -1;
     }
+    if (c == '\n')
+        ++line_;
     return c & 0xFF;
 }
 

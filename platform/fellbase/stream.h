@@ -84,11 +84,18 @@ public:
     // True when the line from here is a comment ("//" or ";" after blanks).
     bool Comment();
 
+    // Number of the line that the next character belongs to, counting from 1: every
+    // "\n" consumed through get() (and so through the text operations) moves it on.
+    int LineNumber() const { return line_; }
+    // Throws the format error naming a line (0: the present one), for the text files.
+    [[noreturn]] void FailLine(const std::string& what, int line = 0);
+
     std::istream& Stream() { return in_; }
 
 private:
     std::istream& in_;
     VmFileVersion version_;
+    int line_ = 1;
 };
 
 // Binary and text output over a std::ostream. Write errors (a full disk, a closed
