@@ -1,6 +1,7 @@
 #include "platform/fellbase/stream.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -19,7 +20,19 @@ bool VmIsWritableVersion(int version) {
 // ---------------------------------------------------------------------------
 // VmInput
 
-VmInput::VmInput(std::istream& in, VmFileVersion version) : in_(in), version_(version) {
+namespace {
+constexpr int kEof = std::char_traits<char>::eof();
+
+std::streamoff StartPosition(std::ios& stream) {
+    std::streamoff at = stream.rdbuf() ? std::streamoff(stream.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in)) : -1;
+    return at < 0 ? 0 : at;
+}
+}  // namespace
+
+VmInput::VmInput(std::istream& in, VmFileVersion version)
+    : buf_(in.rdbuf()), pos_(StartPosition(in)), version_(version) {
+    if (!buf_)
+        throw Exception("VA_ERROR_FILE_OPEN", "the input stream has no buffer");
     SetVersion(version);
 }
 
@@ -30,10 +43,7 @@ void VmInput::SetVersion(VmFileVersion version) {
 }
 
 void VmInput::Fail(const std::string& what) {
-    in_.clear();
-    std::streamoff at = in_.tellg();
-    throw Exception("VA_ERROR_FILE_FORMAT",
-                    what + " at byte offset " + std::to_string(at < 0 ? 0 : at));
+    throw Exception("VA_ERROR_FILE_FORMAT", what + " at byte offset " + std::to_string(pos_));
 }
 
 void VmInput::FailLine(const std::string& what, int line) {
@@ -42,20 +52,15 @@ void VmInput::FailLine(const std::string& what, int line) {
 }
 
 int VmInput::peek() {
-    int c = in_.peek();
-    if (c == std::char_traits<char>::eof()) {
-        in_.clear(in_.rdstate() & ~std::ios::failbit);
-        return -1;
-    }
-    return c & 0xFF;
+    int c = buf_->sgetc();
+    return c == kEof ? -1 : c & 0xFF;
 }
 
 int VmInput::get() {
-    int c = in_.get();
-    if (c == std::char_traits<char>::eof()) {
-        in_.clear(in_.rdstate() & ~std::ios::failbit);
+    int c = buf_->sbumpc();
+    if (c == kEof)
         return -1;
-    }
+    ++pos_;
     if (c == '\n')
         ++line_;
     return c & 0xFF;
@@ -66,35 +71,28 @@ bool VmInput::AtEnd() { return peek() < 0; }
 void VmInput::read(char* buffer, std::streamsize count) {
     if (count <= 0)
         return;
-    std::streamoff at = in_.tellg();
-    in_.read(buffer, count);
-    if (in_.gcount() != count) {
-        in_.clear();
-        throw Exception("VA_ERROR_FILE_FORMAT",
-                        "unexpected end of data reading " + std::to_string(count) +
-                            " bytes at byte offset " + std::to_string(at < 0 ? 0 : at));
-    }
+    std::streamsize got = buf_->sgetn(buffer, count);
+    std::streamoff at = pos_;
+    pos_ += got;
+    if (got != count)
+        throw Exception("VA_ERROR_FILE_FORMAT", "unexpected end of data reading " +
+                                                    std::to_string(count) + " bytes at byte offset " +
+                                                    std::to_string(at));
 }
 
-std::streamoff VmInput::tellg() {
-    std::streamoff at = in_.tellg();
-    return at;
-}
+std::streamoff VmInput::tellg() { return pos_; }
 
 std::streamoff VmInput::Remaining() {
-    std::streampos here = in_.tellg();
-    if (here < 0)
-        return 0;
-    in_.seekg(0, std::ios::end);
-    std::streampos end = in_.tellg();
-    in_.seekg(here);
-    return end < here ? 0 : std::streamoff(end - here);
+    std::streamoff end = buf_->pubseekoff(0, std::ios::end, std::ios::in);
+    buf_->pubseekpos(pos_, std::ios::in);
+    return end < pos_ ? 0 : end - pos_;
 }
 
 std::uint8_t VmInput::ReadUInt8() {
-    int c = get();
-    if (c < 0)
+    int c = buf_->sbumpc();
+    if (c == kEof)
         Fail("unexpected end of data");
+    ++pos_;
     return static_cast<std::uint8_t>(c);
 }
 
@@ -139,24 +137,20 @@ std::string VmInput::ReadBinaryString(std::size_t maxLength) {
 
 void VmInput::ReadBinaryString(std::string& text, std::size_t maxLength) {
     text.clear();
-    std::streamoff start = in_.tellg();
+    const std::streamoff start = pos_;
     for (;;) {
-        int c = in_.get();
-        if (c == std::char_traits<char>::eof()) {
-            in_.clear();
+        int c = buf_->sbumpc();
+        if (c == kEof)
             throw Exception("VA_ERROR_FILE_FORMAT",
-                            "string without its zero byte at byte offset " +
-                                std::to_string(start < 0 ? 0 : start));
-        }
+                            "string without its zero byte at byte offset " + std::to_string(start));
+        ++pos_;
         if (c == 0)
             return;
-        if (text.size() >= maxLength) {
-            in_.clear();
-            throw Exception("VA_ERROR_FILE_FORMAT",
-                            "string longer than " + std::to_string(maxLength) +
-                                " characters at byte offset " +
-                                std::to_string(start < 0 ? 0 : start));
-        }
+        if (text.size() >= maxLength)
+            throw Exception("VA_ERROR_FILE_FORMAT", "string longer than " +
+                                                        std::to_string(maxLength) +
+                                                        " characters at byte offset " +
+                                                        std::to_string(start));
         text.push_back(static_cast<char>(c));
     }
 }
@@ -224,16 +218,19 @@ bool VmInput::Comment() {
         return true;
     if (c != '/')
         return false;
-    get();
-    bool comment = peek() == '/';
-    in_.unget();
+    buf_->sbumpc();
+    bool comment = buf_->sgetc() == '/';
+    buf_->sungetc();
     return comment;
 }
 
 // ---------------------------------------------------------------------------
 // VmOutput
 
-VmOutput::VmOutput(std::ostream& out, VmFileVersion version) : out_(out), version_(version) {
+VmOutput::VmOutput(std::ostream& out, VmFileVersion version)
+    : out_(out), buf_(out.rdbuf()), pos_(StartPosition(out)), version_(version) {
+    if (!buf_ || !out)
+        throw Exception("VA_ERROR_FILE_WRITE", "the output stream is not usable");
     SetVersion(version);
 }
 
@@ -244,22 +241,26 @@ void VmOutput::SetVersion(VmFileVersion version) {
     version_ = version;
 }
 
-void VmOutput::Check() {
-    if (!out_)
-        throw Exception("VA_ERROR_FILE_WRITE", "the output stream failed");
+void VmOutput::Failed() {
+    out_.setstate(std::ios::badbit);
+    throw Exception("VA_ERROR_FILE_WRITE", "writing failed at byte offset " + std::to_string(pos_));
 }
 
 void VmOutput::write(const char* data, std::streamsize count) {
-    out_.write(data, count);
-    Check();
+    if (count <= 0)
+        return;
+    if (buf_->sputn(data, count) != count)
+        Failed();
+    pos_ += count;
 }
 
 void VmOutput::put(char c) {
-    out_.put(c);
-    Check();
+    if (buf_->sputc(c) == kEof)
+        Failed();
+    ++pos_;
 }
 
-std::streamoff VmOutput::tellp() { return out_.tellp(); }
+std::streamoff VmOutput::tellp() { return pos_; }
 
 void VmOutput::WriteUInt8(std::uint8_t value) { put(static_cast<char>(value)); }
 

@@ -22,7 +22,9 @@ bool VmIsWritableVersion(int version);
 inline constexpr int VmTypeDrawData = 1;
 inline constexpr int VmTypeAttrib = 11;
 
-// Binary and text input over a std::istream (a file or memory).
+// Binary and text input over a std::istream (a file or memory). The input reads the
+// stream's buffer from the stream's present position on; while it is in use nothing
+// else should read the stream.
 //
 // Every binary read checks that the bytes are there: a read past the end, a string
 // without its zero byte or a size that cannot be right throws Exception
@@ -90,10 +92,12 @@ public:
     // Throws the format error naming a line (0: the present one), for the text files.
     [[noreturn]] void FailLine(const std::string& what, int line = 0);
 
-    std::istream& Stream() { return in_; }
-
 private:
-    std::istream& in_;
+    // The stream's buffer is read directly: a survey file is millions of small
+    // fields, and going through the istream for each would cost a sentry per byte.
+    // The position is counted here for the same reason.
+    std::streambuf* buf_;
+    std::streamoff pos_;
     VmFileVersion version_;
     int line_ = 1;
 };
@@ -141,9 +145,11 @@ public:
     std::ostream& Stream() { return out_; }
 
 private:
-    void Check();
+    [[noreturn]] void Failed();
 
     std::ostream& out_;
+    std::streambuf* buf_;
+    std::streamoff pos_;
     VmFileVersion version_;
     int precision_ = 2;
 };

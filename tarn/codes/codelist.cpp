@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/cairn/convert.h"
 #include "platform/fellbase/codecompare.h"
 #include "tarn/model/attrib.h"
 
@@ -10,21 +11,6 @@ namespace {
 
 // Order of the codes in a list: the base library's code order, numbers by value.
 constexpr unsigned int kCodeOrder = 0x20000;
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return i == a.size() && !b[i];
-}
 
 // Appends copies of the source's definitions whose ids the target lacks, marked as
 // inherited. Returns nothing; the ids the target has are kept in ids.
@@ -168,7 +154,7 @@ bool RmCodeList::CheckAttr(const std::string& code, const std::string& id, int n
 
 void RmCodeList::ResolveMacros() {
     for (RmCode* code = First(); code != End(); code = code->GetNext()) {
-        if (EqualNoCase(code->GetCode(), "#DEFAULT")) {
+        if (cairn::Equal(code->GetCode(), "#DEFAULT", 0)) {
             for (RmCode* other = First(); other != End(); other = other->GetNext()) {
                 if (other->GetCode().starts_with('#'))
                     continue;

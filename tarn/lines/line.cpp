@@ -12,7 +12,7 @@ RmLine::RmLine(char type) : RmPointList(nullptr) {
 }
 
 RmLine::RmLine(const RmData& data, char type) : RmLine(type) {
-    End()->SetFields(data, MaskAllFields);
+    End()->SetFields(data, RmData::MaskAllFields);
 }
 
 RmLine::RmLine(const RmData& data, const VmCoord& from, const VmCoord& to) : RmLine(TypeLine) {
@@ -21,8 +21,7 @@ RmLine::RmLine(const RmData& data, const VmCoord& from, const VmCoord& to) : RmL
     SetLineData(data);
 }
 
-RmLine::RmLine(const RmData& data, const VmCoord& centre, const double& radius)
-    : RmLine(TypeLine) {
+RmLine::RmLine(const RmData& data, const VmCoord& centre, const double& radius) : RmLine(TypeLine) {
     VmCoord start = centre;
     start.SetX(centre.X() + radius);
     RmPoint* first = Add(new RmPoint(start, RmListPoint::TypeLinePoint));
@@ -45,6 +44,8 @@ RmLine::RmLine(const RmData& data, const tool::Box& box) : RmLine(TypeLine) {
 
 RmLine::RmLine(const RmLine& other) : RmPointList(other), VtLink<RmLine>(other) {
     PrepareSentinel();
+    for (RmPoint* p = First(); p != End(); p = p->GetNext())
+        p->SetType(PointType());
     RmPoint* record = End();
     const RmPoint* source = other.End();
     static_cast<VmCoord&>(*record) = static_cast<const VmCoord&>(*source);
@@ -59,14 +60,16 @@ void RmLine::PrepareSentinel() {
 }
 
 void RmLine::SetLineData(const RmData& data) {
-    End()->SetFields(data, MaskAllFields);
+    End()->SetFields(data, RmData::MaskAllFields);
     for (RmPoint* p = First(); p != End(); p = p->GetNext())
         for (int i = 0; i < 3; ++i)
             p->SetString(i, data.GetField(i));
     Invalidate();
 }
 
-bool RmLine::Selected() const { return count_ > 0 && First()->IsSelected(); }
+bool RmLine::Selected() const {
+    return count_ > 0 && First()->IsSelected();
+}
 
 bool RmLine::Closed(unsigned int mask) const {
     return count_ > 2 && First()->Distance(*Last(), mask) < VmCoord::Tolerance;

@@ -29,7 +29,6 @@ class Transformation;
 // point carries copies of the line's T1 to T3; T4 to T6 are the point's own.
 class RmLine : public RmPointList, public VtLink<RmLine> {
 public:
-    static constexpr int TypeLine = 31;
     // Field masks of the line record: the sentinel is written with all six fields,
     // the points with T4 to T6 only, and the points take T1 to T3 from the line.
     static constexpr int MaskLineFields = 7;

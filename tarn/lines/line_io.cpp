@@ -8,16 +8,18 @@
 namespace {
 // The line record's own header: 6 bytes in version 18 (type, packed flags, size),
 // 20 later (type, flags, size, point count, 8 reserved bytes).
-unsigned int HeaderSize(VmFileVersion version) { return version <= VmVersion18 ? 6u : 20u; }
+unsigned int HeaderSize(VmFileVersion version) {
+    return version <= VmVersion18 ? 6u : 20u;
+}
 // Version 13: type, packed flags, 8 unused bytes and the old field block.
 constexpr std::size_t OldHeaderSize = 51;
 constexpr std::size_t OldFieldsAt = 10;
-}  // namespace
+} // namespace
 
 unsigned int RmLine::ItemSize(VmFileVersion version) const {
     if (unsigned int size = CachedSize(version))
         return size;
-    unsigned int size = HeaderSize(version) + End()->ItemSize(version, MaskAllFields) +
+    unsigned int size = HeaderSize(version) + End()->ItemSize(version, RmData::MaskAllFields) +
                         VmInput::ElementEndSize(version);
     for (const RmPoint* p = First(); p != End(); p = p->GetNext())
         size += p->ItemSize(version, MaskPointFields);
@@ -37,7 +39,7 @@ void RmLine::Write(VmOutput& out, VmControl* control) const {
         out.WriteUInt32(count_);
         out.WriteZeros(8);
     }
-    End()->Write(out, MaskAllFields);
+    End()->Write(out, RmData::MaskAllFields);
     // The points are numbered on through the file, as the file's point lists are.
     RmNumberSource* numbers = nullptr;
     if (VmElement* parent = GetParent())
@@ -69,13 +71,13 @@ void RmLine::Read(VmInput& in, VmControl*) {
     } else if (version == VmVersion18) {
         SetType(in.ReadUInt8());
         SetFlags(ReadOldFlagBits(in.ReadUInt8()));
-        in.ReadUInt32();  // the record size; readers never rely on it
+        in.ReadUInt32(); // the record size; readers never rely on it
         record->Read(in);
     } else {
         SetType(in.ReadUInt16());
         SetFlags(in.ReadUInt16());
-        in.ReadUInt32();  // record size and point count: the points are read until
-        in.ReadUInt32();  // the element end, whatever these say
+        in.ReadUInt32(); // record size and point count: the points are read until
+        in.ReadUInt32(); // the element end, whatever these say
         in.SkipBytes(8);
     }
     if (version > VmVersion18)

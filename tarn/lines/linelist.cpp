@@ -13,7 +13,7 @@ namespace {
 // lists do not.
 constexpr int TypeTerrainFile = 79;
 constexpr unsigned int AccessPollEvery = 100;
-}  // namespace
+} // namespace
 
 RmLineList::RmLineList(VmElement* parent) : VtSortElement<RmLine>(parent, TypeLineList) {
     Init(new RmLine(RmLine::TypeLine));
@@ -150,7 +150,7 @@ RmLine* RmLineList::FindLineImpl(const std::string& t2, const std::string* t3) c
 }
 
 void RmLineList::Access(RmAccess* access) {
-    if (HasItemFlag(VmItem::FlagHidden))
+    if (!access || HasItemFlag(VmItem::FlagHidden))
         return;
     for (RmLine* line = First(); line != End(); line = line->GetNext()) {
         if (line->HasItemFlag(VmItem::FlagHidden))

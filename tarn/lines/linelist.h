@@ -62,9 +62,7 @@ public:
     // The first line whose T2 (and T3) are exactly the given texts; null when none.
     RmLine* FindLine(const std::string& t2) { return FindLineImpl(t2, nullptr); }
     const RmLine* FindLine(const std::string& t2) const { return FindLineImpl(t2, nullptr); }
-    RmLine* FindLine(const std::string& t2, const std::string& t3) {
-        return FindLineImpl(t2, &t3);
-    }
+    RmLine* FindLine(const std::string& t2, const std::string& t3) { return FindLineImpl(t2, &t3); }
     const RmLine* FindLine(const std::string& t2, const std::string& t3) const {
         return FindLineImpl(t2, &t3);
     }

@@ -330,7 +330,8 @@ bool RmAttrib::GetShownValue(const RmAttribData* definition, bool codeFile, std:
         out += '=';
     }
     if (options & OptionName) {
-        if (definition) {
+        // A definition without a name would show a bare "=".
+        if (definition && !definition->name.empty()) {
             out += definition->name;
             out += '=';
         } else {
@@ -399,6 +400,11 @@ void RmAttrib::Write(VmOutput& out) const {
 }
 
 void RmAttrib::WriteRecord(VmOutput& out, std::string_view id) const {
+    // A reader takes a byte 1 after the fixed part for a draw data record, so an id
+    // that begins with it could never be read back: refuse to write a file that
+    // would not load.
+    if (!id.empty() && id.front() == VmTypeDrawData)
+        throw Exception("VA_ERROR_FILE_WRITE", "attribute id begins with the byte 1");
     const VmFileVersion version = out.Version();
     std::int16_t number = 0;
     unsigned int flags = flags_;
@@ -458,6 +464,10 @@ void RmAttrib::Read(VmInput& in) {
                                 "attribute id longer than 8 characters at byte offset " +
                                     std::to_string(start < 0 ? 0 : start));
             id.assign(slot, static_cast<const char*>(zero) - slot);
+            if (!id.empty() && id.front() == VmTypeDrawData)
+                throw Exception("VA_ERROR_FILE_FORMAT",
+                                "attribute id begins with the byte 1 at byte offset " +
+                                    std::to_string(start < 0 ? 0 : start));
         } else {
             in.ReadUInt32(); // record size: the fields themselves say where it ends
         }

@@ -493,7 +493,7 @@ void RmData::SortAttribsBy(const RmAttribData* first) {
     attribs_ = order.front();
 }
 
-void RmData::TransformAttribs(cairn::Transformation* transformation) {
+void RmData::TransformAttribs(const cairn::Transformation* transformation) {
     for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_)
         if (VmDrawData* draw = attribute->GetDrawData())
             draw->Transform(transformation);

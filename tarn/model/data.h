@@ -135,7 +135,7 @@ public:
     // definition order; then all others in their previous order.
     void SortAttribsBy(const RmAttribData* first);
     // Transforms the draw data of every attribute that has some.
-    void TransformAttribs(cairn::Transformation* transformation);
+    void TransformAttribs(const cairn::Transformation* transformation);
 
     VmDrawData* GetDrawData() { return drawData_.get(); }
     const VmDrawData* GetDrawData() const { return drawData_.get(); }

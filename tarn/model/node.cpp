@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kNodeSymbol = 12;
-}  // namespace
+} // namespace
 
 void RmNode::Paint(VmPaint* paint) const {
     if (!paint || !point)

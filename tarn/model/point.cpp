@@ -45,12 +45,18 @@ double RmListPoint::GetCoord(std::string_view name) const {
     if (name.empty())
         return 0;
     switch (name[0]) {
-    case 'X': return X();
-    case 'Y': return Y();
-    case 'Z': return Z();
-    case 'D': return GetDrawData() ? GetDrawData()->GetAngle().GetDegree() : 0;
-    case 'G': return GetDrawData() ? GetDrawData()->GetAngle().GetGon() : 0;
-    default: return 0;
+    case 'X':
+        return X();
+    case 'Y':
+        return Y();
+    case 'Z':
+        return Z();
+    case 'D':
+        return GetDrawData() ? GetDrawData()->GetAngle().GetDegree() : 0;
+    case 'G':
+        return GetDrawData() ? GetDrawData()->GetAngle().GetGon() : 0;
+    default:
+        return 0;
     }
 }
 

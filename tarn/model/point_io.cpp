@@ -25,7 +25,7 @@ void ReadXYZ(VmInput& in, double& x, double& y, double& z) {
 constexpr unsigned int kOldFieldsBlock = 41;
 constexpr unsigned int kOldUnused = 4;
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Record heads

@@ -16,8 +16,8 @@ bool ConvertColorToRgb(RmListPoint* point) {
     // reversed it becomes 0xFFRRGGBB.
     const auto value = static_cast<std::uint32_t>(point->GetInt("_COLOR"));
     const std::uint32_t word = value * 256u + 255u;
-    const std::uint32_t argb = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) |
-                               (word << 24);
+    const std::uint32_t argb =
+        (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
     std::string text;
     cairn::ConvertString(text, tool::Color(argb), "");
     point->SetString("_RGB", text);
@@ -32,7 +32,7 @@ namespace {
 // How far beyond the given distance moved points stand, so that they are found on
 // the right side afterwards.
 constexpr double kMargin = 0.001;
-}  // namespace
+} // namespace
 
 bool MoveEndPoint(RmPoint* point, const RmPoint* neighbour, const VmCoord& centre, double radius,
                   double limit, unsigned int mask) {

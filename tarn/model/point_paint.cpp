@@ -14,7 +14,7 @@ VmCoord ViewOf(const VmPaint* paint, const VmCoord& map) {
     return graph ? graph->RotCoord(map) : map;
 }
 
-}  // namespace
+} // namespace
 
 void RmListPoint::Paint(VmPaint* paint) const {
     if (!paint)

@@ -17,7 +17,7 @@ inline int Order(double a, double b) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 int RmListPoint::Compare(const RmListPoint* other, const RmSort& sort) const {
     for (const RmKey& key : sort.Keys()) {
@@ -33,11 +33,15 @@ int RmListPoint::Compare(const RmListPoint* other, const RmSort& sort) const {
             order = CodeCompare(GetField(index), other->GetField(index), key.CompareOptions());
             break;
         }
-        case RmKey::SortX: order = Order(X(), other->X()); break;
-        case RmKey::SortY: order = Order(Y(), other->Y()); break;
+        case RmKey::SortX:
+            order = Order(X(), other->X());
+            break;
+        case RmKey::SortY:
+            order = Order(Y(), other->Y());
+            break;
         case RmKey::SortZ:
             order = key.flags & RmKey::FlagAbsolute ? Order(std::fabs(Z()), std::fabs(other->Z()))
-                                                   : Order(Z(), other->Z());
+                                                    : Order(Z(), other->Z());
             break;
         case RmKey::SortAttribute: {
             const RmAttrib* mine = FindAttribute(key.name);
@@ -51,7 +55,8 @@ int RmListPoint::Compare(const RmListPoint* other, const RmSort& sort) const {
                 order = CodeCompare(mine->ValueView(), theirs->ValueView(), key.CompareOptions());
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (order != 0)
             return Directed(order, key);

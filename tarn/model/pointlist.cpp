@@ -3,20 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/cairn/convert.h"
 #include "platform/cairn/transformation.h"
+#include "platform/fellbase/codecompare.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 #include "tarn/display/access.h"
+#include "tarn/model/attrib.h"
 
 namespace {
 // The parent type of the station list, whose arc centres are not visited.
 constexpr int kStationFileType = 79;
-}  // namespace
+} // namespace
 
 RmPointList::RmPointList(VmElement* parent) : VtSortElement<RmPoint>(parent, TypePointList) {
     Init(new RmPoint(RmListPoint::TypeListPoint));
@@ -97,11 +102,121 @@ void RmPointList::Sort(const std::string& key, unsigned int) {
     for (RmPoint* p = First(); p != End(); p = p->GetNext())
         p->SetNumber(++number);
     sort_.Set(key);
+    if (count_ < 2)
+        return;
+    PrepareRanks();
+    struct Reset {
+        RmPointList* list;
+        ~Reset() {
+            list->ranks_.clear();
+            list->ranks_.shrink_to_fit();
+            list->rankKeys_ = 0;
+        }
+    } reset{this};
     SortImpl();
 }
 
 int RmPointList::Compare(const RmPoint* a, const RmPoint* b) const {
+    if (rankKeys_ > 0)
+        return CompareRanked(a, b);
     return a->Compare(b, sort_);
+}
+
+namespace {
+
+bool IsTextKey(const RmKey& key) {
+    return (key.sortId >= RmKey::SortT1 && key.sortId <= RmKey::SortT6) ||
+           key.sortId == RmKey::SortAttribute;
+}
+
+// Rank of a missing attribute: after every present value.
+constexpr int kMissing = std::numeric_limits<int>::max();
+
+} // namespace
+
+void RmPointList::PrepareRanks() {
+    const std::vector<RmKey>& keys = sort_.Keys();
+    const int textKeys = static_cast<int>(std::count_if(keys.begin(), keys.end(), IsTextKey));
+    if (textKeys == 0)
+        return;
+    ranks_.assign(static_cast<std::size_t>(count_) * textKeys, 0);
+    std::vector<std::string_view> values(count_);
+    std::vector<char> present(count_);
+    int slot = 0;
+    for (const RmKey& key : keys) {
+        if (!IsTextKey(key))
+            continue;
+        std::unordered_map<std::string_view, int> distinct;
+        std::size_t i = 0;
+        for (const RmPoint* p = First(); p != End(); p = p->GetNext(), ++i) {
+            if (key.sortId == RmKey::SortAttribute) {
+                const RmAttrib* attribute = p->FindAttribute(key.name);
+                present[i] = attribute != nullptr;
+                values[i] = attribute ? attribute->ValueView() : std::string_view();
+            } else {
+                present[i] = 1;
+                values[i] = p->GetField(key.sortId - RmKey::SortT1);
+            }
+            if (present[i])
+                distinct.emplace(values[i], 0);
+        }
+        std::vector<std::string_view> order;
+        order.reserve(distinct.size());
+        for (const auto& entry : distinct)
+            order.push_back(entry.first);
+        const unsigned int options = key.CompareOptions();
+        // A merge sort stays within the array even for an order that is not strict.
+        std::stable_sort(order.begin(), order.end(),
+                         [options](std::string_view a, std::string_view b) {
+                             return CodeCompare(a, b, options) < 0;
+                         });
+        int rank = 0;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k > 0 && CodeCompare(order[k - 1], order[k], options) != 0)
+                ++rank;
+            distinct[order[k]] = rank;
+        }
+        for (i = 0; i < count_; ++i)
+            ranks_[i * textKeys + slot] = present[i] ? distinct[values[i]] : kMissing;
+        ++slot;
+    }
+    rankKeys_ = textKeys;
+}
+
+int RmPointList::CompareRanked(const RmPoint* a, const RmPoint* b) const {
+    const std::size_t ia = static_cast<std::size_t>(a->GetNumber() - 1) * rankKeys_;
+    const std::size_t ib = static_cast<std::size_t>(b->GetNumber() - 1) * rankKeys_;
+    int slot = 0;
+    for (const RmKey& key : sort_.Keys()) {
+        int order = 0;
+        switch (key.sortId) {
+        case RmKey::SortX:
+            order = (a->X() > b->X()) - (a->X() < b->X());
+            break;
+        case RmKey::SortY:
+            order = (a->Y() > b->Y()) - (a->Y() < b->Y());
+            break;
+        case RmKey::SortZ:
+            if (key.flags & RmKey::FlagAbsolute)
+                order = (std::fabs(a->Z()) > std::fabs(b->Z())) -
+                        (std::fabs(a->Z()) < std::fabs(b->Z()));
+            else
+                order = (a->Z() > b->Z()) - (a->Z() < b->Z());
+            break;
+        default:
+            if (IsTextKey(key)) {
+                const int ra = ranks_[ia + slot], rb = ranks_[ib + slot];
+                order = (ra > rb) - (ra < rb);
+                ++slot;
+            }
+            break;
+        }
+        if (order != 0)
+            return key.Descending() ? -order : order;
+    }
+    const auto na = static_cast<std::uint32_t>(a->GetNumber());
+    const auto nb = static_cast<std::uint32_t>(b->GetNumber());
+    return (na > nb) - (na < nb);
 }
 
 int RmPointList::MaxField(int index, bool maximum) const {
@@ -282,9 +397,9 @@ void RmPointList::SetFields(RmData& fields, int options, int start) {
             continue;
         }
         const char* number = p->GetField(3);
-        const bool keep = ((options & OptionKeepText) &&
-                           !cairn::IsNumeric(number, cairn::NumericDecimals, 10)) ||
-                          (start != 0 && cairn::ConvertInt(number) >= start);
+        const bool keep =
+            ((options & OptionKeepText) && !cairn::IsNumeric(number, cairn::NumericDecimals, 10)) ||
+            (start != 0 && cairn::ConvertInt(number) >= start);
         if (keep) {
             p->RmData::SetFields(fields, options & kFieldBits & ~kT4);
         } else {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/cairn/box.h"
 #include "platform/fellbase/coord.h"
@@ -111,11 +112,20 @@ public:
 
 protected:
     // Type code of the points of this list: 22 in a line, 21 otherwise.
-    int PointType() const { return GetType() == TypeLine ? RmListPoint::TypeLinePoint
-                                                        : RmListPoint::TypeListPoint; }
+    int PointType() const {
+        return GetType() == TypeLine ? RmListPoint::TypeLinePoint : RmListPoint::TypeListPoint;
+    }
 
 private:
+    // Ranks of the text keys of every point, indexed by running number, ready while
+    // Sort runs: equal texts share a rank and ranks follow CodeCompare, so a sort
+    // compares integers instead of texts.
+    void PrepareRanks();
+    int CompareRanked(const RmPoint* a, const RmPoint* b) const;
+
     RmSort sort_;
+    std::vector<int> ranks_;
+    int rankKeys_ = 0;
 };
 
 // Turns an old "_COLOR" attribute (0x00BBGGRR) into "_RGB"; false without one.

@@ -38,8 +38,7 @@ void ExpandArc(tool::Box& box, const VmCoord& from, const VmCoord& centre, const
 
 // The extent of the points, each seen through view (identity or the graph's
 // rotation). Centres of arcs on lines stand for their arc.
-template <class View>
-tool::Box BuildArea(const RmPointList& list, View view, bool mirrored) {
+template <class View> tool::Box BuildArea(const RmPointList& list, View view, bool mirrored) {
     tool::Box box;
     for (const RmPoint* p = list.First(); p != list.End(); p = p->GetNext()) {
         if (!p->HasItemFlag(VmItem::FlagCentre)) {
@@ -59,7 +58,7 @@ tool::Box BuildArea(const RmPointList& list, View view, bool mirrored) {
     return box;
 }
 
-}  // namespace
+} // namespace
 
 tool::Box RmPointList::GetArea(VmGraph* graph) {
     if (graph && graph->Rotates())
@@ -67,7 +66,8 @@ tool::Box RmPointList::GetArea(VmGraph* graph) {
             *this, [graph](const VmCoord& c) { return graph->RotCoord(c); }, GetXySystem() == 1);
     const tool::Box* cached = CachedArea();
     if (!cached)
-        cached = &CacheArea(BuildArea(*this, [](const VmCoord& c) { return c; }, false));
+        cached = &CacheArea(BuildArea(
+            *this, [](const VmCoord& c) { return c; }, false));
     return graph ? graph->RotRect(*cached) : *cached;
 }
 

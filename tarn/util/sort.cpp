@@ -45,7 +45,7 @@ RmKey::SortIdType NamedId(const std::string& name) {
     return RmKey::SortAttribute;
 }
 
-}  // namespace
+} // namespace
 
 void RmSort::SetLong(const std::string& specification) {
     std::size_t begin = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fellbase/file.h"
+#include "tarn/model/point.h"
+#include "tarn/model/pointlist.h"
+
 namespace {
 
 class CountingAccess : public RmAccess {
@@ -13,6 +17,8 @@ public:
     }
     int visits = 0;
 };
+
+class ProbeFile : public VmFile {};
 
 } // namespace
 
@@ -51,4 +57,31 @@ TEST(Access, CopyKeepsEveryField) {
     EXPECT_EQ(copy.GetFirstPoint(), nullptr);
     EXPECT_EQ(copy.GetSecondPoint(), nullptr);
     EXPECT_EQ(access.GetFirstPoint(), first);
+}
+
+TEST(Access, CheckRemoveForgetsOnlyThePointsOfThatFile) {
+    ProbeFile fileA, fileB, other;
+    // One point straight in a file, one in a point list of the other file.
+    RmPoint inA;
+    inA.SetParent(&fileA);
+    RmPointList list(&fileB);
+    RmPoint* inB = list.Add(new RmPoint());
+    RmPoint loose;
+
+    CountingAccess access(nullptr);
+    access.SetFirstPoint(&inA);
+    access.SetSecondPoint(inB);
+    access.CheckRemove(&other);
+    EXPECT_EQ(access.GetFirstPoint(), &inA);
+    EXPECT_EQ(access.GetSecondPoint(), inB);
+    access.CheckRemove(&fileB);
+    EXPECT_EQ(access.GetFirstPoint(), &inA);
+    EXPECT_EQ(access.GetSecondPoint(), nullptr);
+    access.CheckRemove(&fileA);
+    EXPECT_EQ(access.GetFirstPoint(), nullptr);
+
+    // A point that belongs to no file stays for a null file.
+    access.SetFirstPoint(&loose);
+    access.CheckRemove(nullptr);
+    EXPECT_EQ(access.GetFirstPoint(), &loose);
 }

@@ -224,9 +224,26 @@ TEST(Attrib, MalformedRecordsAreFormatErrors) {
     // A version 13 id that fills its slot without a zero byte.
     EXPECT_TRUE(fails({0x0B, 0, 0, 0, 0, 0, 1, 0, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'},
                       VmVersion13));
+    // A version 13 id that begins with the byte of a draw data record: no later
+    // version could store it readably.
+    EXPECT_TRUE(fails({0x0B, 0, 0, 0, 0, 0, 1, 0, 1, 'A', 0, 0, 0, 0, 0, 0, 0}, VmVersion13));
     // Another record type.
     EXPECT_TRUE(fails({0x0C, 0, 0, 0, 'A', 0, 'B', 0}, VmVersion28));
     EXPECT_TRUE(fails({0x0C, 0, 10, 0, 0, 0, 'A', 0, 'B', 0}, VmVersion18));
+}
+
+TEST(Attrib, AnIdThatWouldReadAsDrawDataIsNotWritten) {
+    const RmAttrib odd(std::string("\x01" "A"), "v");
+    for (VmFileVersion version : kWritten) {
+        std::ostringstream os;
+        VmOutput out(os, version);
+        try {
+            odd.Write(out);
+            FAIL() << version;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), "VA_ERROR_FILE_WRITE");
+        }
+    }
 }
 
 TEST(Attrib, StorageRuleMovesBetweenInlineAndOutside) {
@@ -302,13 +319,11 @@ TEST(Attrib, StorageRuleMovesBetweenInlineAndOutside) {
 
 TEST(Attrib, DrawDataOfNewBlocks) {
     RmAttrib used("A", "B");
-    VmDrawData* draw = used.UseDrawData();
-    // The default block of the base library: the same record as a default record.
-    std::ostringstream a, b;
-    VmOutput outA(a, VmVersion28), outB(b, VmVersion28);
-    draw->Write(outA);
-    VmDrawData::Default().Write(outB);
-    EXPECT_EQ(a.str(), b.str());
+    EXPECT_EQ(*used.UseDrawData(), VmDrawData::Default());
+    RmAttrib read("A", "B");
+    VmDrawData* blank = read.AllocateDrawData();
+    blank->SetValue(7);
+    EXPECT_EQ(read.GetDrawData()->GetValue(), 7);
 }
 
 TEST(Attrib, CopyIsDeepAndKeepsTheLowFlags) {
@@ -390,6 +405,8 @@ TEST(Attrib, ShownValue) {
     definition.id = "K";
     definition.name = "Kind";
     definition.Add(new RmString(5, "Oak"));
+    RmAttribData unnamed(definition);
+    unnamed.name.clear();
     const RmAttrib enumerated("K", 5, true);
     const RmAttrib unknown("K", 6, true);
     const RmAttrib text("K", "free");
@@ -408,9 +425,10 @@ TEST(Attrib, ShownValue) {
         {&enumerated, &definition, true, 1 | 8, "K=Oak"},
         {&enumerated, &definition, true, 2 | 8, "Kind=Oak"},
         {&enumerated, &definition, true, 1 | 2 | 8, "K=Kind=Oak"},
-        {&enumerated, nullptr, true, 8, ""},   // no definition: nothing to show
-        {&unknown, &definition, true, 8, ""},  // no entry of that number
-        {&enumerated, nullptr, false, 8, "5"}, // no code file: the number as stored
+        {&enumerated, &unnamed, true, 2 | 8, "K=Oak"}, // a nameless definition: the id
+        {&enumerated, nullptr, true, 8, ""},           // no definition: nothing to show
+        {&unknown, &definition, true, 8, ""},          // no entry of that number
+        {&enumerated, nullptr, false, 8, "5"},         // no code file: the number as stored
         {&text, &definition, true, 8, "free"},
         {&text, nullptr, true, 2 | 4, "K=free"}, // no resource text: the id
         {&text, nullptr, true, 1 | 2 | 4, "K=free"},

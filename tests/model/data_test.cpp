@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cairn/datetime.h"
+#include "platform/cairn/transformation.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
 
@@ -529,4 +530,18 @@ TEST(Data, FieldValueFormats) {
     }
     std::string out;
     EXPECT_FALSE(data.FormatFieldValue(0, "", nullptr, out, 8));
+}
+
+TEST(Data, TransformAttribsTurnsAttributeDrawData) {
+    RmData data;
+    data.UseDrawData(nullptr)->SetAngle(0.5);
+    data.AddAttrib(new RmAttrib("TEXT", "label"))->UseDrawData()->SetAngle(0.5);
+    data.SetString("PLAIN", "x");
+    const auto mirror = cairn::AffineTransformation::MirrorY();
+    data.TransformAttribs(&mirror);
+    const double turned = mirror.TransformAngle(tool::Angle(0.5)).Get();
+    ASSERT_NE(turned, 0.5);
+    EXPECT_DOUBLE_EQ(data.FindAttribute("TEXT")->GetDrawData()->GetAngle().Get(), turned);
+    EXPECT_EQ(data.FindAttribute("PLAIN")->GetDrawData(), nullptr);
+    EXPECT_DOUBLE_EQ(data.GetDrawData()->GetAngle().Get(), 0.5);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -51,7 +53,7 @@ TEST(CairnDateTime, DifferencesCrossDays) {
 TEST(CairnDateTime, LocalTimeAndFileTimesAgree) {
     const auto before = tool::DateTime::LocalTime();
     EXPECT_FALSE(before.IsNoDate());
-    const auto file = std::filesystem::temp_directory_path() / "cairn_datetime_test.txt";
+    const auto file = tarn::test::TempPath("datetime.txt");
     std::ofstream(file) << "x";
     const cairn::Path path(file.string());
     const auto written = path.GetDateTime();

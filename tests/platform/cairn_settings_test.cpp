@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,10 +21,7 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 struct SettingsFile : ::testing::Test {
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("cairn_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ".ini");
+    std::filesystem::path file = tarn::test::TempPath("settings.ini");
     void TearDown() override {
         cairn::Settings::SetFile(cairn::Path());
         std::filesystem::remove(file);

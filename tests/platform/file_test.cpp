@@ -6,6 +6,7 @@
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
+#include "support/temp.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ std::string Slurp(const std::string& path) {
 class FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarn_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = tarn::test::TempPath("dir");
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -126,16 +126,45 @@ TEST(Stream, OldFlagBitsRoundTripEveryStoredBit) {
     EXPECT_EQ(ReadOldFlagBits(WriteOldFlagBits(0x200 | 0x400000 | 0x8)), 0u);
 }
 
+// A buffer that takes a few bytes and then refuses more, as a full disk does.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(int room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type c) override { return room_-- > 0 ? c : traits_type::eof(); }
+
+private:
+    int room_;
+};
+
 TEST(Stream, WriteFailureThrows) {
-    std::ostringstream os;
-    os.setstate(std::ios::badbit);
+    FullDisk disk(5);
+    std::ostream os(&disk);
     VmOutput out(os);
+    out.WriteUInt32(1);
     try {
-        out.WriteUInt32(1);
+        out.WriteUInt32(2);
         FAIL();
     } catch (const Exception& e) {
         EXPECT_EQ(e.Key(), "VA_ERROR_FILE_WRITE");
+        EXPECT_NE(e.Detail().find("offset 4"), std::string::npos) << e.Detail();
     }
+    std::ostringstream broken;
+    broken.setstate(std::ios::badbit);
+    EXPECT_THROW(VmOutput{broken}, Exception);
+}
+
+TEST(Stream, PositionCountsFromWhereTheStreamStood) {
+    std::istringstream is(std::string("abc\0\x01\x02", 6));
+    is.get();
+    VmInput in(is);
+    EXPECT_EQ(in.tellg(), 1);
+    EXPECT_EQ(in.ReadBinaryString(), "bc");
+    EXPECT_EQ(in.tellg(), 4);
+    EXPECT_EQ(in.ReadUInt16(), 0x0201);
+    EXPECT_EQ(in.tellg(), 6);
+    EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(Stream, TextOperations) {
