@@ -1,6 +1,10 @@
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+#include <stdexcept>
+
 #include "tarn/files/mapfile.h"
+#include "tarn/util/sort.h"
 #include "tools/command.h"
 
 namespace tarn::cli {
@@ -19,6 +23,16 @@ void AddSort(CLI::App& app, int& status) {
     AddVersionOption(*command, args->version);
     command->footer("Example: tarn sort site.xy sorted.xy --by 3X");
     command->callback([args, &status] {
+        // A specification that cannot be parsed is bad usage, found before any file
+        // is read.
+        try {
+            RmSort check;
+            check.Set(args->by);
+        } catch (const std::out_of_range&) {
+            std::cerr << "tarn: invalid sort specification \"" << args->by << "\"\n";
+            status = 2;
+            return;
+        }
         std::unique_ptr<RmMapFile> file;
         status = Guard(args->in, [&] { file = OpenMap(args->in); });
         if (status == 0)

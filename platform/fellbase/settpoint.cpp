@@ -85,9 +85,9 @@ bool VmSettPoint::Load(std::istream& in) {
 }
 
 bool VmSettPoint::Load(const cairn::Config& config) {
-    static const char* const keys[] = {"Flags",    "LabelSwitches", "LabelKind",
-                                       "LabelOptions", "Decimals",  "TextSize",
-                                       "Alignment", "AlignedOffset", "Attributes", "Options", "Level"};
+    static const char* const keys[] = {"Flags",      "LabelSwitches", "LabelKind", "LabelOptions",
+                                       "Decimals",   "TextSize",      "Alignment", "AlignedOffset",
+                                       "Attributes", "Options",       "Level"};
     bool found = false;
     std::ostringstream text;
     for (const char* key : keys) {
@@ -104,7 +104,9 @@ bool VmSettPoint::Load(const cairn::Config& config) {
     return found;
 }
 
-bool VmSettPoint::Load() { return Load(cairn::Settings::GetConfig()); }
+bool VmSettPoint::Load() {
+    return Load(cairn::Settings::GetConfig());
+}
 
 void VmSettPoint::Save(std::ostream& out) const {
     out << "Name=" << name_ << "\nFlags=" << flags << "\nLabelSwitches=" << labelSwitches

@@ -20,8 +20,8 @@ class VmSymbol;
 // Alignment, AlignedOffset, Options, Level, Attributes with names separated by ",").
 class VmSettPoint {
 public:
-    static constexpr unsigned int FlagShowPoints = 0x1;  // also: mark points are drawn
-    static constexpr unsigned int FlagOwnFile = 0x2;     // cleared on a file's own settings
+    static constexpr unsigned int FlagShowPoints = 0x1; // also: mark points are drawn
+    static constexpr unsigned int FlagOwnFile = 0x2;    // cleared on a file's own settings
     static constexpr unsigned int FlagShowTexts = 0x4;
     static constexpr unsigned int FlagRasterSquares = 0x10;
     // Option: points are shown only for the main file of a file list.

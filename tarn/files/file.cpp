@@ -36,7 +36,7 @@ const FileType* FindType(unsigned short type) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t RmFile::DefaultElementColor() {
     return static_cast<std::uint32_t>(cairn::Settings::GetInt("FILE", "ElementColor", 255)) |
@@ -102,10 +102,18 @@ void RmFile::ReadFileHeader(VmInput& in) {
     filePoint_.ReadAttribs(in);
 }
 
-int RmFile::MaxField(int, bool) const { return 0; }
-unsigned int RmFile::ClipRect(const tool::Box&, unsigned int) { return 0; }
-unsigned int RmFile::ClipLine(const RmLine*, unsigned int) { return 0; }
-unsigned int RmFile::PickSelectedPoints(RmMapFile*) const { return 0; }
+int RmFile::MaxField(int, bool) const {
+    return 0;
+}
+unsigned int RmFile::ClipRect(const tool::Box&, unsigned int) {
+    return 0;
+}
+unsigned int RmFile::ClipLine(const RmLine*, unsigned int) {
+    return 0;
+}
+unsigned int RmFile::PickSelectedPoints(RmMapFile*) const {
+    return 0;
+}
 
 void RmFile::DataOperation(RmOperation& operation) {
     if (!operation.HasFlag(RmOperation::FlagSkipOwn))
@@ -147,7 +155,9 @@ cairn::Path RmFile::RecoveryPath() const {
     return GetPath().RecoveryName(VmIniData::This().GetRecoveryDirectory());
 }
 
-void RmFile::SaveTempName() { SaveName(nullptr, VmVersion23, RecoveryPath()); }
+void RmFile::SaveTempName() {
+    SaveName(nullptr, VmVersion23, RecoveryPath());
+}
 
 void RmFile::LoadSett() {
     if (HasItemFlag(FlagOwnSettings) && !HasItemFlag(FlagSettLoaded)) {
@@ -212,7 +222,7 @@ private:
     VmSettPoint* previous_;
 };
 
-}  // namespace
+} // namespace
 
 void RmFile::PictureSett(RmMapFile* target, VmGraph* graph) const {
     SettScope scope(*this, graph, HasItemFlag(FlagOwnSettings));

@@ -51,7 +51,9 @@ RmPoint* RmVectorFile::NextPoint(const RmPoint* point) const {
     return nullptr;
 }
 
-unsigned int RmVectorFile::PointAmount() const { return points_->Amount() + lines_->Amount(); }
+unsigned int RmVectorFile::PointAmount() const {
+    return points_->Amount() + lines_->Amount();
+}
 
 void RmVectorFile::Clear() {
     points_->Clear();
@@ -155,7 +157,9 @@ RmMapFile::RmMapFile(const RmMapFile& other)
 
 RmMapFile::~RmMapFile() = default;
 
-std::unique_ptr<RmFile> RmMapFile::Clone() const { return std::make_unique<RmMapFile>(*this); }
+std::unique_ptr<RmFile> RmMapFile::Clone() const {
+    return std::make_unique<RmMapFile>(*this);
+}
 
 unsigned int RmMapFile::Amount() const {
     return PointAmount() + texts_->Amount() + marks_->Amount();

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 void RmMapFile::Write(VmOutput& out, VmControl* control) const {
     ResetNumbers();
@@ -50,8 +50,7 @@ void RmMapFile::Write(VmOutput& out, VmControl* control) const {
 }
 
 unsigned int RmMapFile::ItemSize(VmFileVersion version) const {
-    return RmVectorFile::ItemSize(version) + texts_->ItemSize(version) +
-           marks_->ItemSize(version);
+    return RmVectorFile::ItemSize(version) + texts_->ItemSize(version) + marks_->ItemSize(version);
 }
 
 unsigned int RmVectorFile::ItemSize(VmFileVersion version) const {
@@ -77,8 +76,7 @@ void RmMapFile::ReadLists(VmInput& in, VmControl* control) {
             break;
         default:
             // Stopping here would load part of the file and let it look whole.
-            in.Fail("list type " + std::to_string(next) +
-                    " where 25, 26, 27 or 35 was expected");
+            in.Fail("list type " + std::to_string(next) + " where 25, 26, 27 or 35 was expected");
         }
     }
     in.SkipElementEnd();

@@ -37,7 +37,7 @@ unsigned int CopySelected(const RmPointList* from, RmPointList* to) {
     return count;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Extent
@@ -92,7 +92,9 @@ unsigned int RmVectorFile::RemoveDuplicates(unsigned int options) {
 
 int RmVectorFile::MaxField(int index, bool maximum) const {
     int result = 0;
-    auto take = [&](int value) { result = maximum ? std::max(result, value) : std::min(result, value); };
+    auto take = [&](int value) {
+        result = maximum ? std::max(result, value) : std::min(result, value);
+    };
     take(points_->MaxField(index, maximum));
     for (const RmLine* line = lines_->First(); line != lines_->End(); line = line->GetNext())
         take(line->MaxField(index, maximum));
@@ -165,7 +167,9 @@ unsigned int RmVectorFile::PickVector(RmMapFile* target) const {
     return count;
 }
 
-unsigned int RmVectorFile::PickSelectedPoints(RmMapFile* target) const { return PickVector(target); }
+unsigned int RmVectorFile::PickSelectedPoints(RmMapFile* target) const {
+    return PickVector(target);
+}
 
 unsigned int RmMapFile::PickSelectedPoints(RmMapFile* target) const {
     return PickVector(target) + CopySelected(texts_.get(), target->GetTexts());
@@ -316,7 +320,8 @@ void RmMapFile::PaintRaster(VmPaint* paint) const {
         if (size > 0) {
             double half = size / 2;
             tool::Box square(view.X() - half, view.Y() - half, view.X() + half, view.Y() + half);
-            if (sett && (sett->flags & VmSettPoint::FlagRasterSquares) && square.Overlaps(visible)) {
+            if (sett && (sett->flags & VmSettPoint::FlagRasterSquares) &&
+                square.Overlaps(visible)) {
                 std::uint32_t color = 0xFF000000;
                 std::string rgb = p->GetString(std::string_view("_RGB"));
                 if (!rgb.empty()) {
@@ -324,16 +329,16 @@ void RmMapFile::PaintRaster(VmPaint* paint) const {
                     if (cairn::ConvertColor(c, rgb))
                         color = c.GetArgb();
                 } else if (display) {
-                    if (const VmDrawData* code = display->GetDraw(p->GetField(2), VmPaint::KindPoint))
+                    if (const VmDrawData* code =
+                            display->GetDraw(p->GetField(2), VmPaint::KindPoint))
                         color = display->GetColor(code->GetColorIndex());
                 }
                 paint->SetBrush(color);
                 brush = true;
-                VmPixel corners[4] = {
-                    graph->MousePoint(VmCoord(square.minX, square.minY)),
-                    graph->MousePoint(VmCoord(square.minX, square.maxY)),
-                    graph->MousePoint(VmCoord(square.maxX, square.maxY)),
-                    graph->MousePoint(VmCoord(square.maxX, square.minY))};
+                VmPixel corners[4] = {graph->MousePoint(VmCoord(square.minX, square.minY)),
+                                      graph->MousePoint(VmCoord(square.minX, square.maxY)),
+                                      graph->MousePoint(VmCoord(square.maxX, square.maxY)),
+                                      graph->MousePoint(VmCoord(square.maxX, square.minY))};
                 paint->Region(corners, 4);
             }
         } else if (!visible.Inside(view.X(), view.Y())) {

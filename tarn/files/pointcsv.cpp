@@ -52,6 +52,8 @@ std::vector<Column> Columns(const RmCsvReader& reader) {
             c = {Column::Field, 2, {}};
         else if (name == "number")
             c = {Column::Field, 3, {}};
+        else if (name == "text")
+            c.id = "TEXT";
         else if (raw.empty())
             throw Exception("VA_ERROR_FILE_FORMAT",
                             "line " + std::to_string(reader.LineNumber()) + ": a column has no name");
@@ -157,7 +159,13 @@ unsigned int RmImportPoints(std::istream& in, RmMapFile& file) {
                 break;
             }
         }
-        lines.Add(point.release());
+        if (RmAttrib* text = point->TextAttribute()) {
+            // A text point: its text is drawn with its own draw data.
+            text->UseDrawData();
+            read.GetTexts()->Add(point.release());
+        } else {
+            lines.Add(point.release());
+        }
         ++count;
     }
     file.Move(&read);
@@ -186,6 +194,9 @@ unsigned int RmExportPoints(const RmMapFile& file, std::ostream& out) {
         for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
             collect(*p);
     }
+    const RmPointList& texts = *file.GetTexts();
+    for (const RmPoint* p = texts.First(); p != texts.End(); p = p->GetNext())
+        collect(*p);
 
     RmCsvWriter writer(out);
     std::vector<std::string> row = {"X", "Y", "Z", "T1", "T2", "T3", "T4", "T5", "T6"};
@@ -217,5 +228,7 @@ unsigned int RmExportPoints(const RmMapFile& file, std::ostream& out) {
     for (const RmLine* line = lines.First(); line != lines.End(); line = line->GetNext())
         for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
             write(*p, line->End());
+    for (const RmPoint* p = texts.First(); p != texts.End(); p = p->GetNext())
+        write(*p, nullptr);
     return count;
 }

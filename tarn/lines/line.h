@@ -108,6 +108,10 @@ public:
     bool ConstantHeight(const double& tolerance) const;
     // Removes centre points at the ends and gap points that start no drawable part.
     void CleanPoints();
+    // The position lies inside the boundary (with the closing piece from the last
+    // point to the first) or within tolerance of it, in plan. False for fewer than 3
+    // points and outside the line's extent, whatever the tolerance.
+    bool Inside(const VmCoord& at, double tolerance) const;
 
     // Fields 0 to 5 (T1 to T6) and attributes of the line's own record.
     std::string GetString(int index) const override;

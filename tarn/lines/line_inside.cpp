@@ -21,7 +21,7 @@ bool Crosses(const VmCoord& at, const VmCoord& q, const VmCoord& p) {
     return at.Y() < p.Y() + (q.Y() - p.Y()) * (x - p.X()) / (q.X() - p.X());
 }
 
-}  // namespace
+} // namespace
 
 bool RmLine::Inside(const VmCoord& at, double tolerance) const {
     if (IsCircle()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,15 +28,22 @@ std::vector<std::string> Describe(const RmMapFile& file) {
           << "," << (p.HasZ() ? std::to_string(p.Z()) : "-");
         for (int i = 0; i < 6; ++i)
             s << "|" << p.GetField(i);
+        // The attributes as a set: filing points into a line may reorder them.
+        std::vector<std::string> attributes;
         for (const RmData* d : {line, static_cast<const RmData*>(&p)})
             if (d)
                 for (const RmAttrib* a = d->FirstAttrib(); a; a = d->NextAttrib(a))
                     if (!a->IsCodeField())
-                        s << "|" << a->GetId() << "=" << a->GetString();
+                        attributes.push_back(a->GetId() + "=" + a->GetString());
+        std::sort(attributes.begin(), attributes.end());
+        for (const auto& a : attributes)
+            s << "|" << a;
         out.push_back(s.str());
     };
     for (const RmPoint* p = file.GetPoints()->First(); p != file.GetPoints()->End(); p = p->GetNext())
         describe(*p, nullptr, 0);
+    for (const RmPoint* p = file.GetTexts()->First(); p != file.GetTexts()->End(); p = p->GetNext())
+        describe(*p, nullptr, -1);
     int n = 0;
     for (const RmLine* l = file.GetLines()->First(); l != file.GetLines()->End(); l = l->GetNext()) {
         ++n;
@@ -46,20 +54,27 @@ std::vector<std::string> Describe(const RmMapFile& file) {
 }
 
 const char* kSite =
-    "X;Y;Z;Line;CODE;number;quality;note\n"
-    "10.5;20;100.25;;GS;1;rtk;\n"
-    "0;0;99;7;TRK;2;rtk;\"start, west\"\n"
-    "10;0;;7;TRK;3;rtk;\n"
-    "5;5;98.5;8;HDG;4;tps;\n"
-    "20;0;97;7;TRK;5;rtk;\n"
-    "1e3;-2.5;0;0;CP;6;static;\n";
+    "X;Y;Z;Line;CODE;number;quality;note;text\n"
+    "10.5;20;100.25;;GS;1;rtk;;\n"
+    "0;0;99;7;TRK;2;rtk;\"start, west\";\n"
+    "10;0;;7;TRK;3;rtk;;\n"
+    "5;5;98.5;8;HDG;4;tps;;\n"
+    "20;0;97;7;TRK;5;rtk;;\n"
+    "1e3;-2.5;0;0;CP;6;static;;\n"
+    "3;4;;;TXT;7;;;old wall\n";
 
 TEST(PointCsv, ImportFilesLinePointsIntoTheirLines) {
     std::istringstream in(kSite);
     RmMapFile file;
-    EXPECT_EQ(RmImportPoints(in, file), 6u);
+    EXPECT_EQ(RmImportPoints(in, file), 7u);
+    ASSERT_EQ(file.GetTexts()->Amount(), 1u);
+    const RmAttrib* text = file.GetTexts()->First()->TextAttribute();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetString(), "old wall");
+    EXPECT_NE(text->GetDrawData(), nullptr);
     ASSERT_EQ(file.GetPoints()->Amount(), 2u);  // "0" in the line column is no line
-    ASSERT_EQ(file.GetLines()->Amount(), 2u);
+    ASSERT_EQ(file.GetLines()->GetItem(2), nullptr);
+    ASSERT_NE(file.GetLines()->GetItem(1), nullptr);
     const RmLine* first = file.GetLines()->First();
     EXPECT_EQ(first->GetString(1), "7");
     EXPECT_EQ(first->RmPointList::Amount(), 3u);
@@ -80,8 +95,8 @@ TEST(PointCsv, ExportThenImportGivesTheSameFile) {
     file.GetPoints()->First()->SetX(0.1 + 0.2);  // a value that needs 17 digits
 
     std::ostringstream out;
-    EXPECT_EQ(RmExportPoints(file, out), 6u);
-    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "X,Y,Z,T1,T2,T3,T4,T5,T6,quality,note");
+    EXPECT_EQ(RmExportPoints(file, out), 7u);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "X,Y,Z,T1,T2,T3,T4,T5,T6,quality,note,TEXT");
     std::istringstream again(out.str());
     RmMapFile back;
     RmImportPoints(again, back);
