@@ -102,16 +102,10 @@ public:
         std::string key = point->GetString(1);
         key.push_back('\0');
         key += point->GetString(2);
-        auto found = lines_.find(key);
-        if (found == lines_.end()) {
-            file_.AddPoint(point);
-            lines_.emplace(std::move(key), static_cast<RmLine*>(point->GetParent()));
-            return;
-        }
-        RmLine* line = found->second;
-        line->End()->SetAttribs(*point, false);
-        point->ClearAttribs(0);
-        line->Add(point);
+        auto [found, added] = lines_.try_emplace(std::move(key), nullptr);
+        file_.GetLines()->AddToLine(point, found->second);
+        if (added)
+            found->second = static_cast<RmLine*>(point->GetParent());
     }
 
 private:
