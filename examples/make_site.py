@@ -25,7 +25,7 @@ number = 1
 
 def add(x, y, z, code, line="", quality="", note="", text=""):
     global number
-    rows.append({"X": f"{x:.3f}", "Y": f"{y:.3f}", "Z": f"{z:.3f}", "line": line,
+    rows.append({"X": f"{x:.3f}", "Y": f"{y:.3f}", "Z": "" if z is None else f"{z:.3f}", "line": line,
                  "code": code, "number": str(number), "quality": quality, "note": note,
                  "TEXT": text})
     number += 1
@@ -72,8 +72,8 @@ add(2142.7, 5007.1, ground(2142.7, 5007.1), "TREE", "", "rtk", "ash 0.4 m")
 add(2210.4, 5018.9, ground(2210.4, 5018.9), "MH", "", "tps", "cover 112.950")
 add(2002.0, 5000.5, ground(2002.0, 5000.5), "CP", "", "static", "control point A")
 add(2298.0, 5001.0, ground(2298.0, 5001.0), "CP", "", "static", "control point B")
-add(2150.0, 5053.0, 0.0, "TXT", text="stream")
-add(2060.0, 5014.0, 0.0, "TXT", text="existing track")
+add(2150.0, 5053.0, None, "TXT", text="stream")
+add(2060.0, 5014.0, None, "TXT", text="existing track")
 
 with open("site.csv", "w", newline="") as f:
     writer = csv.DictWriter(f, fieldnames=["X", "Y", "Z", "line", "code", "number", "quality",

@@ -39,6 +39,8 @@
 #include "tarn/files/csv.h"
 #include "tarn/files/file.h"
 #include "tarn/files/mapfile.h"
+#include "tarn/files/mapsummary.h"
+#include "tarn/files/pointcsv.h"
 #include "tarn/frame/list.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "tarn/tarn.h"
 #include "tools/command.h"
@@ -10,6 +11,17 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const auto& add : tarn::cli::Commands())
         add(app, status);
+    // A first word that is neither an option nor a command is reported as such; the
+    // parser alone would only say that a command is missing.
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands({}))
+            known = known || sub->get_name() == argv[1];
+        if (!known) {
+            std::cerr << "tarn: unknown command '" << argv[1] << "'; run tarn --help for the commands\n";
+            return 2;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -119,7 +119,12 @@ RmPoint* RmLineList::Add(RmPoint* point) {
     if (!point)
         return nullptr;
     const std::string t3 = point->GetString(2);
-    RmLine* line = FindLineImpl(point->GetString(1), &t3);
+    return AddToLine(point, FindLineImpl(point->GetString(1), &t3));
+}
+
+RmPoint* RmLineList::AddToLine(RmPoint* point, RmLine* line) {
+    if (!point)
+        return nullptr;
     if (!line)
         line = AddItem(new RmLine(*point, RmLine::TypeLine));
     line->End()->SetAttribs(*point, false);

@@ -52,6 +52,10 @@ public:
     // T3 (a new line when there is none), whose record takes the point's attributes;
     // the point keeps only its fields. Returns the point.
     RmPoint* Add(RmPoint* point);
+    // Files a free point into the given line of this list, or into a new line at the
+    // end when line is null, as Add does; for callers that keep their own index of
+    // the lines by T2 and T3. Returns the point.
+    RmPoint* AddToLine(RmPoint* point, RmLine* line);
     // Appends a line and takes it over.
     RmLine* Add(RmLine* line, RmLine* before = nullptr) { return AddItem(line, before); }
     // Removes the line (null: the last one); with destroy it is deleted and null

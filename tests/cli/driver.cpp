@@ -10,11 +10,14 @@
 //           the JSON pointer PATH (such as /extent/min/0) must equal VALUE (JSON)
 //   exists: a file that must exist afterwards; missing: one that must not
 //   run:    a preparatory command of the same program whose exit must be 0
+//   head:   SOURCE BYTES TARGET: copies the first BYTES bytes of a file (a cut file)
+//   write:  TARGET TEXT: writes a small file; "\n" in TEXT is a line end
 // In every value {src} is the source tree and {work} a scratch folder emptied
 // before the cases run.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -141,7 +144,18 @@ int main(int argc, char** argv) {
         int expectedExit = 0;
         bool ran = false;
         for (const auto& [key, value] : c.items) {
-            if (key == "run") {
+            if (key == "head") {
+                auto words = Split(value);
+                std::string bytes = Slurp(words.at(0));
+                std::ofstream(words.at(2), std::ios::binary)
+                    << bytes.substr(0, std::min<std::size_t>(bytes.size(), std::stoul(words.at(1))));
+            } else if (key == "write") {
+                auto blank = value.find(' ');
+                std::string text = value.substr(blank + 1);
+                for (std::size_t at; (at = text.find("\\n")) != std::string::npos;)
+                    text.replace(at, 2, "\n");
+                std::ofstream(value.substr(0, blank), std::ios::binary) << text;
+            } else if (key == "run") {
                 Result pre = Run(program, Split(value), work);
                 if (pre.status != 0)
                     problems.push_back("preparation '" + value + "' failed: " + pre.err);
