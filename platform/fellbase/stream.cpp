@@ -7,7 +7,8 @@
 
 #include "platform/fellbase/exception.h"
 
-static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
 
 bool VmIsReadableVersion(int version) {
     return version == VmVersion13 || VmIsWritableVersion(version);
@@ -24,15 +25,22 @@ namespace {
 constexpr int kEof = std::char_traits<char>::eof();
 
 std::streamoff StartPosition(std::ios& stream) {
-    std::streamoff at = stream.rdbuf() ? std::streamoff(stream.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in)) : -1;
+    std::streamoff at =
+        stream.rdbuf() ? std::streamoff(stream.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in))
+                       : -1;
     return at < 0 ? 0 : at;
 }
-}  // namespace
+} // namespace
 
 VmInput::VmInput(std::istream& in, VmFileVersion version)
     : buf_(in.rdbuf()), pos_(StartPosition(in)), version_(version) {
     if (!buf_)
         throw Exception("VA_ERROR_FILE_OPEN", "the input stream has no buffer");
+    SetVersion(version);
+}
+
+VmInput::VmInput(const char* data, std::size_t size, VmFileVersion version)
+    : begin_(data), cur_(data), end_(data ? data + size : data), version_(version) {
     SetVersion(version);
 }
 
@@ -43,7 +51,7 @@ void VmInput::SetVersion(VmFileVersion version) {
 }
 
 void VmInput::Fail(const std::string& what) {
-    throw Exception("VA_ERROR_FILE_FORMAT", what + " at byte offset " + std::to_string(pos_));
+    throw Exception("VA_ERROR_FILE_FORMAT", what + " at byte offset " + std::to_string(tellg()));
 }
 
 void VmInput::FailLine(const std::string& what, int line) {
@@ -51,76 +59,90 @@ void VmInput::FailLine(const std::string& what, int line) {
                     what + " in line " + std::to_string(line > 0 ? line : line_));
 }
 
-int VmInput::peek() {
+int VmInput::PeekSlow() {
+    if (!buf_)
+        return -1;
     int c = buf_->sgetc();
     return c == kEof ? -1 : c & 0xFF;
 }
 
 int VmInput::get() {
-    int c = buf_->sbumpc();
-    if (c == kEof)
-        return -1;
-    ++pos_;
+    int c;
+    if (!buf_) {
+        if (cur_ == end_)
+            return -1;
+        c = static_cast<unsigned char>(*cur_++);
+    } else {
+        c = buf_->sbumpc();
+        if (c == kEof)
+            return -1;
+        ++pos_;
+        c &= 0xFF;
+    }
     if (c == '\n')
         ++line_;
-    return c & 0xFF;
+    return c;
 }
 
-bool VmInput::AtEnd() { return peek() < 0; }
-
-void VmInput::read(char* buffer, std::streamsize count) {
+void VmInput::ReadSlow(char* buffer, std::streamsize count) {
     if (count <= 0)
         return;
-    std::streamsize got = buf_->sgetn(buffer, count);
-    std::streamoff at = pos_;
-    pos_ += got;
+    const std::streamoff at = tellg();
+    std::streamsize got;
+    if (!buf_) {
+        got = end_ - cur_;
+        if (got > count)
+            got = count;
+        if (got > 0)
+            std::memcpy(buffer, cur_, static_cast<std::size_t>(got));
+        cur_ += got;
+    } else {
+        got = buf_->sgetn(buffer, count);
+        pos_ += got;
+    }
     if (got != count)
         throw Exception("VA_ERROR_FILE_FORMAT", "unexpected end of data reading " +
-                                                    std::to_string(count) + " bytes at byte offset " +
-                                                    std::to_string(at));
+                                                    std::to_string(count) +
+                                                    " bytes at byte offset " + std::to_string(at));
 }
 
-std::streamoff VmInput::tellg() { return pos_; }
+std::uint64_t VmInput::ReadSmallSlow(int count) {
+    if (count == 1) {
+        int c = buf_ ? buf_->sbumpc() : kEof;
+        if (c == kEof)
+            Fail("unexpected end of data");
+        ++pos_;
+        return static_cast<std::uint8_t>(c);
+    }
+    unsigned char b[8];
+    ReadSlow(reinterpret_cast<char*>(b), count);
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | b[i];
+    return value;
+}
 
 std::streamoff VmInput::Remaining() {
+    if (!buf_)
+        return end_ - cur_;
     std::streamoff end = buf_->pubseekoff(0, std::ios::end, std::ios::in);
     buf_->pubseekpos(pos_, std::ios::in);
     return end < pos_ ? 0 : end - pos_;
 }
 
-std::uint8_t VmInput::ReadUInt8() {
-    int c = buf_->sbumpc();
-    if (c == kEof)
-        Fail("unexpected end of data");
-    ++pos_;
-    return static_cast<std::uint8_t>(c);
+float VmInput::ReadFloat() {
+    return std::bit_cast<float>(ReadUInt32());
 }
-
-std::uint16_t VmInput::ReadUInt16() {
-    unsigned char b[2];
-    read(reinterpret_cast<char*>(b), 2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::uint32_t VmInput::ReadUInt32() {
-    unsigned char b[4];
-    read(reinterpret_cast<char*>(b), 4);
-    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-           (std::uint32_t(b[3]) << 24);
-}
-
-float VmInput::ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
 
 double VmInput::ReadDouble() {
-    unsigned char b[8];
-    read(reinterpret_cast<char*>(b), 8);
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | b[i];
-    return std::bit_cast<double>(v);
+    return std::bit_cast<double>(end_ - cur_ >= 8 ? Take(8) : ReadSmallSlow(8));
 }
 
 void VmInput::SkipBytes(std::streamsize count) {
+    if (count > 0 && end_ - cur_ >= count) {
+        cur_ += count;
+        return;
+    }
     char buffer[256];
     while (count > 0) {
         std::streamsize n = count < 256 ? count : 256;
@@ -130,14 +152,33 @@ void VmInput::SkipBytes(std::streamsize count) {
 }
 
 std::string VmInput::ReadBinaryString(std::size_t maxLength) {
-    std::string text;
-    ReadBinaryString(text, maxLength);
-    return text;
+    return std::string(ReadBinaryView(maxLength));
 }
 
 void VmInput::ReadBinaryString(std::string& text, std::size_t maxLength) {
-    text.clear();
-    const std::streamoff start = pos_;
+    text.assign(ReadBinaryView(maxLength));
+}
+
+std::string_view VmInput::ReadBinaryView(std::size_t maxLength) {
+    const std::streamoff start = tellg();
+    if (!buf_) {
+        const std::size_t available = static_cast<std::size_t>(end_ - cur_);
+        // The zero byte may come at most maxLength characters on.
+        const std::size_t look = maxLength < available ? maxLength + 1 : available;
+        const char* zero = look ? static_cast<const char*>(std::memchr(cur_, 0, look)) : nullptr;
+        if (!zero) {
+            if (look < available)
+                throw Exception("VA_ERROR_FILE_FORMAT",
+                                "string longer than " + std::to_string(maxLength) +
+                                    " characters at byte offset " + std::to_string(start));
+            throw Exception("VA_ERROR_FILE_FORMAT",
+                            "string without its zero byte at byte offset " + std::to_string(start));
+        }
+        std::string_view text(cur_, static_cast<std::size_t>(zero - cur_));
+        cur_ = zero + 1;
+        return text;
+    }
+    view_.clear();
     for (;;) {
         int c = buf_->sbumpc();
         if (c == kEof)
@@ -145,13 +186,12 @@ void VmInput::ReadBinaryString(std::string& text, std::size_t maxLength) {
                             "string without its zero byte at byte offset " + std::to_string(start));
         ++pos_;
         if (c == 0)
-            return;
-        if (text.size() >= maxLength)
-            throw Exception("VA_ERROR_FILE_FORMAT", "string longer than " +
-                                                        std::to_string(maxLength) +
-                                                        " characters at byte offset " +
-                                                        std::to_string(start));
-        text.push_back(static_cast<char>(c));
+            return view_;
+        if (view_.size() >= maxLength)
+            throw Exception("VA_ERROR_FILE_FORMAT",
+                            "string longer than " + std::to_string(maxLength) +
+                                " characters at byte offset " + std::to_string(start));
+        view_.push_back(static_cast<char>(c));
     }
 }
 
@@ -218,6 +258,8 @@ bool VmInput::Comment() {
         return true;
     if (c != '/')
         return false;
+    if (!buf_)
+        return end_ - cur_ >= 2 && cur_[1] == '/';
     buf_->sbumpc();
     bool comment = buf_->sgetc() == '/';
     buf_->sungetc();
@@ -260,9 +302,13 @@ void VmOutput::put(char c) {
     ++pos_;
 }
 
-std::streamoff VmOutput::tellp() { return pos_; }
+std::streamoff VmOutput::tellp() {
+    return pos_;
+}
 
-void VmOutput::WriteUInt8(std::uint8_t value) { put(static_cast<char>(value)); }
+void VmOutput::WriteUInt8(std::uint8_t value) {
+    put(static_cast<char>(value));
+}
 
 void VmOutput::WriteUInt16(std::uint16_t value) {
     char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
@@ -276,7 +322,9 @@ void VmOutput::WriteUInt32(std::uint32_t value) {
     write(b, 4);
 }
 
-void VmOutput::WriteFloat(float value) { WriteUInt32(std::bit_cast<std::uint32_t>(value)); }
+void VmOutput::WriteFloat(float value) {
+    WriteUInt32(std::bit_cast<std::uint32_t>(value));
+}
 
 void VmOutput::WriteDouble(double value) {
     std::uint64_t v = std::bit_cast<std::uint64_t>(value);
@@ -300,24 +348,36 @@ void VmOutput::WriteBinaryString(const std::string& text) {
     put('\0');
 }
 
-void VmOutput::WriteElementEnd() { WriteZeros(VmInput::ElementEndSize(version_)); }
+void VmOutput::WriteElementEnd() {
+    WriteZeros(VmInput::ElementEndSize(version_));
+}
 
 VmOutput& VmOutput::operator<<(const std::string& text) {
     write(text.data(), static_cast<std::streamsize>(text.size()));
     return *this;
 }
 
-VmOutput& VmOutput::operator<<(const char* text) { return *this << std::string(text); }
+VmOutput& VmOutput::operator<<(const char* text) {
+    return *this << std::string(text);
+}
 
 VmOutput& VmOutput::operator<<(char c) {
     put(c);
     return *this;
 }
 
-VmOutput& VmOutput::operator<<(int value) { return *this << std::to_string(value); }
-VmOutput& VmOutput::operator<<(unsigned int value) { return *this << std::to_string(value); }
-VmOutput& VmOutput::operator<<(long value) { return *this << std::to_string(value); }
-VmOutput& VmOutput::operator<<(unsigned long value) { return *this << std::to_string(value); }
+VmOutput& VmOutput::operator<<(int value) {
+    return *this << std::to_string(value);
+}
+VmOutput& VmOutput::operator<<(unsigned int value) {
+    return *this << std::to_string(value);
+}
+VmOutput& VmOutput::operator<<(long value) {
+    return *this << std::to_string(value);
+}
+VmOutput& VmOutput::operator<<(unsigned long value) {
+    return *this << std::to_string(value);
+}
 
 VmOutput& VmOutput::operator<<(double value) {
     char buffer[64];

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 // File versions of the binary element stream. 13 is read only; 18, 23 and 28 are
 // written; 28 is current.
@@ -22,9 +24,11 @@ bool VmIsWritableVersion(int version);
 inline constexpr int VmTypeDrawData = 1;
 inline constexpr int VmTypeAttrib = 11;
 
-// Binary and text input over a std::istream (a file or memory). The input reads the
-// stream's buffer from the stream's present position on; while it is in use nothing
-// else should read the stream.
+// Binary and text input over a std::istream (a file or memory), or over bytes in
+// memory. Over a stream the input reads the stream's buffer from the stream's
+// present position on; while it is in use nothing else should read the stream. Over
+// bytes in memory the bytes must outlive the input, and offsets count from their
+// first byte; this is the fast way to read a whole file.
 //
 // Every binary read checks that the bytes are there: a read past the end, a string
 // without its zero byte or a size that cannot be right throws Exception
@@ -33,25 +37,43 @@ inline constexpr int VmTypeAttrib = 11;
 class VmInput {
 public:
     explicit VmInput(std::istream& in, VmFileVersion version = VmVersionCurrent);
+    VmInput(const char* data, std::size_t size, VmFileVersion version = VmVersionCurrent);
 
     VmFileVersion Version() const { return version_; }
     void SetVersion(VmFileVersion version);
 
     // std::istream style access.
-    int peek();  // next byte as 0..255, or EOF (-1) at the end
-    int get();   // as peek, and consumes it
-    void read(char* buffer, std::streamsize count);  // exactly count bytes or throws
-    std::streamoff tellg();
-    bool AtEnd();  // no further byte
+    int peek() { // next byte as 0..255, or EOF (-1) at the end
+        return cur_ != end_ ? static_cast<unsigned char>(*cur_) : PeekSlow();
+    }
+    int get();                                       // as peek, and consumes it
+    void read(char* buffer, std::streamsize count) { // exactly count bytes or throws
+        if (count > 0 && end_ - cur_ >= count) {
+            std::memcpy(buffer, cur_, static_cast<std::size_t>(count));
+            cur_ += count;
+        } else {
+            ReadSlow(buffer, count);
+        }
+    }
+    std::streamoff tellg() const { return buf_ ? pos_ : cur_ - begin_; }
+    bool AtEnd() { return peek() < 0; } // no further byte
     // Bytes from the present position to the end; a bound for sizes and counts read.
     std::streamoff Remaining();
 
     // Little-endian integers and IEEE doubles.
-    std::uint8_t ReadUInt8();
+    std::uint8_t ReadUInt8() {
+        if (cur_ != end_)
+            return static_cast<unsigned char>(*cur_++);
+        return static_cast<std::uint8_t>(ReadSmallSlow(1));
+    }
     std::int8_t ReadInt8() { return static_cast<std::int8_t>(ReadUInt8()); }
-    std::uint16_t ReadUInt16();
+    std::uint16_t ReadUInt16() {
+        return static_cast<std::uint16_t>(end_ - cur_ >= 2 ? Take(2) : ReadSmallSlow(2));
+    }
     std::int16_t ReadInt16() { return static_cast<std::int16_t>(ReadUInt16()); }
-    std::uint32_t ReadUInt32();
+    std::uint32_t ReadUInt32() {
+        return static_cast<std::uint32_t>(end_ - cur_ >= 4 ? Take(4) : ReadSmallSlow(4));
+    }
     std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
     float ReadFloat();
     double ReadDouble();
@@ -61,6 +83,8 @@ public:
     // maxLength, or one that the stream ends inside, is a format error.
     std::string ReadBinaryString(std::size_t maxLength = std::string::npos);
     void ReadBinaryString(std::string& text, std::size_t maxLength = std::string::npos);
+    // The same without a copy: the view is valid until the next read of this input.
+    std::string_view ReadBinaryView(std::size_t maxLength = std::string::npos);
 
     // The end marker of a list or a file: 6 bytes in versions 13 and 18, 4 bytes
     // later; its first byte is 0.
@@ -93,13 +117,34 @@ public:
     [[noreturn]] void FailLine(const std::string& what, int line = 0);
 
 private:
-    // The stream's buffer is read directly: a survey file is millions of small
-    // fields, and going through the istream for each would cost a sentry per byte.
-    // The position is counted here for the same reason.
-    std::streambuf* buf_;
-    std::streamoff pos_;
+    int PeekSlow();
+    void ReadSlow(char* buffer, std::streamsize count);
+    // An integer of 1, 2, 4 or 8 bytes from the stream, or the format error.
+    std::uint64_t ReadSmallSlow(int count);
+    // Little-endian integer of count bytes from memory; the caller has checked that
+    // they are there.
+    std::uint64_t Take(int count) {
+        std::uint64_t value = 0;
+        for (int i = count - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(cur_[i]);
+        cur_ += count;
+        return value;
+    }
+
+    // Over memory the bytes are [begin_, end_) and cur_ is the position; over a
+    // stream the three are null and every read takes the slow way. The stream's
+    // buffer is read directly: a survey file is millions of small fields, and going
+    // through the istream for each would cost a sentry per byte. The position is
+    // counted here for the same reason.
+    const char* begin_ = nullptr;
+    const char* cur_ = nullptr;
+    const char* end_ = nullptr;
+    std::streambuf* buf_ = nullptr;
+    std::streamoff pos_ = 0;
     VmFileVersion version_;
     int line_ = 1;
+    // The text of ReadBinaryView over a stream.
+    std::string view_;
 };
 
 // Binary and text output over a std::ostream. Write errors (a full disk, a closed

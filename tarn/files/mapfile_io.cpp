@@ -1,43 +1,9 @@
 #include <fstream>
-#include <istream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"
-
-namespace {
-
-// A read-only stream buffer over bytes in memory, with the seeking that tellg and
-// the readers' bounds need.
-class MemoryBuffer : public std::streambuf {
-public:
-    MemoryBuffer(const char* data, std::size_t size) {
-        char* begin = const_cast<char*>(data);
-        setg(begin, begin, begin + size);
-    }
-
-protected:
-    pos_type seekoff(off_type offset, std::ios_base::seekdir dir,
-                     std::ios_base::openmode which) override {
-        if (!(which & std::ios_base::in))
-            return pos_type(off_type(-1));
-        off_type base = dir == std::ios_base::beg   ? 0
-                        : dir == std::ios_base::cur ? gptr() - eback()
-                                                    : egptr() - eback();
-        off_type position = base + offset;
-        if (position < 0 || position > egptr() - eback())
-            return pos_type(off_type(-1));
-        setg(eback(), eback() + position, egptr());
-        return pos_type(position);
-    }
-    pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
-        return seekoff(off_type(position), std::ios_base::beg, which);
-    }
-};
-
-} // namespace
 
 void RmMapFile::Write(VmOutput& out, VmControl* control) const {
     ResetNumbers();
@@ -100,9 +66,7 @@ void RmMapFile::Read(VmInput& in, VmControl* control) {
 
 std::unique_ptr<RmMapFile> RmMapFile::FromBytes(const char* data, std::size_t size,
                                                 VmControl* control) {
-    MemoryBuffer buffer(data, size);
-    std::istream stream(&buffer);
-    VmInput in(stream);
+    VmInput in(data, size);
     auto file = std::make_unique<RmMapFile>();
     file->Read(in, control);
     file->SetModified(false);

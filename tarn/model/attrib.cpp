@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "platform/cairn/convert.h"
 #include "platform/cairn/datetime.h"
@@ -18,16 +19,24 @@ namespace {
 
 // A zero byte cannot be stored (it ends the id or the value).
 std::string_view CutAtZero(std::string_view text) {
-    std::size_t zero = text.find('\0');
-    return zero == std::string_view::npos ? text : text.substr(0, zero);
+    const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+    return zero ? text.substr(0, static_cast<const char*>(zero) - text.data()) : text;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A loop, not find_first_not_of: that looks each character up in the set, and this
+// runs for every attribute read.
 std::string_view TrimBlanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
 }
 
 // Storage bits follow the data; a stored flag field never sets them.
@@ -58,14 +67,18 @@ VmDrawData* DrawAt(char* buffer) {
 // Storage
 
 std::size_t RmAttrib::DrawArea() {
-    return std::max<std::size_t>(DrawDataSize, sizeof(VmDrawData));
+    static_assert(DrawAreaSize >= DrawDataSize && DrawAreaSize >= sizeof(VmDrawData) &&
+                      DrawAreaSize % alignof(VmDrawData) == 0,
+                  "the draw data block must fit in front of the data");
+    return DrawAreaSize;
 }
 
 RmAttrib::RmAttrib() {
     std::memset(data_.inline_, 0, InlineSize);
 }
 
-RmAttrib::RmAttrib(const RmAttrib& other) : flags_(other.flags_ & 0xFFFFFFu) {
+RmAttrib::RmAttrib(const RmAttrib& other)
+    : flags_(other.flags_ & 0xFFFFFFu), idLength_(other.idLength_) {
     if (!(other.flags_ & FlagOutside)) {
         std::memcpy(data_.inline_, other.data_.inline_, InlineSize);
         return;
@@ -91,6 +104,7 @@ RmAttrib& RmAttrib::operator=(const RmAttrib& other) {
         RmAttrib copy(other);
         FreeBuffer();
         flags_ = copy.flags_;
+        idLength_ = copy.idLength_;
         data_ = copy.data_;
         // The copy's buffer now belongs to this attribute.
         copy.flags_ &= ~kStorageBits;
@@ -127,19 +141,20 @@ void RmAttrib::FreeBuffer() {
         DrawAt(data_.outside_)->~VmDrawData();
     ::operator delete(data_.outside_);
     flags_ &= ~kStorageBits;
+    idLength_ = 0;
     std::memset(data_.inline_, 0, InlineSize);
 }
 
 void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
                      const VmDrawData* source) {
-    id = CutAtZero(id);
-    value = CutAtZero(value);
     const bool hadDraw = flags_ & FlagDrawData;
     bool withDraw = hadDraw;
     if (mode == DrawMode::Drop)
         withDraw = false;
     else if (mode == DrawMode::Set)
         withDraw = true;
+    if (id.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("attribute id too long");
     const std::size_t size = id.size() + value.size() + 2;
 
     if (!withDraw && size <= InlineSize) {
@@ -148,6 +163,7 @@ void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
         PutData(data, id, value);
         FreeBuffer();
         std::memcpy(data_.inline_, data, size);
+        idLength_ = static_cast<std::uint32_t>(id.size());
         return;
     }
 
@@ -170,26 +186,12 @@ void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
     const unsigned int keep = flags_ & ~kStorageBits;
     FreeBuffer();
     data_.outside_ = buffer;
+    idLength_ = static_cast<std::uint32_t>(id.size());
     flags_ = keep | FlagOutside | (withDraw ? FlagDrawData : 0u);
 }
 
 void RmAttrib::Assign(std::string_view id, std::string_view value) {
-    Store(id, value, DrawMode::Keep, nullptr);
-}
-
-const char* RmAttrib::DataPointer() const {
-    if (!(flags_ & FlagOutside))
-        return data_.inline_;
-    return data_.outside_ + ((flags_ & FlagDrawData) ? DrawArea() : 0);
-}
-
-const char* RmAttrib::ValuePointer() const {
-    const char* data = DataPointer();
-    return data + std::strlen(data) + 1;
-}
-
-std::string_view RmAttrib::IdView() const {
-    return std::string_view(DataPointer());
+    Store(CutAtZero(id), CutAtZero(value), DrawMode::Keep, nullptr);
 }
 
 std::string_view RmAttrib::ValueView() const {
@@ -197,10 +199,7 @@ std::string_view RmAttrib::ValueView() const {
 }
 
 unsigned int RmAttrib::DataSize() const {
-    const char* data = DataPointer();
-    std::size_t id = std::strlen(data);
-    std::size_t value = std::strlen(data + id + 1);
-    return static_cast<unsigned int>(id + value + 2);
+    return static_cast<unsigned int>(idLength_ + std::strlen(ValuePointer()) + 2);
 }
 
 unsigned int RmAttrib::BufferSize() const {
@@ -444,10 +443,11 @@ void RmAttrib::SetEnumNumber(int number) {
 // An id that begins with the byte of a draw data record could not be written so
 // that it reads back (without draw data the reader would take it for a draw data
 // record), so no reader accepts one.
-static void CheckReadId(const std::string& id, std::streamoff start) {
+static void CheckReadId(std::string_view id, std::streamoff start) {
     if (!id.empty() && id.front() == VmTypeDrawData)
-        throw Exception("VA_ERROR_FILE_FORMAT", "attribute id begins with the byte 1 at byte offset " +
-                                                    std::to_string(start < 0 ? 0 : start));
+        throw Exception("VA_ERROR_FILE_FORMAT",
+                        "attribute id begins with the byte 1 at byte offset " +
+                            std::to_string(start < 0 ? 0 : start));
 }
 
 void RmAttrib::Read(VmInput& in) {
@@ -456,7 +456,8 @@ void RmAttrib::Read(VmInput& in) {
     unsigned int flags = 0;
     int type = 0;
     int oldNumber = 0;
-    std::string id;
+    char slot[kOldIdSlot];
+    std::string_view oldId;
     if (version <= VmVersion18) {
         type = in.ReadUInt8();
         if (type != VmTypeAttrib)
@@ -465,15 +466,14 @@ void RmAttrib::Read(VmInput& in) {
         if (version == VmVersion13) {
             in.SkipBytes(4);
             oldNumber = in.ReadUInt16();
-            char slot[kOldIdSlot];
             in.read(slot, kOldIdSlot);
             const void* zero = std::memchr(slot, 0, kOldIdSlot);
             if (!zero)
                 throw Exception("VA_ERROR_FILE_FORMAT",
                                 "attribute id longer than 8 characters at byte offset " +
                                     std::to_string(start < 0 ? 0 : start));
-            id.assign(slot, static_cast<const char*>(zero) - slot);
-            CheckReadId(id, start);
+            oldId = std::string_view(slot, static_cast<const char*>(zero) - slot);
+            CheckReadId(oldId, start);
         } else {
             in.ReadUInt32(); // record size: the fields themselves say where it ends
         }
@@ -494,23 +494,33 @@ void RmAttrib::Read(VmInput& in) {
 
     if (version == VmVersion13) {
         if (oldNumber == 0) {
-            Assign(id, TrimBlanks(in.ReadBinaryString()));
+            Store(oldId, TrimBlanks(in.ReadBinaryView()), DrawMode::Keep, nullptr);
             flags_ &= ~FlagEnum;
         } else {
-            SetId(id);
+            Store(oldId, {}, DrawMode::Keep, nullptr);
             SetEnumNumber(oldNumber);
         }
         return;
     }
-    in.ReadBinaryString(id);
+    // The views read hold no zero byte. The id is kept aside while the value is read:
+    // the input's view lasts only until its next read.
+    std::string_view id = in.ReadBinaryView();
     CheckReadId(id, start);
     if (version < VmVersion28 && (flags & FlagEnum)) {
-        SetId(id);
+        Store(id, {}, DrawMode::Keep, nullptr);
         SetEnumNumber(in.ReadInt16());
         return;
     }
-    std::string value = in.ReadBinaryString();
-    Assign(id, TrimBlanks(value));
+    char idCopy[InlineSize];
+    std::string idLong;
+    if (id.size() < sizeof idCopy) {
+        std::memcpy(idCopy, id.data(), id.size());
+        id = std::string_view(idCopy, id.size());
+    } else {
+        idLong.assign(id);
+        id = idLong;
+    }
+    Store(id, TrimBlanks(in.ReadBinaryView()), DrawMode::Keep, nullptr);
 }
 
 // ---------------------------------------------------------------------------

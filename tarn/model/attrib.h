@@ -37,6 +37,9 @@ public:
 
     static constexpr unsigned int InlineSize = 20;
     static constexpr unsigned int DrawDataSize = 28;
+    // Bytes in front of the data in an outside buffer with draw data: the draw data
+    // object (at least DrawDataSize).
+    static constexpr std::size_t DrawAreaSize = 40;
 
     // Option bits of GetAttrValue.
     static constexpr unsigned int OptionId = 0x1;       // prefix "id="
@@ -64,7 +67,7 @@ public:
     bool IsEnum() const { return HasFlag(FlagEnum); }
 
     std::string GetId() const { return std::string(IdView()); }
-    std::string_view IdView() const;
+    std::string_view IdView() const { return std::string_view(DataPointer(), idLength_); }
     // Keeps the value.
     void SetId(std::string_view id);
 
@@ -122,8 +125,12 @@ public:
     // id + value + 2.
     unsigned int DataSize() const;
     // The id, zero-terminated; the value follows its zero byte.
-    const char* DataPointer() const;
-    const char* ValuePointer() const;
+    const char* DataPointer() const {
+        if (!(flags_ & FlagOutside))
+            return data_.inline_;
+        return data_.outside_ + ((flags_ & FlagDrawData) ? DrawAreaSize : 0);
+    }
+    const char* ValuePointer() const { return DataPointer() + idLength_ + 1; }
     void Paint(VmPaint*) const {}
 
     RmAttrib* GetNext() const { return next_; }
@@ -154,6 +161,9 @@ private:
     void SetEnumNumber(int number);
 
     unsigned int flags_ = 0;
+    // Length of the id in the data, so that finding an attribute by id and reaching
+    // its value need no scan.
+    std::uint32_t idLength_ = 0;
     union {
         char inline_[InlineSize];
         char* outside_;

@@ -17,17 +17,24 @@ bool ValidIndex(int index) {
     return index >= 0 && index < RmData::FieldCount;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A loop, not find_first_not_of, which looks each character up in the set.
 std::string_view TrimBlanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
 }
 
 std::string_view CutAtZero(std::string_view text) {
-    std::size_t zero = text.find('\0');
-    return zero == std::string_view::npos ? text : text.substr(0, zero);
+    const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+    return zero ? text.substr(0, static_cast<const char*>(zero) - text.data()) : text;
 }
 
 } // namespace
