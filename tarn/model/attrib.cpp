@@ -73,6 +73,8 @@ std::size_t RmAttrib::DrawArea() {
     return DrawAreaSize;
 }
 
+static_assert(alignof(RmAttrib) <= RmPool::Alignment, "the pool aligns to 8 bytes");
+
 RmAttrib::RmAttrib() {
     std::memset(data_.inline_, 0, InlineSize);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/model/pool.h"
 
 class RmAttribData;
 class RmCodeFile;
@@ -58,6 +59,11 @@ public:
     RmAttrib(std::string_view id, double value, int decimals);
     explicit RmAttrib(VmInput& in);
     ~RmAttrib();
+    // From the pool of small objects: a file holds them by the million.
+    static void* operator new(std::size_t size) { return RmPool::Allocate(size); }
+    static void operator delete(void* pointer, std::size_t size) noexcept {
+        RmPool::Free(pointer, size);
+    }
 
     unsigned int GetFlags() const { return flags_; }
     bool HasFlag(unsigned int flag) const { return (flags_ & flag) != 0; }

@@ -6,6 +6,8 @@
 #include "platform/fellbase/drawdata.h"
 #include "tarn/model/attrib.h"
 
+static_assert(alignof(RmAZPoint) <= RmPool::Alignment, "the pool aligns to 8 bytes");
+
 RmListPoint::RmListPoint(int type) {
     SetType(type);
 }

@@ -9,6 +9,7 @@
 #include "platform/fellbase/stream.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/data.h"
+#include "tarn/model/pool.h"
 
 class RmAttrib;
 class RmSort;
@@ -39,6 +40,11 @@ public:
     // stay.
     RmListPoint& operator=(const RmListPoint& other);
     ~RmListPoint() override;
+    // From the pool of small objects: a file holds them by the million.
+    static void* operator new(std::size_t size) { return RmPool::Allocate(size); }
+    static void operator delete(void* pointer, std::size_t size) noexcept {
+        RmPool::Free(pointer, size);
+    }
 
     // The attribute value; for an empty "#..." id the value of the same id with "_".
     virtual std::string GetData(std::string_view id) const;
