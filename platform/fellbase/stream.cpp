@@ -134,10 +134,6 @@ float VmInput::ReadFloat() {
     return std::bit_cast<float>(ReadUInt32());
 }
 
-double VmInput::ReadDouble() {
-    return std::bit_cast<double>(end_ - cur_ >= 8 ? Take(8) : ReadSmallSlow(8));
-}
-
 void VmInput::SkipBytes(std::streamsize count) {
     if (count > 0 && end_ - cur_ >= count) {
         cur_ += count;
@@ -159,7 +155,7 @@ void VmInput::ReadBinaryString(std::string& text, std::size_t maxLength) {
     text.assign(ReadBinaryView(maxLength));
 }
 
-std::string_view VmInput::ReadBinaryView(std::size_t maxLength) {
+std::string_view VmInput::ReadBinaryViewSlow(std::size_t maxLength) {
     const std::streamoff start = tellg();
     if (!buf_) {
         const std::size_t available = static_cast<std::size_t>(end_ - cur_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
@@ -76,7 +78,9 @@ public:
     }
     std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
     float ReadFloat();
-    double ReadDouble();
+    double ReadDouble() {
+        return std::bit_cast<double>(end_ - cur_ >= 8 ? Take(8) : ReadSmallSlow(8));
+    }
     void SkipBytes(std::streamsize count);
 
     // Characters up to a zero byte (consumed, not stored). A string longer than
@@ -84,7 +88,22 @@ public:
     std::string ReadBinaryString(std::size_t maxLength = std::string::npos);
     void ReadBinaryString(std::string& text, std::size_t maxLength = std::string::npos);
     // The same without a copy: the view is valid until the next read of this input.
-    std::string_view ReadBinaryView(std::size_t maxLength = std::string::npos);
+    std::string_view ReadBinaryView(std::size_t maxLength = std::string::npos) {
+        // Most strings of a survey are a few characters: a loop over them costs less
+        // than the call of memchr.
+        const char* stop = end_ - cur_ > kShortString ? cur_ + kShortString : end_;
+        for (const char* at = cur_; at != stop; ++at) {
+            if (*at == 0) {
+                const std::size_t length = static_cast<std::size_t>(at - cur_);
+                if (length > maxLength)
+                    break;
+                std::string_view text(cur_, length);
+                cur_ = at + 1;
+                return text;
+            }
+        }
+        return ReadBinaryViewSlow(maxLength);
+    }
 
     // The end marker of a list or a file: 6 bytes in versions 13 and 18, 4 bytes
     // later; its first byte is 0.
@@ -117,7 +136,10 @@ public:
     [[noreturn]] void FailLine(const std::string& what, int line = 0);
 
 private:
+    static constexpr std::ptrdiff_t kShortString = 24;
+
     int PeekSlow();
+    std::string_view ReadBinaryViewSlow(std::size_t maxLength);
     void ReadSlow(char* buffer, std::streamsize count);
     // An integer of 1, 2, 4 or 8 bytes from the stream, or the format error.
     std::uint64_t ReadSmallSlow(int count);

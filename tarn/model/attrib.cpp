@@ -504,25 +504,25 @@ void RmAttrib::Read(VmInput& in) {
         }
         return;
     }
-    // The views read hold no zero byte. The id is kept aside while the value is read:
-    // the input's view lasts only until its next read.
-    std::string_view id = in.ReadBinaryView();
-    CheckReadId(id, start);
+    // The views read hold no zero byte. The id goes into the attribute before the
+    // value is read: the input's view lasts only until its next read.
+    Store(in.ReadBinaryView(), {}, DrawMode::Keep, nullptr);
+    CheckReadId(IdView(), start);
     if (version < VmVersion28 && (flags & FlagEnum)) {
-        Store(id, {}, DrawMode::Keep, nullptr);
         SetEnumNumber(in.ReadInt16());
         return;
     }
-    char idCopy[InlineSize];
-    std::string idLong;
-    if (id.size() < sizeof idCopy) {
-        std::memcpy(idCopy, id.data(), id.size());
-        id = std::string_view(idCopy, id.size());
-    } else {
-        idLong.assign(id);
-        id = idLong;
+    const std::string_view value = TrimBlanks(in.ReadBinaryView());
+    const std::size_t size = idLength_ + value.size() + 2;
+    if (!(flags_ & FlagOutside) && size <= InlineSize) {
+        // The common short attribute: the value goes in behind the id.
+        char* data = data_.inline_ + idLength_ + 1;
+        if (!value.empty())
+            std::memcpy(data, value.data(), value.size());
+        data[value.size()] = 0;
+        return;
     }
-    Store(id, TrimBlanks(in.ReadBinaryView()), DrawMode::Keep, nullptr);
+    Store(IdView(), value, DrawMode::Keep, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,17 @@ std::string_view CutAtZero(std::string_view text) {
     return zero ? text.substr(0, static_cast<const char*>(zero) - text.data()) : text;
 }
 
+// Ids are short and mostly differ early: a loop beats a call of memcmp, and this
+// runs for every attribute searched or read.
+bool SameId(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -106,7 +117,7 @@ std::string_view RmData::FieldId(int index) {
 
 RmAttrib* RmData::FindImpl(std::string_view id) const {
     for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_)
-        if (attribute->IdView() == id)
+        if (SameId(attribute->IdView(), id))
             return attribute;
     return nullptr;
 }
@@ -439,7 +450,7 @@ void RmData::AddRead(RmAttrib* attribute, RmAttrib*& tail) {
     std::string_view id = attribute->IdView();
     RmAttrib* previous = nullptr;
     for (RmAttrib* old = attribs_; old; previous = old, old = old->next_) {
-        if (old == attribute || old->IdView() != id)
+        if (old == attribute || !SameId(old->IdView(), id))
             continue;
         (previous ? previous->next_ : attribs_) = old->next_;
         if (tail == old)
