@@ -1,6 +1,6 @@
 #include <fstream>
 #include <string>
-#include <vector>
+#include <memory>
 
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"
@@ -80,13 +80,15 @@ std::unique_ptr<RmMapFile> RmMapFile::Open(const cairn::Path& path, VmControl* c
     std::streamoff size = stream.tellg();
     if (size < 0)
         throw Exception("VA_ERROR_FILE_OPEN", path.String());
-    std::vector<char> bytes(static_cast<std::size_t>(size));
+    // Not a vector: zeroing the bytes first would cost as much again as reading them.
+    const auto count = static_cast<std::size_t>(size);
+    std::unique_ptr<char[]> bytes(new char[count ? count : 1]);
     stream.seekg(0);
-    if (!stream.read(bytes.data(), size))
+    if (!stream.read(bytes.get(), size))
         throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": read failed");
     std::unique_ptr<RmMapFile> file;
     try {
-        file = FromBytes(bytes.data(), bytes.size(), control);
+        file = FromBytes(bytes.get(), count, control);
     } catch (const Exception& e) {
         throw Exception(e.Key(), path.String() + ": " + e.Detail());
     }

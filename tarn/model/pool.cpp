@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kClasses = RmPool::MaxSize / RmPool::Alignment;
 // Each chunk holds many slots of one size; the first slot's room keeps the link
 // to the next chunk, so that every chunk stays reachable.
-constexpr std::size_t kChunkSize = 256 * 1024;
+constexpr std::size_t kChunkSize = 1024 * 1024;
 
 struct Slot {
     Slot* next;
@@ -28,6 +28,7 @@ struct Slot {
 // chunk. Plain data, so that a thread reaches it without a guard.
 struct Cache {
     Slot* free;
+    Slot* last; // the free list's last slot, so that it is handed on whole
     char* bump;
     char* end;
 };
@@ -95,10 +96,9 @@ struct Farewell {
                 slot->next = shared.free[index];
                 shared.free[index] = slot;
             }
-            while (Slot* slot = cache.free) {
-                cache.free = slot->next;
-                slot->next = shared.free[index];
-                shared.free[index] = slot;
+            if (cache.free) {
+                cache.last->next = shared.free[index];
+                shared.free[index] = cache.free;
             }
             cache = Cache{};
         }
@@ -116,7 +116,15 @@ void* Refill(std::size_t index) {
     static thread_local Farewell farewell;
     (void)farewell;
     if (Slot* slot = TakeShared(index, true)) {
-        tCaches[index].free = slot->next;
+        Cache& cache = tCaches[index];
+        cache.free = slot->next;
+        if (cache.free) {
+            // Taken over whole: its end is found once, here, not on every free.
+            Slot* last = cache.free;
+            while (last->next)
+                last = last->next;
+            cache.last = last;
+        }
         return slot;
     }
     char* chunk = static_cast<char*>(::operator new(kChunkSize));
@@ -171,6 +179,8 @@ void RmPool::Free(void* pointer, std::size_t size) noexcept {
     }
     Slot* slot = static_cast<Slot*>(pointer);
     Cache& cache = tCaches[index];
+    if (!cache.free)
+        cache.last = slot;
     slot->next = cache.free;
     cache.free = slot;
 }
