@@ -24,8 +24,8 @@ void VmFile::ReadFileHeader(VmInput& in) {
     int type = in.ReadUInt16();
     int version = in.ReadUInt16();
     if (!VmIsReadableVersion(version))
-        throw Exception("VA_ERROR_FILE_FORMAT", "unknown file version " + std::to_string(version) +
-                                                    " at byte offset 6");
+        throw Exception("VA_ERROR_FILE_FORMAT",
+                        "unknown file version " + std::to_string(version) + " at byte offset 6");
     if (GetType() != 0 && type != GetType())
         throw Exception("VA_ERROR_FILE_FORMAT", "file type " + std::to_string(type) + " where " +
                                                     std::to_string(GetType()) +
@@ -60,8 +60,9 @@ void VmFile::Save(VmControl* control, VmFileVersion version) {
             std::ofstream stream(temporary.String(), std::ios::binary | std::ios::trunc);
             if (!stream)
                 throw Exception("VA_ERROR_FILE_WRITE", temporary.String() + ": cannot be created");
-            VmOutput out(stream, version);
+            VmOutput out(stream, version, 64 * 1024);
             Write(out, control);
+            out.Flush();
             stream.flush();
             if (!stream)
                 throw Exception("VA_ERROR_FILE_WRITE", temporary.String() + ": write failed");

@@ -163,7 +163,7 @@ std::string_view VmInput::ReadBinaryViewSlow(std::size_t maxLength) {
         const std::size_t look = maxLength < available ? maxLength + 1 : available;
         const char* zero = look ? static_cast<const char*>(std::memchr(cur_, 0, look)) : nullptr;
         if (!zero) {
-            if (look < available)
+            if (maxLength < available)
                 throw Exception("VA_ERROR_FILE_FORMAT",
                                 "string longer than " + std::to_string(maxLength) +
                                     " characters at byte offset " + std::to_string(start));
@@ -279,55 +279,54 @@ void VmOutput::SetVersion(VmFileVersion version) {
     version_ = version;
 }
 
+VmOutput::VmOutput(std::ostream& out, VmFileVersion version, std::size_t bufferSize)
+    : VmOutput(out, version) {
+    buffer_.resize(bufferSize);
+}
+
+VmOutput::~VmOutput() {
+    try {
+        Flush();
+    } catch (const Exception&) {
+        // Failed has marked the stream bad; a caller checking it sees the failure.
+    }
+}
+
 void VmOutput::Failed() {
     out_.setstate(std::ios::badbit);
     throw Exception("VA_ERROR_FILE_WRITE", "writing failed at byte offset " + std::to_string(pos_));
 }
 
-void VmOutput::write(const char* data, std::streamsize count) {
+void VmOutput::Flush() {
+    if (used_ == 0)
+        return;
+    const auto count = static_cast<std::streamsize>(used_);
+    used_ = 0;
+    if (buf_->sputn(buffer_.data(), count) != count)
+        Failed();
+}
+
+void VmOutput::WriteSlow(const char* data, std::streamsize count) {
     if (count <= 0)
         return;
-    if (buf_->sputn(data, count) != count)
+    Flush();
+    if (static_cast<std::size_t>(count) < buffer_.size()) {
+        std::memcpy(buffer_.data(), data, static_cast<std::size_t>(count));
+        used_ = static_cast<std::size_t>(count);
+    } else if (buf_->sputn(data, count) != count) {
         Failed();
+    }
     pos_ += count;
 }
 
-void VmOutput::put(char c) {
-    if (buf_->sputc(c) == kEof)
+void VmOutput::PutSlow(char c) {
+    Flush();
+    if (!buffer_.empty()) {
+        buffer_[used_++] = c;
+    } else if (buf_->sputc(c) == kEof) {
         Failed();
+    }
     ++pos_;
-}
-
-std::streamoff VmOutput::tellp() {
-    return pos_;
-}
-
-void VmOutput::WriteUInt8(std::uint8_t value) {
-    put(static_cast<char>(value));
-}
-
-void VmOutput::WriteUInt16(std::uint16_t value) {
-    char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    write(b, 2);
-}
-
-void VmOutput::WriteUInt32(std::uint32_t value) {
-    char b[4];
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    write(b, 4);
-}
-
-void VmOutput::WriteFloat(float value) {
-    WriteUInt32(std::bit_cast<std::uint32_t>(value));
-}
-
-void VmOutput::WriteDouble(double value) {
-    std::uint64_t v = std::bit_cast<std::uint64_t>(value);
-    char b[8];
-    for (int i = 0; i < 8; ++i)
-        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    write(b, 8);
 }
 
 void VmOutput::WriteZeros(std::streamsize count) {

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // File versions of the binary element stream. 13 is read only; 18, 23 and 28 are
 // written; 28 is current.
@@ -171,25 +172,52 @@ private:
 
 // Binary and text output over a std::ostream. Write errors (a full disk, a closed
 // stream) throw Exception "VA_ERROR_FILE_WRITE".
+//
+// Given a buffer size, the output gathers that many bytes before it hands them to
+// the stream (a file of millions of small fields would otherwise cost a stream call
+// for each). Then Flush (or Stream) passes on what is gathered; the destructor
+// flushes too, but can only mark the stream bad on a failure, not throw.
 class VmOutput {
 public:
     explicit VmOutput(std::ostream& out, VmFileVersion version = VmVersionCurrent);
+    VmOutput(std::ostream& out, VmFileVersion version, std::size_t bufferSize);
+    VmOutput(const VmOutput&) = delete;
+    VmOutput& operator=(const VmOutput&) = delete;
+    ~VmOutput();
+
+    // Hands the gathered bytes to the stream; throws VA_ERROR_FILE_WRITE on failure.
+    void Flush();
 
     VmFileVersion Version() const { return version_; }
     void SetVersion(VmFileVersion version);
 
-    void write(const char* data, std::streamsize count);
-    void put(char c);
-    std::streamoff tellp();
+    void write(const char* data, std::streamsize count) {
+        if (count > 0 && static_cast<std::size_t>(count) <= buffer_.size() - used_) {
+            std::memcpy(buffer_.data() + used_, data, static_cast<std::size_t>(count));
+            used_ += static_cast<std::size_t>(count);
+            pos_ += count;
+        } else {
+            WriteSlow(data, count);
+        }
+    }
+    void put(char c) {
+        if (used_ < buffer_.size()) {
+            buffer_[used_++] = c;
+            ++pos_;
+        } else {
+            PutSlow(c);
+        }
+    }
+    std::streamoff tellp() const { return pos_; }
 
-    void WriteUInt8(std::uint8_t value);
+    void WriteUInt8(std::uint8_t value) { put(static_cast<char>(value)); }
     void WriteInt8(std::int8_t value) { WriteUInt8(static_cast<std::uint8_t>(value)); }
-    void WriteUInt16(std::uint16_t value);
+    void WriteUInt16(std::uint16_t value) { WriteLittle(value, 2); }
     void WriteInt16(std::int16_t value) { WriteUInt16(static_cast<std::uint16_t>(value)); }
-    void WriteUInt32(std::uint32_t value);
+    void WriteUInt32(std::uint32_t value) { WriteLittle(value, 4); }
     void WriteInt32(std::int32_t value) { WriteUInt32(static_cast<std::uint32_t>(value)); }
-    void WriteFloat(float value);
-    void WriteDouble(double value);
+    void WriteFloat(float value) { WriteUInt32(std::bit_cast<std::uint32_t>(value)); }
+    void WriteDouble(double value) { WriteLittle(std::bit_cast<std::uint64_t>(value), 8); }
     void WriteZeros(std::streamsize count);
 
     // The characters and one zero byte.
@@ -209,14 +237,29 @@ public:
     int Precision() const { return precision_; }
     void EndLine() { put('\n'); }
 
-    std::ostream& Stream() { return out_; }
+    // Flushes first, so that what the stream holds is whole.
+    std::ostream& Stream() {
+        Flush();
+        return out_;
+    }
 
 private:
     [[noreturn]] void Failed();
+    void WriteSlow(const char* data, std::streamsize count);
+    void PutSlow(char c);
+    void WriteLittle(std::uint64_t value, int count) {
+        char bytes[8];
+        for (int i = 0; i < count; ++i)
+            bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        write(bytes, count);
+    }
 
     std::ostream& out_;
     std::streambuf* buf_;
     std::streamoff pos_;
+    // Empty without a buffer: every write then goes to the stream at once.
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     VmFileVersion version_;
     int precision_ = 2;
 };

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/fellbase/exception.h"
-#include "support/hex.h"
 #include "platform/fellbase/stream.h"
+#include "support/hex.h"
 
 namespace {
 
@@ -205,4 +205,125 @@ TEST(Stream, RealsAreWrittenInFixedNotation) {
     EXPECT_EQ(os.str(), "2.50 0.100 100000000000000000000.000");
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// Reads fields of every kind and reports what it found, or the error with its key
+// and detail: the same bytes must give the same answer over a stream and over
+// memory.
+std::string ReadAll(VmInput& in) {
+    std::string seen;
+    try {
+        seen += std::to_string(in.ReadUInt8()) + ",";
+        seen += std::to_string(in.ReadUInt16()) + ",";
+        seen += std::to_string(in.ReadUInt32()) + ",";
+        seen += std::to_string(in.ReadDouble()) + ",";
+        seen += std::string(in.ReadBinaryView()) + ",";
+        seen += in.ReadBinaryString(4) + ",";
+        seen += std::string(in.ReadBinaryView(40)) + ",";
+        in.SkipBytes(3);
+        seen += std::to_string(in.tellg()) + "," + std::to_string(in.Remaining()) + ",";
+        in.SkipElementEnd();
+        seen += in.AtEnd() ? "end" : "more";
+    } catch (const Exception& e) {
+        seen += e.Key() + ": " + e.Detail();
+    }
+    return seen;
+}
+
+TEST(Stream, InputOverMemoryReadsAsOverAStreamAtEveryCut) {
+    std::ostringstream os;
+    VmOutput out(os, VmVersion28);
+    out.WriteUInt8(7);
+    out.WriteUInt16(0xBEEF);
+    out.WriteUInt32(123456789);
+    out.WriteDouble(-2.25);
+    out.WriteBinaryString("a string longer than the inline scan of short strings");
+    out.WriteBinaryString("abc");
+    out.WriteBinaryString("");
+    out.WriteZeros(3);
+    out.WriteElementEnd();
+    const std::string whole = os.str();
+    // The second string too long for its limit of 4.
+    const std::string tooLong = whole.substr(0, 15) + std::string("x\0abcdefgh\0", 11);
+    for (const std::string& bytes : {whole, tooLong}) {
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            const std::string part = bytes.substr(0, cut);
+            std::istringstream is(part);
+            VmInput overStream(is);
+            VmInput overMemory(part.data(), part.size());
+            EXPECT_EQ(ReadAll(overMemory), ReadAll(overStream)) << "cut at " << cut;
+        }
+    }
+    VmInput all(whole.data(), whole.size());
+    const std::string seen = ReadAll(all);
+    EXPECT_EQ(seen.substr(0, 2), "7,") << seen;
+    EXPECT_EQ(seen.substr(seen.size() - 3), "end") << seen;
+    VmInput cut(tooLong.data(), tooLong.size());
+    EXPECT_NE(ReadAll(cut).find("string longer than 4 characters at byte offset 17"),
+              std::string::npos)
+        << ReadAll(cut);
+}
+
+TEST(Stream, TextOperationsOverMemoryCountLines) {
+    const std::string text = "  // note\nA B\r\n;x\n";
+    VmInput in(text.data(), text.size());
+    EXPECT_TRUE(in.Comment());
+    std::string line;
+    EXPECT_TRUE(in.GetBuffer(line));
+    std::string token;
+    EXPECT_TRUE(in.Get(token));
+    EXPECT_EQ(token, "A");
+    EXPECT_TRUE(in.Skip(' '));
+    EXPECT_EQ(in.LineNumber(), 2);
+    EXPECT_TRUE(in.GetBuffer(line));
+    EXPECT_EQ(line, "B");
+    EXPECT_TRUE(in.Comment());
+    EXPECT_TRUE(in.GetBuffer(line));
+    EXPECT_EQ(in.LineNumber(), 4);
+    EXPECT_FALSE(in.GetBuffer(line));
+}
+
+// A buffered output gives the same bytes as a direct one, holds them until it is
+// flushed, and still reports a write that fails.
+TEST(Stream, BufferedOutputWritesTheSameBytes) {
+    auto fill = [](VmOutput& out) {
+        for (int i = 0; i < 3000; ++i) {
+            out.WriteUInt16(static_cast<std::uint16_t>(i));
+            out.WriteDouble(i * 0.5);
+            out.WriteBinaryString(std::string(static_cast<std::size_t>(i % 90), 'x'));
+            out << i << ' ';
+        }
+    };
+    std::ostringstream direct;
+    {
+        VmOutput out(direct);
+        fill(out);
+    }
+    std::ostringstream buffered;
+    VmOutput out(buffered, VmVersion28, 100);
+    fill(out);
+    EXPECT_LT(buffered.str().size(), direct.str().size());
+    EXPECT_EQ(out.tellp(), static_cast<std::streamoff>(direct.str().size()));
+    out.Flush();
+    EXPECT_EQ(buffered.str(), direct.str());
+
+    // A stream that takes nothing: the failure shows when the bytes are handed on.
+    struct Refusing : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } refusing;
+    std::ostream target(&refusing);
+    VmOutput failing(target, VmVersion28, 16);
+    failing.WriteDouble(1.0);
+    try {
+        failing.WriteDouble(2.0);
+        failing.WriteDouble(3.0);
+        FAIL() << "no error from a refused write";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Key(), "VA_ERROR_FILE_WRITE");
+    }
+    EXPECT_TRUE(target.bad());
+}
+
+} // namespace
