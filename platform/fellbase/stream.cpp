@@ -309,6 +309,12 @@ void VmOutput::Flush() {
 void VmOutput::WriteSlow(const char* data, std::streamsize count) {
     if (count <= 0)
         return;
+    if (buffer_.empty()) {
+        if (buf_->sputn(data, count) != count)
+            Failed();
+        pos_ += count;
+        return;
+    }
     Flush();
     if (static_cast<std::size_t>(count) < buffer_.size()) {
         std::memcpy(buffer_.data(), data, static_cast<std::size_t>(count));

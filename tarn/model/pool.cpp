@@ -191,8 +191,8 @@ void* RmPool::Allocate(std::size_t size) {
     return ::operator new(size);
 }
 
-void RmPool::Free(void* pointer, std::size_t size) noexcept {
-    ::operator delete(pointer, size);
+void RmPool::Free(void* pointer, std::size_t) noexcept {
+    ::operator delete(pointer);
 }
 
 #endif
