@@ -49,6 +49,7 @@
 #include "tarn/model/node.h"
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
+#include "tarn/model/pool.h"
 #include "tarn/util/attributesort.h"
 #include "tarn/util/codestring.h"
 #include "tarn/util/sort.h"

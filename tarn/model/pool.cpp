@@ -33,10 +33,10 @@ struct Cache {
     char* end;
 };
 
-// Initial exec: the caches are reached on every allocation, and a call into the
-// dynamic linker for each would cost more than the allocation itself.
-__attribute__((tls_model("initial-exec"))) thread_local Cache tCaches[kClasses];
-__attribute__((tls_model("initial-exec"))) thread_local bool tEnded;
+// The default (dynamic) thread-local model: a host may load the library at run
+// time, where static thread-local storage is not guaranteed to be left.
+thread_local Cache tCaches[kClasses];
+thread_local bool tEnded;
 
 // Slots that ended threads left, and all chunks, under one lock: it is taken once per
 // chunk or on a thread's end, not per object.
