@@ -118,6 +118,24 @@ bool ConvertColor(tool::Color& color, std::string_view text);
 // ends (hand 3) of text, in place; any other hand leaves text as it is. Returns text.
 std::string& Trim(std::string& text, std::string_view characters = " \t", int hand = 3);
 
+// The text without blanks and tabs at either end: a view into the same characters.
+// Inline and a plain loop, because readers call it for every attribute.
+inline std::string_view TrimBlanks(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// The text up to its first zero byte (a zero byte ends a string of a record).
+inline std::string_view CutAtZero(std::string_view text) {
+    const std::size_t zero = text.find('\0');
+    return zero == std::string_view::npos ? text : text.substr(0, zero);
+}
+
 // Text equality; with option 0 ASCII letters match without regard to case, with
 // EqualCase exactly.
 bool Equal(std::string_view a, std::string_view b, unsigned int options = 0);

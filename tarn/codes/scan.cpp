@@ -1,18 +1,14 @@
 #include "tarn/codes/scan.h"
 
+#include "platform/cairn/convert.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
 namespace RmScan {
 
-std::string_view Trim(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
+std::string_view Trim(std::string_view text) { return cairn::TrimBlanks(text); }
 
 std::optional<long long> Int(std::string_view text, long long low, long long high) {
     std::size_t i = 0;

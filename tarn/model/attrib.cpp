@@ -17,27 +17,8 @@
 
 namespace {
 
-// A zero byte cannot be stored (it ends the id or the value).
-std::string_view CutAtZero(std::string_view text) {
-    const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
-    return zero ? text.substr(0, static_cast<const char*>(zero) - text.data()) : text;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// A loop, not find_first_not_of: that looks each character up in the set, and this
-// runs for every attribute read.
-std::string_view TrimBlanks(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
+using cairn::CutAtZero;
+using cairn::TrimBlanks;
 
 // Storage bits follow the data; a stored flag field never sets them.
 constexpr unsigned int kStorageBits = RmAttrib::FlagDrawData | RmAttrib::FlagOutside;

@@ -11,30 +11,13 @@
 
 namespace {
 
+using cairn::CutAtZero;
+using cairn::TrimBlanks;
+
 constexpr std::string_view kFieldIds[RmData::FieldCount] = {"T1", "T2", "T3", "T4", "T5", "T6"};
 
 bool ValidIndex(int index) {
     return index >= 0 && index < RmData::FieldCount;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// A loop, not find_first_not_of, which looks each character up in the set.
-std::string_view TrimBlanks(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
-std::string_view CutAtZero(std::string_view text) {
-    const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
-    return zero ? text.substr(0, static_cast<const char*>(zero) - text.data()) : text;
 }
 
 // Ids are short and mostly differ early: a loop beats a call of memcmp, and this
