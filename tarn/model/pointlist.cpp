@@ -113,7 +113,8 @@ void RmPointList::Sort(const std::string& key, unsigned int) {
             list->rankKeys_ = 0;
         }
     } reset{this};
-    SortImpl();
+    if (!SortByValues())
+        SortImpl();
 }
 
 int RmPointList::Compare(const RmPoint* a, const RmPoint* b) const {
@@ -217,6 +218,66 @@ int RmPointList::CompareRanked(const RmPoint* a, const RmPoint* b) const {
     const auto na = static_cast<std::uint32_t>(a->GetNumber());
     const auto nb = static_cast<std::uint32_t>(b->GetNumber());
     return (na > nb) - (na < nb);
+}
+
+// Every key of a point reduces to one number (a coordinate, or the rank of a text),
+// and the running number breaks ties, so the order is total: sorting records of
+// those numbers gives exactly the order that Compare gives, without following a
+// pointer to a point for every comparison.
+bool RmPointList::SortByValues() {
+    constexpr int kMaxKeys = 3;
+    struct Record {
+        double value[kMaxKeys];
+        std::uint32_t number;
+        RmPoint* point;
+    };
+    const std::vector<RmKey>& keys = sort_.Keys();
+    int used = 0;
+    for (const RmKey& key : keys)
+        if (IsTextKey(key) || key.sortId == RmKey::SortX || key.sortId == RmKey::SortY ||
+            key.sortId == RmKey::SortZ)
+            ++used;
+    if (used > kMaxKeys)
+        return false;
+    std::vector<Record> records;
+    records.reserve(count_);
+    for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
+        Record r{};
+        r.number = static_cast<std::uint32_t>(p->GetNumber());
+        r.point = p;
+        const std::size_t rankBase = static_cast<std::size_t>(p->GetNumber() - 1) * rankKeys_;
+        int slot = 0, k = 0;
+        for (const RmKey& key : keys) {
+            double v;
+            if (key.sortId == RmKey::SortX)
+                v = p->X();
+            else if (key.sortId == RmKey::SortY)
+                v = p->Y();
+            else if (key.sortId == RmKey::SortZ)
+                v = key.flags & RmKey::FlagAbsolute ? std::fabs(p->Z()) : p->Z();
+            else if (IsTextKey(key))
+                v = ranks_[rankBase + slot++];
+            else
+                continue;
+            if (std::isnan(v))
+                return false;  // no order; Compare copes with it, a keyed sort would not
+            r.value[k++] = key.Descending() ? -v : v;
+        }
+        records.push_back(r);
+    }
+    std::sort(records.begin(), records.end(), [used](const Record& a, const Record& b) {
+        for (int k = 0; k < used; ++k)
+            if (a.value[k] != b.value[k])
+                return a.value[k] < b.value[k];
+        return a.number < b.number;
+    });
+    std::vector<RmPoint*> order;
+    order.reserve(records.size());
+    for (const Record& r : records)
+        order.push_back(r.point);
+    Relink(End(), End(), order);
+    Invalidate();
+    return true;
 }
 
 int RmPointList::MaxField(int index, bool maximum) const {

@@ -122,6 +122,9 @@ private:
     // compares integers instead of texts.
     void PrepareRanks();
     int CompareRanked(const RmPoint* a, const RmPoint* b) const;
+    // Sorts by the values of the keys gathered once per point; false when the keys
+    // do not allow it (the caller then sorts through Compare).
+    bool SortByValues();
 
     RmSort sort_;
     std::vector<int> ranks_;

@@ -1,4 +1,5 @@
 #include "tarn/model/pointlist.h"
+#include "tarn/util/sort.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,40 @@ TEST(PointList, SortKeepsTheOrderOfEqualPoints) {
     for (const RmPoint* p = big.First(); p != big.End(); p = p->GetNext(), ++i)
         ASSERT_EQ(static_cast<int>(p->Y()), expected[i].second) << i;
     EXPECT_EQ(i, 5000);
+}
+
+// Point lists sort by values gathered per point where the keys allow it; the order
+// must be exactly the one Compare defines, ties broken by the running numbers.
+TEST(PointList, SortGivesTheOrderOfCompare) {
+    std::mt19937 random(11);
+    const char* specifications[] = {"Z",   "-Z",      "|Z,",      "3X",     "-3,X",
+                                    "X,-Y", "3,-X,Z", "#Q,X",     "-#Q,-3,", "1,2,3,X"};
+    for (const char* specification : specifications) {
+        RmPointList list;
+        for (int i = 0; i < 400; ++i) {
+            RmPoint* p = NewPoint3(double(random() % 7), double(random() % 5) - 2,
+                                   double(random() % 9) - 4, std::to_string(random() % 4).c_str());
+            if (random() % 3)
+                p->SetString("Q", std::string(1, char('a' + random() % 3)));
+            p->SetString(0, random() % 2 ? "K" : "L");
+            list.Add(p);
+        }
+        std::vector<RmPoint*> expected;
+        std::int32_t number = 0;
+        for (RmPoint* p = list.First(); p != list.End(); p = p->GetNext()) {
+            p->SetNumber(++number);
+            expected.push_back(p);
+        }
+        RmSort sort;
+        sort.Set(specification);
+        std::sort(expected.begin(), expected.end(),
+                  [&](const RmPoint* a, const RmPoint* b) { return a->Compare(b, sort) < 0; });
+        list.Sort(specification);
+        std::vector<RmPoint*> got;
+        for (RmPoint* p = list.First(); p != list.End(); p = p->GetNext())
+            got.push_back(p);
+        EXPECT_EQ(got, expected) << specification;
+    }
 }
 
 TEST(PointList, MeanAndDeviationWithOutliers) {
