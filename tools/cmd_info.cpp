@@ -66,7 +66,7 @@ void PrintInfo(const std::string& path, const RmMapFile& file, bool json) {
     } else {
         std::cout << "extent:      none\n";
     }
-    std::cout << "attributes:  " << (s.attributes.empty() ? "none" : "") << "\n";
+    std::cout << "attributes:" << (s.attributes.empty() ? "  none" : "") << "\n";
     for (const auto& [id, value] : s.attributes)
         std::cout << "  " << id << " = " << value << "\n";
 }
