@@ -68,7 +68,7 @@ bool ByZ(const Key& a, const Key& b) {
     return a.z < b.z || (a.z == b.z && a.number < b.number);
 }
 
-void PointSort(benchmark::State& state, const char* specification,
+void PointSort(benchmark::State& state, const char* order,
                bool (*less)(const Key&, const Key&)) {
     const std::vector<Key> keys = MakeKeys();
     double listSeconds = 0, vectorSeconds = 0;
@@ -77,7 +77,7 @@ void PointSort(benchmark::State& state, const char* specification,
         auto list = MakeList(keys);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        list->Sort(specification);
+        list->Sort(order);
         listSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();

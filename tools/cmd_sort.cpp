@@ -23,7 +23,7 @@ void AddSort(CLI::App& app, int& status) {
     AddVersionOption(*command, args->version);
     command->footer("Example: tarn sort site.xy sorted.xy --by 3X");
     command->callback([args, &status] {
-        // A specification that cannot be parsed is bad usage, found before any file
+        // Sort keys that cannot be parsed are bad usage, found before any file
         // is read.
         try {
             RmSort check;

@@ -82,7 +82,7 @@ public:
     // transforms the coordinate and the draw data of the point and its attributes.
     void TransformPoint(cairn::Transformation* transformation);
 
-    // Order by the keys of the specification, then by the running numbers: negative
+    // Order by the keys of the sort, then by the running numbers: negative
     // when this point goes first; 0 only for equal numbers.
     int Compare(const RmListPoint* other, const RmSort& sort) const;
 

@@ -72,7 +72,7 @@ public:
     // null for an empty list.
     RmPoint* NearestPoint(const VmCoord& at, unsigned int mask) const;
     // Numbers the points 1, 2, 3 ... in their present order, then sorts them by the
-    // specification (see RmSort). The unsigned argument is not used.
+    // keys that key names (see RmSort). The unsigned argument is not used.
     void Sort(const std::string& key, unsigned int = 0);
     int Compare(const RmPoint* a, const RmPoint* b) const override;
     const RmSort& GetSort() const { return sort_; }

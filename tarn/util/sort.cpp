@@ -16,12 +16,12 @@ unsigned int RmKey::CompareOptions() const {
     return options;
 }
 
-int RmSort::Set(const std::string& specification) {
+int RmSort::Set(const std::string& text) {
     keys_.clear();
-    if (specification.find(',') != std::string::npos)
-        SetLong(specification);
+    if (text.find(',') != std::string::npos)
+        SetLong(text);
     else
-        SetShort(specification);
+        SetShort(text);
     return Amount();
 }
 
@@ -47,13 +47,13 @@ RmKey::SortIdType NamedId(const std::string& name) {
 
 } // namespace
 
-void RmSort::SetLong(const std::string& specification) {
+void RmSort::SetLong(const std::string& text) {
     std::size_t begin = 0;
-    while (begin <= specification.size()) {
-        std::size_t end = specification.find(',', begin);
+    while (begin <= text.size()) {
+        std::size_t end = text.find(',', begin);
         if (end == std::string::npos)
-            end = specification.size();
-        const std::string token = specification.substr(begin, end - begin);
+            end = text.size();
+        const std::string token = text.substr(begin, end - begin);
         begin = end + 1;
         if (token.empty())
             continue;
@@ -82,9 +82,9 @@ void RmSort::SetLong(const std::string& specification) {
     }
 }
 
-void RmSort::SetShort(const std::string& specification) {
+void RmSort::SetShort(const std::string& text) {
     bool descending = false;
-    for (char c : specification) {
+    for (char c : text) {
         if (c == '-') {
             descending = true;
             continue;

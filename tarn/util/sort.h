@@ -8,7 +8,7 @@
 class RmData;
 class RmListPoint;
 
-// One key of a sort specification: what it compares and how.
+// One key of a sort text: what it compares and how.
 struct RmKey {
     static constexpr int FlagDescending = 0x1;
     static constexpr int FlagNumber = 0x2;   // compare as a number
@@ -41,7 +41,7 @@ struct RmKey {
     unsigned int CompareOptions() const;
 };
 
-// A sort specification as the user types it, parsed into keys in order of
+// A sort text as the user types it, parsed into keys in order of
 // precedence.
 //
 // Long form (the text holds a ","): tokens separated by ",", each an optional run of
@@ -57,10 +57,10 @@ public:
     RmSort& operator=(const RmSort&) = default;
     ~RmSort() = default;
 
-    // Replaces all keys by those of the specification; returns their number. A long
+    // Replaces all keys by those of the text; returns their number. A long
     // form token of prefixes only throws std::out_of_range ("invalid string
     // position"); the keys of the tokens before it stay.
-    int Set(const std::string& specification);
+    int Set(const std::string& text);
 
     const std::vector<RmKey>& Keys() const { return keys_; }
     int Amount() const { return static_cast<int>(keys_.size()); }
@@ -68,8 +68,8 @@ public:
     void Clear() { keys_.clear(); }
 
 private:
-    void SetLong(const std::string& specification);
-    void SetShort(const std::string& specification);
+    void SetLong(const std::string& text);
+    void SetShort(const std::string& text);
 
     std::vector<RmKey> keys_;
 };

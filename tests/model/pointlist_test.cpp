@@ -201,9 +201,9 @@ TEST(PointList, SortKeepsTheOrderOfEqualPoints) {
 // must be exactly the one Compare defines, ties broken by the running numbers.
 TEST(PointList, SortGivesTheOrderOfCompare) {
     std::mt19937 random(11);
-    const char* specifications[] = {"Z",   "-Z",      "|Z,",      "3X",     "-3,X",
+    const char* sortKeys[] = {"Z",   "-Z",      "|Z,",      "3X",     "-3,X",
                                     "X,-Y", "3,-X,Z", "#Q,X",     "-#Q,-3,", "1,2,3,X"};
-    for (const char* specification : specifications) {
+    for (const char* keys : sortKeys) {
         RmPointList list;
         for (int i = 0; i < 400; ++i) {
             RmPoint* p = NewPoint3(double(random() % 7), double(random() % 5) - 2,
@@ -220,14 +220,14 @@ TEST(PointList, SortGivesTheOrderOfCompare) {
             expected.push_back(p);
         }
         RmSort sort;
-        sort.Set(specification);
+        sort.Set(keys);
         std::sort(expected.begin(), expected.end(),
                   [&](const RmPoint* a, const RmPoint* b) { return a->Compare(b, sort) < 0; });
-        list.Sort(specification);
+        list.Sort(keys);
         std::vector<RmPoint*> got;
         for (RmPoint* p = list.First(); p != list.End(); p = p->GetNext())
             got.push_back(p);
-        EXPECT_EQ(got, expected) << specification;
+        EXPECT_EQ(got, expected) << keys;
     }
 }
 

@@ -21,9 +21,9 @@ std::string Keys(const RmSort& sort) {
     return text;
 }
 
-TEST(Sort, Specifications) {
+TEST(Sort, KeyTexts) {
     const struct {
-        const char* specification;
+        const char* text;
         const char* keys;
     } cases[] = {
         {"", ""},
@@ -50,27 +50,27 @@ TEST(Sort, Specifications) {
     };
     for (const auto& c : cases) {
         RmSort sort;
-        const int n = sort.Set(c.specification);
-        EXPECT_EQ(Keys(sort), c.keys) << '"' << c.specification << '"';
+        const int n = sort.Set(c.text);
+        EXPECT_EQ(Keys(sort), c.keys) << '"' << c.text << '"';
         EXPECT_EQ(n, sort.Amount());
     }
 }
 
 TEST(Sort, TokenOfPrefixesOnlyIsRefused) {
     const struct {
-        const char* specification;
+        const char* text;
         const char* kept;
     } cases[] = {{"-,T1", ""}, {"X,-$#|,Y", "7:0:X"}, {"Z,#", "9:0:Z"}};
     for (const auto& c : cases) {
         RmSort sort;
         sort.Set("T1,T2");
         try {
-            sort.Set(c.specification);
-            ADD_FAILURE() << c.specification;
+            sort.Set(c.text);
+            ADD_FAILURE() << c.text;
         } catch (const std::out_of_range& e) {
             EXPECT_STREQ(e.what(), "invalid string position");
         }
-        EXPECT_EQ(Keys(sort), c.kept) << c.specification;
+        EXPECT_EQ(Keys(sort), c.kept) << c.text;
     }
 }
 
@@ -98,7 +98,7 @@ TEST(Sort, ComparePoints) {
     b.SetString(3, "9");
     a.SetString("HEIGHT", "3");
     const struct {
-        const char* specification;
+        const char* text;
         int expected; // sign of a against b
     } cases[] = {
         {"", -1},        {"3", 1},          {"-3", -1}, {"X", -1},    {"-X", 1},   {"YX", -1},
@@ -107,11 +107,11 @@ TEST(Sort, ComparePoints) {
     };
     for (const auto& c : cases) {
         RmSort sort;
-        sort.Set(c.specification);
+        sort.Set(c.text);
         const int order = a.Compare(&b, sort);
-        EXPECT_EQ((order > 0) - (order < 0), c.expected) << c.specification;
+        EXPECT_EQ((order > 0) - (order < 0), c.expected) << c.text;
         const int back = b.Compare(&a, sort);
-        EXPECT_EQ((back > 0) - (back < 0), -c.expected) << c.specification;
+        EXPECT_EQ((back > 0) - (back < 0), -c.expected) << c.text;
     }
     // Equal keys fall back to the running numbers, compared unsigned.
     RmListPoint c = Point(-1, 1, 5, -5);
