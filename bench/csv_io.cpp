@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -45,15 +46,16 @@ double PlainReadSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Import(benchmark::State& state) {
+// Times work() in every iteration beside a plain read of the text, and reports the
+// rates of both and their ratio. What work() returns is released outside the time.
+template <class Work> void TimeAgainstPlainRead(benchmark::State& state, Work work) {
     double seconds = 0, plain = 0;
     for (auto _ : state) {
-        std::istringstream in(Text());
-        RmMapFile file;
         auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(RmImportPoints(in, file));
+        auto result = work();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
+        result.reset();
         plain += PlainReadSeconds();
         state.ResumeTiming();
     }
@@ -64,24 +66,24 @@ void Import(benchmark::State& state) {
     state.counters["ratio_vs_plain_read"] = seconds / plain;
 }
 
+void Import(benchmark::State& state) {
+    TimeAgainstPlainRead(state, [] {
+        std::istringstream in(Text());
+        auto file = std::make_unique<RmMapFile>();
+        benchmark::DoNotOptimize(RmImportPoints(in, *file));
+        return file;
+    });
+}
+
 void Export(benchmark::State& state) {
     std::istringstream in(Text());
     RmMapFile file;
     RmImportPoints(in, file);
-    double seconds = 0, plain = 0;
-    for (auto _ : state) {
-        std::ostringstream out;
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(RmExportPoints(file, out));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        plain += PlainReadSeconds();
-        state.ResumeTiming();
-    }
-    const double mb = Text().size() / 1e6;
-    state.counters["rows_per_s"] = 1e6 * state.iterations() / seconds;
-    state.counters["MB_per_s"] = mb * state.iterations() / seconds;
-    state.counters["ratio_vs_plain_read"] = seconds / plain;
+    TimeAgainstPlainRead(state, [&file] {
+        auto out = std::make_unique<std::ostringstream>();
+        benchmark::DoNotOptimize(RmExportPoints(file, *out));
+        return out;
+    });
 }
 
 BENCHMARK(Import)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -45,13 +45,7 @@ void RmLine::Write(VmOutput& out, VmControl* control) const {
     if (VmElement* parent = GetParent())
         if (VmElement* file = parent->GetParent())
             numbers = dynamic_cast<RmNumberSource*>(file);
-    for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
-        p->Write(out, MaskPointFields);
-        if (numbers)
-            p->SetNumber(numbers->NextNumber());
-        if (control)
-            control->Step(-1, {});
-    }
+    WritePoints(out, control, MaskPointFields, numbers);
     out.WriteElementEnd();
     ClearSizeCache();
 }

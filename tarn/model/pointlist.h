@@ -111,6 +111,9 @@ public:
     unsigned int ItemSize(VmFileVersion version) const override;
 
 protected:
+    // Writes every point's record with the fields of the mask; each point written
+    // takes the next running number of numbers (when given), and control hears of it.
+    void WritePoints(VmOutput& out, VmControl* control, int mask, RmNumberSource* numbers) const;
     // Type code of the points of this list: 22 in a line, 21 otherwise.
     int PointType() const {
         return GetType() == TypeLine ? RmListPoint::TypeLinePoint : RmListPoint::TypeListPoint;

@@ -18,17 +18,21 @@ void RmPointList::Read(VmInput& in, VmControl* control) {
 
 void RmPointList::Write(VmOutput& out, VmControl* control) const {
     WriteListHeader(out);
-    auto* numbers = dynamic_cast<RmNumberSource*>(GetParent());
+    WritePoints(out, control, RmData::MaskAllFields, dynamic_cast<RmNumberSource*>(GetParent()));
+    out.WriteElementEnd();
+    ClearSizeCache();
+}
+
+void RmPointList::WritePoints(VmOutput& out, VmControl* control, int mask,
+                              RmNumberSource* numbers) const {
     for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
-        p->Write(out, RmData::MaskAllFields);
+        p->Write(out, mask);
         // The running number is scratch state of the point, not part of its record.
         if (numbers)
             p->SetNumber(numbers->NextNumber());
         if (control)
             control->Step(-1, {});
     }
-    out.WriteElementEnd();
-    ClearSizeCache();
 }
 
 unsigned int RmPointList::ItemSize(VmFileVersion version) const {
