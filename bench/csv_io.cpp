@@ -27,9 +27,9 @@ const std::string& Text() {
         }
         for (int line = 1; line <= 10000; ++line)
             for (int k = 0; k < 50; ++k, ++number) {
-                int n = std::snprintf(row, sizeof row, "%.3f,%.3f,%.3f,%d,TRK,%d,tps\n",
-                                      2000 + k * 2.0, 5000 + line * 0.35, 101 + k * 0.02, line,
-                                      number);
+                int n =
+                    std::snprintf(row, sizeof row, "%.3f,%.3f,%.3f,%d,TRK,%d,tps\n", 2000 + k * 2.0,
+                                  5000 + line * 0.35, 101 + k * 0.02, line, number);
                 t.append(row, static_cast<std::size_t>(n));
             }
         return t;
@@ -89,4 +89,4 @@ void Export(benchmark::State& state) {
 BENCHMARK(Import)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Export)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+} // namespace

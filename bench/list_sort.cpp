@@ -29,7 +29,7 @@ struct Item : VmListItem, VtLink<Item> {
     double key;
     static void* operator new(std::size_t size) {
         if (arena.used + size > arena.bytes.size())
-            return ::operator new(size);  // the sentinel, built before the arena is sized
+            return ::operator new(size); // the sentinel, built before the arena is sized
         void* p = arena.bytes.data() + arena.used;
         arena.used += (size + 15) & ~std::size_t(15);
         return p;
@@ -77,7 +77,8 @@ void ListSort(benchmark::State& state) {
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         list->SortImpl();
-        listSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        listSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         vectorSeconds += StdSortSeconds(keys);
         list.reset();
@@ -103,4 +104,4 @@ void VectorSort(benchmark::State& state) {
 BENCHMARK(ListSort)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorSort)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

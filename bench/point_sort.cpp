@@ -68,8 +68,7 @@ bool ByZ(const Key& a, const Key& b) {
     return a.z < b.z || (a.z == b.z && a.number < b.number);
 }
 
-void PointSort(benchmark::State& state, const char* order,
-               bool (*less)(const Key&, const Key&)) {
+void PointSort(benchmark::State& state, const char* order, bool (*less)(const Key&, const Key&)) {
     const std::vector<Key> keys = MakeKeys();
     double listSeconds = 0, vectorSeconds = 0;
     for (auto _ : state) {

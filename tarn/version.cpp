@@ -1,5 +1,7 @@
 #include "tarn/version.h"
 
 namespace tarn {
-const char* Version() { return TARN_VERSION; }
-}  // namespace tarn
+const char* Version() {
+    return TARN_VERSION;
+}
+} // namespace tarn

@@ -3,4 +3,4 @@
 namespace tarn {
 // Version of the library, "major.minor.patch".
 const char* Version();
-}  // namespace tarn
+} // namespace tarn

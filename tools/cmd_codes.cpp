@@ -56,7 +56,7 @@ void PrintCodes(const std::string& path, bool json) {
         std::cout << j.dump(2) << "\n";
 }
 
-}  // namespace
+} // namespace
 
 void AddCodes(CLI::App& app, int& status) {
     auto* command = app.add_subcommand("codes", "List the feature codes of a code file");
@@ -65,9 +65,8 @@ void AddCodes(CLI::App& app, int& status) {
     command->add_option("CODEFILE", *path, "the code file")->required();
     command->add_flag("--json", *json, "one JSON object of lists instead of text");
     command->footer("Example: tarn codes site.cod --json");
-    command->callback([path, json, &status] {
-        status = Guard(*path, [&] { PrintCodes(*path, *json); });
-    });
+    command->callback(
+        [path, json, &status] { status = Guard(*path, [&] { PrintCodes(*path, *json); }); });
 }
 
-}  // namespace tarn::cli
+} // namespace tarn::cli

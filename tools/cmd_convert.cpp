@@ -12,7 +12,8 @@ void AddConvert(CLI::App& app, int& status) {
         int version = 28;
     };
     auto args = std::make_shared<Args>();
-    command->add_option("IN", args->in, "the map file to read (versions 13, 18, 23, 28)")->required();
+    command->add_option("IN", args->in, "the map file to read (versions 13, 18, 23, 28)")
+        ->required();
     command->add_option("OUT", args->out, "the map file to write")->required();
     AddVersionOption(*command, args->version);
     command->footer("Example: tarn convert old.xy new.xy --version 23");
@@ -24,4 +25,4 @@ void AddConvert(CLI::App& app, int& status) {
     });
 }
 
-}  // namespace tarn::cli
+} // namespace tarn::cli

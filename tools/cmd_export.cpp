@@ -7,7 +7,8 @@
 namespace tarn::cli {
 
 void AddExport(CLI::App& app, int& status) {
-    auto* command = app.add_subcommand("export", "Write the points of a map file as delimited text");
+    auto* command =
+        app.add_subcommand("export", "Write the points of a map file as delimited text");
     struct Args {
         std::string in, csv;
     };
@@ -26,4 +27,4 @@ void AddExport(CLI::App& app, int& status) {
     });
 }
 
-}  // namespace tarn::cli
+} // namespace tarn::cli

@@ -25,13 +25,13 @@ void AddImport(CLI::App& app, int& status) {
     command->add_option("--set", args->attributes, "a file attribute ID=VALUE (may repeat)")
         ->check([](const std::string& text) {
             auto eq = text.find('=');
-            return eq == std::string::npos || eq == 0 ? std::string("expected ID=VALUE") : std::string();
+            return eq == std::string::npos || eq == 0 ? std::string("expected ID=VALUE")
+                                                      : std::string();
         });
-    command->footer(
-        "Columns (any case): X, Y, Z, T1 to T6, line (T2), code (T3), number (T4);\n"
-        "every other column becomes a free attribute. Points with a line number go\n"
-        "into their lines.\n"
-        "Example: tarn import site.csv site.xy --set SURVEYOR=\"J. Doe\"");
+    command->footer("Columns (any case): X, Y, Z, T1 to T6, line (T2), code (T3), number (T4);\n"
+                    "every other column becomes a free attribute. Points with a line number go\n"
+                    "into their lines.\n"
+                    "Example: tarn import site.csv site.xy --set SURVEYOR=\"J. Doe\"");
     command->callback([args, &status] {
         RmMapFile file;
         status = Guard(args->csv, [&] {
@@ -49,4 +49,4 @@ void AddImport(CLI::App& app, int& status) {
     });
 }
 
-}  // namespace tarn::cli
+} // namespace tarn::cli

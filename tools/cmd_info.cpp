@@ -61,8 +61,8 @@ void PrintInfo(const std::string& path, const RmMapFile& file, bool json) {
                   << "\n             Y " << Fixed(s.extent.minY) << " .. " << Fixed(s.extent.maxY)
                   << "\n";
         if (hasZ)
-            std::cout << "             Z " << Fixed(s.extent.minZ) << " .. "
-                      << Fixed(s.extent.maxZ) << "\n";
+            std::cout << "             Z " << Fixed(s.extent.minZ) << " .. " << Fixed(s.extent.maxZ)
+                      << "\n";
     } else {
         std::cout << "extent:      none\n";
     }
@@ -71,7 +71,7 @@ void PrintInfo(const std::string& path, const RmMapFile& file, bool json) {
         std::cout << "  " << id << " = " << value << "\n";
 }
 
-}  // namespace
+} // namespace
 
 void AddInfo(CLI::App& app, int& status) {
     auto* command = app.add_subcommand("info", "Show what a map file holds");
@@ -85,4 +85,4 @@ void AddInfo(CLI::App& app, int& status) {
     });
 }
 
-}  // namespace tarn::cli
+} // namespace tarn::cli

@@ -43,4 +43,4 @@ void AddSort(CLI::App& app, int& status) {
     });
 }
 
-}  // namespace tarn::cli
+} // namespace tarn::cli

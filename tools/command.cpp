@@ -67,7 +67,7 @@ public:
 private:
     unsigned long steps_ = 0;
 };
-}  // namespace
+} // namespace
 
 VmControl* Progress() {
     static TerminalProgress progress;
@@ -119,4 +119,4 @@ void AddVersionOption(CLI::App& command, int& version) {
         ->default_val(28);
 }
 
-}  // namespace tarn::cli
+} // namespace tarn::cli

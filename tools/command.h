@@ -51,4 +51,4 @@ void WriteTextFile(const std::string& path, const std::function<void(std::ostrea
 // A file version given on the command line: 18, 23 or 28.
 void AddVersionOption(CLI::App& command, int& version);
 
-}  // namespace tarn::cli
+} // namespace tarn::cli

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         for (const CLI::App* sub : app.get_subcommands({}))
             known = known || sub->get_name() == argv[1];
         if (!known) {
-            std::cerr << "tarn: unknown command '" << argv[1] << "'; run tarn --help for the commands\n";
+            std::cerr << "tarn: unknown command '" << argv[1]
+                      << "'; run tarn --help for the commands\n";
             return 2;
         }
     }

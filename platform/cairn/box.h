@@ -77,4 +77,4 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-}  // namespace tool
+} // namespace tool

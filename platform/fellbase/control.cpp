@@ -5,7 +5,7 @@ std::function<bool()>& BreakHandler() {
     static std::function<bool()> handler;
     return handler;
 }
-}  // namespace
+} // namespace
 
 bool V_Break() {
     auto& handler = BreakHandler();

@@ -15,16 +15,26 @@ void VmListItem::Modify() {
         file->SetModified(true);
 }
 
-tool::Box VmElement::GetArea(VmGraph*) { return {}; }
+tool::Box VmElement::GetArea(VmGraph*) {
+    return {};
+}
 void VmElement::Read(VmInput&, VmControl*) {}
 void VmElement::Write(VmOutput&, VmControl*) const {}
 void VmElement::Paint(VmPaint*) const {}
-unsigned int VmElement::ItemSize(VmFileVersion) const { return 0; }
-bool VmElement::ShouldDraw(VmGraph*) const { return !HasItemFlag(FlagHidden); }
+unsigned int VmElement::ItemSize(VmFileVersion) const {
+    return 0;
+}
+bool VmElement::ShouldDraw(VmGraph*) const {
+    return !HasItemFlag(FlagHidden);
+}
 void VmElement::Transform(cairn::Transformation*) {}
 void VmElement::SetString(int, const std::string&) {}
-std::string VmElement::GetString(int) const { return {}; }
-std::string VmElement::GetString(const std::string&) const { return {}; }
+std::string VmElement::GetString(int) const {
+    return {};
+}
+std::string VmElement::GetString(const std::string&) const {
+    return {};
+}
 
 void VmElement::Invalidate() {
     for (VmElement* e = this; e; e = e->GetParent()) {
@@ -49,15 +59,15 @@ void VmListElement::ReadListHeader(VmInput& in) {
     if (in.Version() <= VmVersion18) {
         type = in.ReadUInt8();
         SetFlags(ReadOldFlagBits(in.ReadUInt8()));
-        in.ReadUInt32();  // record size: readers never rely on it
+        in.ReadUInt32(); // record size: readers never rely on it
     } else {
         type = in.ReadUInt16();
         SetFlags(in.ReadUInt16());
     }
     if (type != GetType()) {
-        throw Exception("VA_ERROR_FILE_FORMAT",
-                        "list type " + std::to_string(type) + " where " +
-                            std::to_string(GetType()) + " was expected, before byte offset " +
-                            std::to_string(in.tellg()));
+        throw Exception("VA_ERROR_FILE_FORMAT", "list type " + std::to_string(type) + " where " +
+                                                    std::to_string(GetType()) +
+                                                    " was expected, before byte offset " +
+                                                    std::to_string(in.tellg()));
     }
 }

@@ -19,8 +19,8 @@ class Transformation;
 class VmItem {
 public:
     static constexpr unsigned int FlagSelected = 0x10000000;
-    static constexpr unsigned int FlagHidden = 0x1000;  // on a line point: the gap flag
-    static constexpr unsigned int FlagCentre = 0x8000;  // centre of an arc between its neighbours
+    static constexpr unsigned int FlagHidden = 0x1000; // on a line point: the gap flag
+    static constexpr unsigned int FlagCentre = 0x8000; // centre of an arc between its neighbours
     static constexpr unsigned int FlagSentinel = 0x9000;
 
     unsigned int GetFlags() const { return flags_; }

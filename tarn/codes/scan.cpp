@@ -8,7 +8,9 @@
 
 namespace RmScan {
 
-std::string_view Trim(std::string_view text) { return cairn::TrimBlanks(text); }
+std::string_view Trim(std::string_view text) {
+    return cairn::TrimBlanks(text);
+}
 
 std::optional<long long> Int(std::string_view text, long long low, long long high) {
     std::size_t i = 0;

@@ -6,8 +6,10 @@
 #include "platform/fellbase/exception.h"
 
 namespace {
-bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
-}  // namespace
+bool Blank(const std::string& line) {
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+} // namespace
 
 RmCsvReader::RmCsvReader(std::istream& in) : in_(in) {
     // The delimiter comes from the first non-blank line, counted outside quotes.
@@ -33,10 +35,13 @@ RmCsvReader::RmCsvReader(std::istream& in) : in_(in) {
 }
 
 void RmCsvReader::Fail(const std::string& what) const {
-    throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(rowLine_ ? rowLine_ : line_number_) + ": " + what);
+    throw Exception("VA_ERROR_FILE_FORMAT",
+                    "line " + std::to_string(rowLine_ ? rowLine_ : line_number_) + ": " + what);
 }
 
-bool RmCsvReader::Next(std::vector<std::string>& cells) { return ReadRow(cells, false); }
+bool RmCsvReader::Next(std::vector<std::string>& cells) {
+    return ReadRow(cells, false);
+}
 
 // Parses one row starting with line_ (already read for the header); further
 // physical lines are taken while a quote is open.
@@ -79,7 +84,8 @@ bool RmCsvReader::ReadRow(std::vector<std::string>& cells, bool header) {
             } else {
                 cell.push_back(c);
             }
-        } else if (c == '"' && (cell.empty() || cell.find_first_not_of(" \t") == std::string::npos)) {
+        } else if (c == '"' &&
+                   (cell.empty() || cell.find_first_not_of(" \t") == std::string::npos)) {
             cell.clear();
             quoted = true;
         } else if (c == delimiter_) {

@@ -40,7 +40,8 @@ private:
 // end or blanks at either end is quoted.
 class RmCsvWriter {
 public:
-    explicit RmCsvWriter(std::ostream& out, char delimiter = ',') : out_(out), delimiter_(delimiter) {}
+    explicit RmCsvWriter(std::ostream& out, char delimiter = ',')
+        : out_(out), delimiter_(delimiter) {}
     void Row(const std::vector<std::string>& cells);
 
 private:

@@ -1,6 +1,6 @@
 #include <fstream>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"

@@ -19,7 +19,7 @@ void Expand(tool::Box& box, const RmPointList& list) {
         }
     }
 }
-}  // namespace
+} // namespace
 
 RmMapFileSummary RmSummarize(const RmMapFile& file) {
     RmMapFileSummary s;

@@ -34,7 +34,7 @@ std::string Lower(std::string text) {
 
 std::vector<Column> Columns(const RmCsvReader& reader) {
     std::vector<Column> columns;
-    std::map<std::string, int> seen;  // lower-case name -> column
+    std::map<std::string, int> seen; // lower-case name -> column
     for (const std::string& raw : reader.Header()) {
         std::string name = Lower(raw);
         Column c{Column::Attribute, 0, raw};
@@ -55,11 +55,12 @@ std::vector<Column> Columns(const RmCsvReader& reader) {
         else if (name == "text")
             c.id = "TEXT";
         else if (raw.empty())
-            throw Exception("VA_ERROR_FILE_FORMAT",
-                            "line " + std::to_string(reader.LineNumber()) + ": a column has no name");
+            throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(reader.LineNumber()) +
+                                                        ": a column has no name");
         // Aliases and their fields are the same column.
-        std::string key = c.kind == Column::Field ? "t" + std::to_string(c.field + 1)
-                                                  : (c.kind == Column::Attribute ? "a:" + raw : name);
+        std::string key = c.kind == Column::Field
+                              ? "t" + std::to_string(c.field + 1)
+                              : (c.kind == Column::Attribute ? "a:" + raw : name);
         if (!seen.emplace(key, static_cast<int>(columns.size())).second)
             throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(reader.LineNumber()) +
                                                         ": column \"" + raw + "\" is named twice");
@@ -78,10 +79,12 @@ bool ParseReal(const std::string& cell, double& value) {
     if (*begin == '+')
         ++begin;
     auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && value - value == 0;  // finite
+    return ec == std::errc() && ptr == end && value - value == 0; // finite
 }
 
-bool Blank(const std::string& cell) { return cell.find_first_not_of(" \t") == std::string::npos; }
+bool Blank(const std::string& cell) {
+    return cell.find_first_not_of(" \t") == std::string::npos;
+}
 
 std::string FormatReal(double value) {
     char buffer[32];
@@ -113,7 +116,7 @@ private:
     std::unordered_map<std::string, RmLine*> lines_;
 };
 
-}  // namespace
+} // namespace
 
 unsigned int RmImportPoints(std::istream& in, RmMapFile& file) {
     RmCsvReader reader(in);

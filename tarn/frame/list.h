@@ -323,9 +323,9 @@ private:
     void SortRange(T** first, T** last) {
         while (last - first > kInsertionLimit) {
             T* pivot = first[(last - first - 1) / 2];
-            T** less = first;     // [first, less) goes before the pivot
-            T** scan = first;     // [less, scan) equals the pivot
-            T** greater = last;   // [greater, last) goes after the pivot
+            T** less = first;   // [first, less) goes before the pivot
+            T** scan = first;   // [less, scan) equals the pivot
+            T** greater = last; // [greater, last) goes after the pivot
             while (scan < greater) {
                 // The items are scattered in memory; asking for them early hides
                 // most of the cache misses of the comparisons.

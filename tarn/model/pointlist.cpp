@@ -260,7 +260,7 @@ bool RmPointList::SortByValues() {
             else
                 continue;
             if (std::isnan(v))
-                return false;  // no order; Compare copes with it, a keyed sort would not
+                return false; // no order; Compare copes with it, a keyed sort would not
             r.value[k++] = key.Descending() ? -v : v;
         }
         records.push_back(r);

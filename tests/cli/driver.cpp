@@ -91,7 +91,8 @@ Result Run(const std::string& program, const std::vector<std::string>& args, con
 }
 
 std::string Expand(std::string text, const std::string& src, const std::string& work) {
-    for (auto [key, value] : {std::pair<std::string, std::string>{"{src}", src}, {"{work}", work}}) {
+    for (auto [key, value] :
+         {std::pair<std::string, std::string>{"{src}", src}, {"{work}", work}}) {
         for (std::size_t at; (at = text.find(key)) != std::string::npos;)
             text.replace(at, key.size(), value);
     }
@@ -104,7 +105,7 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> items;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 5) {
@@ -147,8 +148,8 @@ int main(int argc, char** argv) {
             if (key == "head") {
                 auto words = Split(value);
                 std::string bytes = Slurp(words.at(0));
-                std::ofstream(words.at(2), std::ios::binary)
-                    << bytes.substr(0, std::min<std::size_t>(bytes.size(), std::stoul(words.at(1))));
+                std::ofstream(words.at(2), std::ios::binary) << bytes.substr(
+                    0, std::min<std::size_t>(bytes.size(), std::stoul(words.at(1))));
             } else if (key == "write") {
                 auto blank = value.find(' ');
                 std::string text = value.substr(blank + 1);
@@ -205,8 +206,8 @@ int main(int argc, char** argv) {
             std::cout << "FAIL  " << c.name << " (line " << c.line << ")\n";
             for (const auto& p : problems)
                 std::cout << "      " << p << "\n";
-            std::cout << "      stdout: " << r.out.substr(0, 2000) << "\n      stderr: "
-                      << r.err.substr(0, 2000) << "\n";
+            std::cout << "      stdout: " << r.out.substr(0, 2000)
+                      << "\n      stderr: " << r.err.substr(0, 2000) << "\n";
         }
     }
     std::cout << cases.size() - failures << " of " << cases.size() << " cases passed\n";

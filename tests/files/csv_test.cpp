@@ -81,4 +81,4 @@ TEST(Csv, WriterQuotesWhatTheReaderWouldSplit) {
     EXPECT_EQ(ReadAll(out.str()), rows);
 }
 
-}  // namespace
+} // namespace

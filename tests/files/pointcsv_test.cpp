@@ -24,8 +24,9 @@ std::vector<std::string> Describe(const RmMapFile& file) {
         std::ostringstream s;
         s.precision(17);
         s << "L" << lineIndex << " ";
-        s << (p.HasX() ? std::to_string(p.X()) : "-") << "," << (p.HasY() ? std::to_string(p.Y()) : "-")
-          << "," << (p.HasZ() ? std::to_string(p.Z()) : "-");
+        s << (p.HasX() ? std::to_string(p.X()) : "-") << ","
+          << (p.HasY() ? std::to_string(p.Y()) : "-") << ","
+          << (p.HasZ() ? std::to_string(p.Z()) : "-");
         for (int i = 0; i < 6; ++i)
             s << "|" << p.GetField(i);
         // The attributes as a set: filing points into a line may reorder them.
@@ -40,12 +41,14 @@ std::vector<std::string> Describe(const RmMapFile& file) {
             s << "|" << a;
         out.push_back(s.str());
     };
-    for (const RmPoint* p = file.GetPoints()->First(); p != file.GetPoints()->End(); p = p->GetNext())
+    for (const RmPoint* p = file.GetPoints()->First(); p != file.GetPoints()->End();
+         p = p->GetNext())
         describe(*p, nullptr, 0);
     for (const RmPoint* p = file.GetTexts()->First(); p != file.GetTexts()->End(); p = p->GetNext())
         describe(*p, nullptr, -1);
     int n = 0;
-    for (const RmLine* l = file.GetLines()->First(); l != file.GetLines()->End(); l = l->GetNext()) {
+    for (const RmLine* l = file.GetLines()->First(); l != file.GetLines()->End();
+         l = l->GetNext()) {
         ++n;
         for (const RmPoint* p = l->First(); p != l->End(); p = p->GetNext())
             describe(*p, l->End(), n);
@@ -53,15 +56,14 @@ std::vector<std::string> Describe(const RmMapFile& file) {
     return out;
 }
 
-const char* kSite =
-    "X;Y;Z;Line;CODE;number;quality;note;text\n"
-    "10.5;20;100.25;;GS;1;rtk;;\n"
-    "0;0;99;7;TRK;2;rtk;\"start, west\";\n"
-    "10;0;;7;TRK;3;rtk;;\n"
-    "5;5;98.5;8;HDG;4;tps;;\n"
-    "20;0;97;7;TRK;5;rtk;;\n"
-    "1e3;-2.5;0;0;CP;6;static;;\n"
-    "3;4;;;TXT;7;;;old wall\n";
+const char* kSite = "X;Y;Z;Line;CODE;number;quality;note;text\n"
+                    "10.5;20;100.25;;GS;1;rtk;;\n"
+                    "0;0;99;7;TRK;2;rtk;\"start, west\";\n"
+                    "10;0;;7;TRK;3;rtk;;\n"
+                    "5;5;98.5;8;HDG;4;tps;;\n"
+                    "20;0;97;7;TRK;5;rtk;;\n"
+                    "1e3;-2.5;0;0;CP;6;static;;\n"
+                    "3;4;;;TXT;7;;;old wall\n";
 
 TEST(PointCsv, ImportFilesLinePointsIntoTheirLines) {
     std::istringstream in(kSite);
@@ -72,7 +74,7 @@ TEST(PointCsv, ImportFilesLinePointsIntoTheirLines) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetString(), "old wall");
     EXPECT_NE(text->GetDrawData(), nullptr);
-    ASSERT_EQ(file.GetPoints()->Amount(), 2u);  // "0" in the line column is no line
+    ASSERT_EQ(file.GetPoints()->Amount(), 2u); // "0" in the line column is no line
     ASSERT_EQ(file.GetLines()->GetItem(2), nullptr);
     ASSERT_NE(file.GetLines()->GetItem(1), nullptr);
     const RmLine* first = file.GetLines()->First();
@@ -84,7 +86,7 @@ TEST(PointCsv, ImportFilesLinePointsIntoTheirLines) {
     const RmPoint* p = file.GetPoints()->First();
     EXPECT_DOUBLE_EQ(p->X(), 10.5);
     EXPECT_EQ(p->GetString("quality"), "rtk");
-    EXPECT_TRUE(p->IsEmpty("note"));  // an empty cell sets nothing
+    EXPECT_TRUE(p->IsEmpty("note")); // an empty cell sets nothing
     EXPECT_DOUBLE_EQ(file.GetPoints()->Last()->X(), 1000.0);
 }
 
@@ -92,11 +94,12 @@ TEST(PointCsv, ExportThenImportGivesTheSameFile) {
     std::istringstream in(kSite);
     RmMapFile file;
     RmImportPoints(in, file);
-    file.GetPoints()->First()->SetX(0.1 + 0.2);  // a value that needs 17 digits
+    file.GetPoints()->First()->SetX(0.1 + 0.2); // a value that needs 17 digits
 
     std::ostringstream out;
     EXPECT_EQ(RmExportPoints(file, out), 7u);
-    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "X,Y,Z,T1,T2,T3,T4,T5,T6,quality,note,TEXT");
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
+              "X,Y,Z,T1,T2,T3,T4,T5,T6,quality,note,TEXT");
     std::istringstream again(out.str());
     RmMapFile back;
     RmImportPoints(again, back);
@@ -131,4 +134,4 @@ TEST(PointCsv, BadRowsStopTheImportAndLeaveTheFileAlone) {
     }
 }
 
-}  // namespace
+} // namespace

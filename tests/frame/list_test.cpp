@@ -114,7 +114,7 @@ TEST(List, PlainListAndCacheList) {
     EXPECT_EQ(list.GetIndex(list.GetItem(2)), 2);
     VtList<Plain> copy(list);
     EXPECT_FALSE(copy.HasSentinel());
-    copy.Clear();  // a list without sentinel is left alone
+    copy.Clear(); // a list without sentinel is left alone
     VtCacheList<Plain> cached;
     cached.Init();
     cached.AddItem(new Plain);
@@ -188,7 +188,7 @@ TEST(List, EqualKeysSortInLogLinearComparisons) {
         for (int i = 0; i < n; ++i)
             list.AddItem(new Item(i % distinct));
         list.SortImpl();
-        EXPECT_LT(list.comparisons, 4LL * n * 15) << distinct;  // n log2 n is about 15 n
+        EXPECT_LT(list.comparisons, 4LL * n * 15) << distinct; // n log2 n is about 15 n
         const std::vector<int> keys = list.Keys();
         EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
         EXPECT_TRUE(list.ChainIsConsistent());
@@ -205,4 +205,4 @@ TEST(List, QuickSortOfASubrangeLeavesTheRestInPlace) {
     EXPECT_EQ(list.Keys(), (std::vector<int>{9, 3, 4, 5, 0}));
 }
 
-}  // namespace
+} // namespace

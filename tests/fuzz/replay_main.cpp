@@ -16,7 +16,7 @@ int Replay(const std::filesystem::path& path) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return 1;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     int count = 0;

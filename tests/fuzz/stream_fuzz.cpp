@@ -14,11 +14,21 @@ public:
         ReadFileHeader(in);
         while (!in.AtEnd()) {
             switch (in.ReadUInt8() % 6) {
-            case 0: in.ReadUInt16(); break;
-            case 1: in.ReadUInt32(); break;
-            case 2: in.ReadDouble(); break;
-            case 3: in.ReadBinaryString(64); break;
-            case 4: in.SkipElementEnd(); break;
+            case 0:
+                in.ReadUInt16();
+                break;
+            case 1:
+                in.ReadUInt32();
+                break;
+            case 2:
+                in.ReadDouble();
+                break;
+            case 3:
+                in.ReadBinaryString(64);
+                break;
+            case 4:
+                in.SkipElementEnd();
+                break;
             default: {
                 std::string line;
                 in.GetBuffer(line);
@@ -27,7 +37,7 @@ public:
         }
     }
 };
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream is(std::string(reinterpret_cast<const char*>(data), size));

@@ -231,7 +231,7 @@ TEST(Attrib, MalformedRecordsAreFormatErrors) {
     RmAttrib drawnX("X", "v");
     drawnX.UseDrawData();
     Bytes oddAfterDraw = Written(drawnX, VmVersion28);
-    oddAfterDraw[oddAfterDraw.size() - 4] = 1;  // the id "X" becomes the byte 1
+    oddAfterDraw[oddAfterDraw.size() - 4] = 1; // the id "X" becomes the byte 1
     EXPECT_TRUE(fails(oddAfterDraw, VmVersion28));
     // Another record type.
     EXPECT_TRUE(fails({0x0C, 0, 0, 0, 'A', 0, 'B', 0}, VmVersion28));
@@ -239,7 +239,9 @@ TEST(Attrib, MalformedRecordsAreFormatErrors) {
 }
 
 TEST(Attrib, AnIdThatWouldReadAsDrawDataIsNotWritten) {
-    const RmAttrib odd(std::string("\x01" "A"), "v");
+    const RmAttrib odd(std::string("\x01"
+                                   "A"),
+                       "v");
     for (VmFileVersion version : kWritten) {
         std::ostringstream os;
         VmOutput out(os, version);

@@ -201,8 +201,8 @@ TEST(PointList, SortKeepsTheOrderOfEqualPoints) {
 // must be exactly the one Compare defines, ties broken by the running numbers.
 TEST(PointList, SortGivesTheOrderOfCompare) {
     std::mt19937 random(11);
-    const char* sortKeys[] = {"Z",   "-Z",      "|Z,",      "3X",     "-3,X",
-                                    "X,-Y", "3,-X,Z", "#Q,X",     "-#Q,-3,", "1,2,3,X"};
+    const char* sortKeys[] = {"Z",    "-Z",     "|Z,",  "3X",      "-3,X",
+                              "X,-Y", "3,-X,Z", "#Q,X", "-#Q,-3,", "1,2,3,X"};
     for (const char* keys : sortKeys) {
         RmPointList list;
         for (int i = 0; i < 400; ++i) {

@@ -17,7 +17,7 @@ class ByteFile : public VmFile {
 public:
     ByteFile() : VmFile(49) {}
     std::string body = "payload";
-    int failAfter = -1;  // bytes written before the writer throws; -1 never
+    int failAfter = -1; // bytes written before the writer throws; -1 never
 
     void Write(VmOutput& out, VmControl*) const override {
         WriteFileHeader(out);
@@ -73,8 +73,9 @@ TEST_F(FileTest, HeaderRoundTripCarriesTypeAndVersion) {
 }
 
 TEST_F(FileTest, ForeignBytesAreRefused) {
-    for (std::string bytes : {std::string("hello world"), std::string("VMF\0\x31\0\x11\0\0\0\0\0", 12),
-                              std::string("VMF\0\x32\0\x1C\0\0\0\0\0", 12), std::string("VM")}) {
+    for (std::string bytes :
+         {std::string("hello world"), std::string("VMF\0\x31\0\x11\0\0\0\0\0", 12),
+          std::string("VMF\0\x32\0\x1C\0\0\0\0\0", 12), std::string("VM")}) {
         std::istringstream is(bytes);
         VmInput in(is);
         ByteFile file;
@@ -139,4 +140,4 @@ TEST(Element, ModifyMarksTheParentFileAndInvalidateClimbs) {
     EXPECT_EQ(list.computed, 3);
 }
 
-}  // namespace
+} // namespace

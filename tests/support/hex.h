@@ -18,4 +18,4 @@ inline std::string Hex(const std::string& bytes) {
     return out;
 }
 
-}  // namespace tarn::test
+} // namespace tarn::test

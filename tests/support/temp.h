@@ -17,4 +17,4 @@ inline std::filesystem::path TempPath(const std::string& name) {
            ("tarn_" + std::to_string(::getpid()) + "_" + test + "_" + name);
 }
 
-}  // namespace tarn::test
+} // namespace tarn::test
