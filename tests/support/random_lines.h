@@ -290,6 +290,25 @@ inline std::vector<ShapeXY> NearProbes(const RandomShape& s, int count = 8) {
     return probes;
 }
 
+// Shape number index moved by whole numbers (whole-number shapes stay whole) so
+// that the centre of its extent nearly meets that of shape a: a partner for
+// crossings.
+inline RandomShape PartnerShape(const RandomShape& a, int index) {
+    RandomShape b = MakeRandomShape(index);
+    auto centre = [](const RandomShape& s) {
+        auto [x0, x1] = std::minmax_element(s.xy.begin(), s.xy.end(),
+                                            [](ShapeXY l, ShapeXY r) { return l.x < r.x; });
+        auto [y0, y1] = std::minmax_element(s.xy.begin(), s.xy.end(),
+                                            [](ShapeXY l, ShapeXY r) { return l.y < r.y; });
+        return ShapeXY{0.5 * (x0->x + x1->x), 0.5 * (y0->y + y1->y)};
+    };
+    const ShapeXY ca = centre(a), cb = centre(b);
+    const double dx = std::round(ca.x - cb.x), dy = std::round(ca.y - cb.y);
+    for (ShapeXY& p : b.xy)
+        p = {p.x + dx, p.y + dy};
+    return b;
+}
+
 // The shape as a line of this library: one line point per vertex, closed shapes
 // with their repeated vertex.
 inline std::unique_ptr<RmLine> MakeRmLine(const RandomShape& s) {

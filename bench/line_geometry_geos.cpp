@@ -1,0 +1,113 @@
+// The line geometry beside GEOS on the 10,000 shared random lines and rings (4 to
+// 1,000 vertices, near the origin and at survey coordinates), each operation timed
+// on both in the same run. The counter ratio_vs_geos is library time / GEOS time
+// (below 1: faster than GEOS); tarn_ms and geos_ms are the times of one pass over
+// every shape. The geometries of both sides are built before the clock runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "tests/support/geos_shapes.h"
+#include "tests/support/random_lines.h"
+
+using namespace tarn::test;
+
+namespace {
+
+struct Sample {
+    GeosContext geos;
+    std::vector<RandomShape> shapes;
+    std::vector<std::unique_ptr<RmLine>> lines;
+    std::vector<GeosGeometry> geosLines;
+    std::vector<GeosGeometry> polygons; // empty for open lines
+    std::vector<std::vector<ShapeXY>> inside, near;
+    std::vector<std::vector<GeosGeometry>> insidePoints, nearPoints;
+    // Partners for crossings: shape 2k+1 moved onto shape 2k.
+    std::vector<std::unique_ptr<RmLine>> partners;
+    std::vector<GeosGeometry> geosPartners;
+
+    Sample() {
+        for (int i = 0; i < kRandomShapeCount; ++i) {
+            const RandomShape& s = shapes.emplace_back(MakeRandomShape(i));
+            lines.push_back(MakeRmLine(s));
+            geosLines.push_back(MakeGeosLine(geos, s));
+            polygons.push_back(s.ring ? MakeGeosPolygon(geos, s) : GeosGeometry(nullptr, {geos}));
+            auto& in = inside.emplace_back();
+            auto& inPoints = insidePoints.emplace_back();
+            if (s.ring)
+                for (const ShapeProbe& probe : InsideProbes(s)) {
+                    in.push_back(probe.at);
+                    inPoints.push_back(MakeGeosPoint(geos, probe.at));
+                }
+            auto& nearPositions = near.emplace_back(NearProbes(s));
+            auto& nearGeos = nearPoints.emplace_back();
+            for (ShapeXY p : nearPositions)
+                nearGeos.push_back(MakeGeosPoint(geos, p));
+        }
+        for (int i = 0; i + 1 < kRandomShapeCount; i += 2) {
+            const RandomShape b = PartnerShape(shapes[static_cast<std::size_t>(i)], i + 1);
+            partners.push_back(MakeRmLine(b));
+            geosPartners.push_back(MakeGeosLine(geos, b));
+        }
+    }
+};
+
+Sample& Data() {
+    static Sample sample;
+    return sample;
+}
+
+template <class Work> double Seconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(work());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, double ours, double theirs) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ratio_vs_geos"] = ours / theirs;
+    state.counters["tarn_ms"] = 1000 * ours / n;
+    state.counters["geos_ms"] = 1000 * theirs / n;
+}
+
+template <class Ours, class Theirs> void Versus(benchmark::State& state, Ours ours, Theirs theirs) {
+    Data();
+    double tOurs = 0, tTheirs = 0;
+    for (auto _ : state) {
+        tOurs += Seconds(ours);
+        tTheirs += Seconds(theirs);
+    }
+    Report(state, tOurs, tTheirs);
+}
+
+void Inside(benchmark::State& state) {
+    Sample& d = Data();
+    Versus(
+        state,
+        [&] {
+            long n = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i)
+                for (ShapeXY p : d.inside[i])
+                    n += d.lines[i]->Inside(VmCoord(p.x, p.y), 0);
+            return n;
+        },
+        [&] {
+            // Prepared once per ring, as a caller with many positions would.
+            long n = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i) {
+                if (!d.polygons[i])
+                    continue;
+                const GeosPrepared prepared(GEOSPrepare_r(d.geos, d.polygons[i].get()),
+                                            GeosDeleter{d.geos});
+                for (const GeosGeometry& p : d.insidePoints[i])
+                    n += GEOSPreparedIntersects_r(d.geos, prepared.get(), p.get());
+            }
+            return n;
+        });
+}
+
+BENCHMARK(Inside)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
