@@ -108,6 +108,100 @@ void Inside(benchmark::State& state) {
         });
 }
 
+void Area(benchmark::State& state) {
+    Sample& d = Data();
+    Versus(
+        state,
+        [&] {
+            double sum = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i)
+                if (d.shapes[i].ring)
+                    sum += d.lines[i]->CalcArea(0);
+            return sum;
+        },
+        [&] {
+            double sum = 0, area = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i)
+                if (d.polygons[i] && GEOSArea_r(d.geos, d.polygons[i].get(), &area))
+                    sum += area;
+            return sum;
+        });
+}
+
+void WeightCenter(benchmark::State& state) {
+    Sample& d = Data();
+    Versus(
+        state,
+        [&] {
+            double sum = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i)
+                if (d.shapes[i].simple)
+                    sum += d.lines[i]->WeightCenter(3).X();
+            return sum;
+        },
+        [&] {
+            double sum = 0, x = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i)
+                if (d.shapes[i].simple) {
+                    GEOSGeometry* c = GEOSGetCentroid_r(d.geos, d.polygons[i].get());
+                    GEOSGeomGetX_r(d.geos, c, &x);
+                    GEOSGeom_destroy_r(d.geos, c);
+                    sum += x;
+                }
+            return sum;
+        });
+}
+
+void Length(benchmark::State& state) {
+    Sample& d = Data();
+    Versus(
+        state,
+        [&] {
+            double sum = 0;
+            for (const auto& line : d.lines)
+                sum += line->CalcLength(3);
+            return sum;
+        },
+        [&] {
+            double sum = 0, length = 0;
+            for (const GeosGeometry& line : d.geosLines)
+                if (GEOSLength_r(d.geos, line.get(), &length))
+                    sum += length;
+            return sum;
+        });
+}
+
+void ChainageOffset(benchmark::State& state) {
+    Sample& d = Data();
+    Versus(
+        state,
+        [&] {
+            double sum = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i)
+                for (ShapeXY p : d.near[i]) {
+                    RmAZPoint az(VmCoord(p.x, p.y), 0, 0.0);
+                    d.lines[i]->GetAB(&az, 3);
+                    sum += az.GetA() + az.GetB();
+                }
+            return sum;
+        },
+        [&] {
+            // The chainage and the distance, as GetAB gives both.
+            double sum = 0, distance = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i)
+                for (const GeosGeometry& p : d.nearPoints[i]) {
+                    sum += GEOSProject_r(d.geos, d.geosLines[i].get(), p.get());
+                    if (GEOSDistance_r(d.geos, d.geosLines[i].get(), p.get(), &distance))
+                        sum += distance;
+                }
+            return sum;
+        });
+}
+
 BENCHMARK(Inside)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Area)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(WeightCenter)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Length)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ChainageOffset)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -162,4 +162,272 @@ TEST(GeosCompare, InsideAgreesWithPreparedIntersects) {
     EXPECT_EQ(tally.Differences(), 0);
 }
 
+TEST(GeosCompare, AreaAgreesWithGeosArea) {
+    GeosContext geos;
+    Tally area("|CalcArea| against GEOSArea, every ring");
+    Tally sign("sign of CalcArea(1) against GEOSCoordSeq_isCCW, simple rings");
+    for (int i = 0; i < kRandomShapeCount; ++i) {
+        const RandomShape s = MakeRandomShape(i);
+        if (!s.ring)
+            continue;
+        const auto line = MakeRmLine(s);
+        const GeosGeometry polygon = MakeGeosPolygon(geos, s);
+        const double ours = line->CalcArea(0), withSign = line->CalcArea(1);
+        double theirs = 0;
+        Value(geos, GEOSArea_r(geos, polygon.get(), &theirs), 0);
+        // GEOS takes the absolute shoelace sum of the ring, also for a ring that
+        // crosses itself (where loops of opposite turn cancel), as CalcArea does. The
+        // floor is far below the rounding of a sum of up to 1,000 terms of the size's
+        // square, and far above the rounding of both.
+        area.Compared();
+        if (!Near(ours, theirs, std::max(ours, theirs) + 1e-3 * s.size * s.size) && area.Differs())
+            ADD_FAILURE() << Where(s) << ": area " << ours << ", GEOS " << theirs;
+        if (!Near(std::abs(withSign), ours, ours) && area.Differs())
+            ADD_FAILURE() << Where(s) << ": CalcArea(1) " << withSign << " but CalcArea(0) "
+                          << ours;
+        if (!s.simple) {
+            // isCCW reads the turn at one extreme vertex: for a ring that crosses
+            // itself it says nothing about the sign of the summed area.
+            sign.Excluded("rings that cross themselves");
+            continue;
+        }
+        const GEOSGeometry* shell = GEOSGetExteriorRing_r(geos, polygon.get());
+        char ccw = 0;
+        Value(geos, GEOSCoordSeq_isCCW_r(geos, GEOSGeom_getCoordSeq_r(geos, shell), &ccw), 0);
+        sign.Compared();
+        if ((withSign > 0) != (ccw == 1) && sign.Differs())
+            ADD_FAILURE() << Where(s) << ": CalcArea(1) " << withSign << ", GEOS counterclockwise "
+                          << int(ccw);
+    }
+    EXPECT_EQ(area.Differences(), 0);
+    EXPECT_EQ(sign.Differences(), 0);
+}
+
+// The centroid of a simple ring from the shoelace terms, relative to the first
+// vertex (the differences are exact) and summed in long double.
+ShapeXY ReferenceCentroid(const RandomShape& s) {
+    const ShapeXY o = s.xy.front();
+    long double area = 0, mx = 0, my = 0;
+    ForEachRingPiece(s, [&](ShapeXY a, ShapeXY b) {
+        const long double ax = a.x - o.x, ay = a.y - o.y, bx = b.x - o.x, by = b.y - o.y;
+        const long double cross = ax * by - bx * ay;
+        area += cross, mx += (ax + bx) * cross, my += (ay + by) * cross;
+    });
+    return {o.x + static_cast<double>(mx / (3 * area)), o.y + static_cast<double>(my / (3 * area))};
+}
+
+TEST(GeosCompare, WeightCenterAgreesWithCentroid) {
+    GeosContext geos;
+    Tally tally("WeightCenter(3) against GEOSGetCentroid, simple rings");
+    for (int i = 0; i < kRandomShapeCount; ++i) {
+        const RandomShape s = MakeRandomShape(i);
+        if (!s.ring)
+            continue;
+        if (!s.simple) {
+            // For a ring that crosses itself GEOS weights by the signed shoelace terms,
+            // so loops of opposite turn cancel; WeightCenter splits the loops at the
+            // crossings and weights each by its absolute area. They define different
+            // things.
+            tally.Excluded("rings that cross themselves (different definitions)");
+            continue;
+        }
+        const auto line = MakeRmLine(s);
+        const VmCoord ours = line->WeightCenter(3);
+        const GeosGeometry polygon = MakeGeosPolygon(geos, s);
+        const GeosGeometry centroid = Own(geos, GEOSGetCentroid_r(geos, polygon.get()));
+        ShapeXY theirs{};
+        GEOSGeomGetX_r(geos, centroid.get(), &theirs.x);
+        GEOSGeomGetY_r(geos, centroid.get(), &theirs.y);
+        tally.Compared();
+        auto near = [&](ShapeXY p, ShapeXY q) {
+            return Near(p.x, q.x, s.size) && Near(p.y, q.y, s.size);
+        };
+        const ShapeXY mine{ours.X(), ours.Y()};
+        if (ours.HasX() && ours.HasY() && near(mine, theirs))
+            continue;
+        // GEOS sums the triangles' centres at the coordinates' full magnitude: at
+        // survey coordinates a ring of a few metres loses several units in the last
+        // place, more than 1e-9 of its size. Explained when the library agrees with
+        // the centroid taken relative to the first vertex in extended precision.
+        if (ours.HasX() && ours.HasY() && near(mine, ReferenceCentroid(s))) {
+            tally.Explained("GEOS's centroid is off by rounding at the coordinates' magnitude; "
+                            "the library agrees with an extended-precision reference");
+            continue;
+        }
+        if (tally.Differs())
+            ADD_FAILURE() << Where(s) << ": weight centre " << Text({ours.X(), ours.Y()})
+                          << (ours.HasXY() ? "" : " (none)") << ", GEOS " << Text(theirs);
+    }
+    EXPECT_EQ(tally.Differences(), 0);
+}
+
+TEST(GeosCompare, LengthAgreesWithGeosLength) {
+    GeosContext geos;
+    Tally tally("CalcLength(3) against GEOSLength, every shape as a line");
+    for (int i = 0; i < kRandomShapeCount; ++i) {
+        const RandomShape s = MakeRandomShape(i);
+        const auto line = MakeRmLine(s);
+        const GeosGeometry geosLine = MakeGeosLine(geos, s);
+        const double ours = line->CalcLength(3);
+        double theirs = 0;
+        Value(geos, GEOSLength_r(geos, geosLine.get(), &theirs), 0);
+        tally.Compared();
+        if (!Near(ours, theirs, theirs) && tally.Differs())
+            ADD_FAILURE() << Where(s) << ": length " << ours << ", GEOS " << theirs;
+    }
+    EXPECT_EQ(tally.Differences(), 0);
+}
+
+// The perpendicular distance to the line through the end piece, when the position
+// lies beyond that end (before the first point, or past the last); infinite
+// otherwise.
+double ExtensionDistance(ShapeXY p, ShapeXY end, ShapeXY inner) {
+    const double dx = end.x - inner.x, dy = end.y - inner.y;
+    if ((p.x - end.x) * dx + (p.y - end.y) * dy <= 0)
+        return INFINITY;
+    return std::abs((p.x - inner.x) * dy - (p.y - inner.y) * dx) / std::hypot(dx, dy);
+}
+
+// Running length at each vertex.
+std::vector<double> Chainages(const RandomShape& s) {
+    std::vector<double> at(s.xy.size(), 0.0);
+    for (std::size_t k = 1; k < s.xy.size(); ++k)
+        at[k] = at[k - 1] + std::hypot(s.xy[k].x - s.xy[k - 1].x, s.xy[k].y - s.xy[k - 1].y);
+    return at;
+}
+
+// A nearest position on the line: the piece it lies on and whether it is the
+// piece's first vertex, a corner (then the piece is the one that starts there).
+struct Foot {
+    std::size_t piece;
+    bool corner;
+};
+
+// The nearest position at the chainage along, as GEOS found it at foot.
+Foot FootAt(const RandomShape& s, const std::vector<double>& chainages, double along,
+            ShapeXY foot) {
+    const std::size_t last = s.xy.size() - 2; // the last piece
+    std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(chainages.begin(), chainages.end(), along) - chainages.begin());
+    k = std::min(k == 0 ? 0 : k - 1, last);
+    if (k < last && s.xy[k + 1] == foot)
+        return {k + 1, true};
+    return {k, k > 0 && s.xy[k] == foot};
+}
+
+TEST(GeosCompare, ChainageAndOffsetAgreeWithProjectAndDistance) {
+    GeosContext geos;
+    Tally chainage("GetAB(3) A and |B| against GEOSProject and GEOSDistance, every shape");
+    Tally side("sign of B against GEOSOrientationIndex of the nearest piece");
+    for (int i = 0; i < kRandomShapeCount; ++i) {
+        const RandomShape s = MakeRandomShape(i);
+        const auto line = MakeRmLine(s);
+        const GeosGeometry geosLine = MakeGeosLine(geos, s);
+        const std::vector<double> chainages = Chainages(s);
+        const double length = chainages.back();
+        const ShapeXY first = s.xy.front(), last = s.xy.back();
+        for (const ShapeXY p : NearProbes(s)) {
+            const GeosGeometry point = MakeGeosPoint(geos, p);
+            const double along = GEOSProject_r(geos, geosLine.get(), point.get());
+            double distance = 0;
+            Value(geos, GEOSDistance_r(geos, geosLine.get(), point.get(), &distance), 0);
+            const GeosSequence nearest(GEOSNearestPoints_r(geos, geosLine.get(), point.get()),
+                                       GeosDeleter{geos});
+            ShapeXY foot{};
+            GEOSCoordSeq_getXY_r(geos, nearest.get(), 0, &foot.x, &foot.y);
+            // GEOS clamps at the ends; the library extends an open line along its end
+            // pieces, and a closed line has its chainage 0 and its full length at the
+            // same point.
+            if (foot == first || foot == last) {
+                chainage.Excluded("nearest position at an end of the line");
+                continue;
+            }
+            if (!s.closed && (ExtensionDistance(p, first, s.xy[1]) <= distance ||
+                              ExtensionDistance(p, last, s.xy[s.xy.size() - 2]) <= distance)) {
+                chainage.Excluded("an end piece, extended, passes nearer than the line");
+                continue;
+            }
+            RmAZPoint az(VmCoord(p.x, p.y), 0, 0.0);
+            const RmPoint* piece = line->GetAB(&az, 3);
+            const double a = az.GetA(), b = az.GetB();
+            chainage.Compared();
+            if (!piece || !Near(std::abs(b), distance, s.size)) {
+                if (chainage.Differs())
+                    ADD_FAILURE() << Where(s) << ": " << Text(p) << " B " << b
+                                  << (piece ? "" : " (no piece)") << ", GEOS distance " << distance;
+                continue;
+            }
+            Foot at = FootAt(s, chainages, along, foot);
+            if (!Near(a, along, length)) {
+                // A line that passes the same place more than once (whole-number rings
+                // run along the same lattice pieces, forth and back) has more than one
+                // nearest position: each side may take another one. Explained when the
+                // library's chainage is that of another nearest position.
+                bool tie = false;
+                for (std::size_t k = 0; k + 1 < s.xy.size() && !tie; ++k) {
+                    const ShapeXY from = s.xy[k], to = s.xy[k + 1];
+                    if (SegmentDistance(p, from, to) > distance + kRelative * s.size)
+                        continue;
+                    const double dx = to.x - from.x, dy = to.y - from.y;
+                    const double t = std::clamp(((p.x - from.x) * dx + (p.y - from.y) * dy) /
+                                                    (dx * dx + dy * dy),
+                                                0.0, 1.0);
+                    if (Near(a, chainages[k] + t * (chainages[k + 1] - chainages[k]), length)) {
+                        tie = true;
+                        at = t == 1 && k + 2 < s.xy.size() ? Foot{k + 1, true} : Foot{k, t == 0};
+                    }
+                }
+                if (!tie) {
+                    if (chainage.Differs())
+                        ADD_FAILURE() << Where(s) << ": " << Text(p) << " A " << a << " B " << b
+                                      << ", GEOS along " << along << " distance " << distance;
+                    continue;
+                }
+                chainage.Explained("the line passes its nearest place more than once: the "
+                                   "library takes another of the nearest positions");
+            }
+            const ShapeXY from = s.xy[at.piece], to = s.xy[at.piece + 1];
+            const int theirs = GEOSOrientationIndex_r(geos, from.x, from.y, to.x, to.y, p.x, p.y);
+            const int ours = (b > 0) - (b < 0);
+            if (std::abs(b) <= VmCoord::Tolerance) {
+                // Within 1e-9 of the line the library's offset is 0 by definition.
+                side.Excluded("within 1e-9 of the line");
+                continue;
+            }
+            side.Compared();
+            if (ours == theirs)
+                continue;
+            if (at.corner) {
+                // Beyond a turn sharper than a right angle, a position outside the
+                // corner can lie on the other side of the next piece than of the
+                // previous one. The library then signs B by the outer side of the
+                // corner (against the turn), which is the side of the boundary the
+                // position is on.
+                const ShapeXY before = s.xy[at.piece - 1];
+                const int turn =
+                    GEOSOrientationIndex_r(geos, before.x, before.y, from.x, from.y, to.x, to.y);
+                if (turn != 0 && ours == -turn) {
+                    side.Explained("outside a sharp corner: the library signs by the outer side "
+                                   "of the corner, not by the next piece");
+                    continue;
+                }
+                // Where the line turns straight back (a spike of a whole-number ring)
+                // the corner has no outer side and the two pieces give opposite sides:
+                // the library takes the side of the piece that ends at the corner.
+                if (turn == 0 && ours == GEOSOrientationIndex_r(geos, before.x, before.y, from.x,
+                                                                from.y, p.x, p.y)) {
+                    side.Explained("outside the tip of a spike: the library signs by the piece "
+                                   "before the tip, GEOS's next piece runs the other way");
+                    continue;
+                }
+            }
+            if (side.Differs())
+                ADD_FAILURE() << Where(s) << ": " << Text(p) << " B " << b << ", GEOS side "
+                              << theirs << (at.corner ? " at a corner" : "");
+        }
+    }
+    EXPECT_EQ(chainage.Differences(), 0);
+    EXPECT_EQ(side.Differences(), 0);
+}
+
 } // namespace
