@@ -278,3 +278,57 @@ VmCoord RmLine::GetLabelCoord() const {
     }
     return GetDefaultCoord();
 }
+
+VmCoord RmLine::InsidePoint(bool longest, unsigned int mask) const {
+    VmCoord result;
+    if (count_ == 0)
+        return result;
+    const RmPoint* first = First();
+    if (count_ == 1) {
+        result = *first;
+    } else if (count_ == 2) {
+        result = first->Center(*Last(), mask);
+    } else if (IsCircle()) {
+        result = *first->GetNext();
+    } else {
+        result = *first;
+        const VmCoord centre = WeightCenter(mask);
+        if (centre.HasXY() && Inside(centre, 0)) {
+            result = centre;
+        } else if (centre.HasXY()) {
+            // A ray from the weight centre through its foot on the boundary, long
+            // enough to leave the extent, cut at its crossings with the boundary.
+            RmAZPoint foot(centre, 0, 0);
+            if (GetAB(&foot, 3)) {
+                foot.SetB(0);
+                GetXYZ(&foot, 3);
+                const tool::Coord size = const_cast<RmLine*>(this)->GetArea(nullptr).GetSize(7);
+                const double reach = std::sqrt(size.X * size.X + size.Y * size.Y);
+                VmCoord far = centre;
+                far.Move(foot, reach, 3);
+                RmLine ray(RmData(), centre, far);
+                if (ray.Intersections(this) > 0) {
+                    double best = 0;
+                    for (const RmPoint* p = ray.First()->GetNext(); p != ray.Last();
+                         p = p->GetNext()) {
+                        const VmCoord middle = p->GetPrev()->Center(*p, 3);
+                        if (!Inside(middle, 0))
+                            continue;
+                        if (!longest) {
+                            VmCoord plan;
+                            plan.Set(middle.X(), middle.Y());
+                            return plan;
+                        }
+                        const double length = p->GetPrev()->Distance(*p, 3);
+                        if (length > best)
+                            best = length, result = middle;
+                    }
+                }
+            }
+        }
+    }
+    result.ClearCoordFlag(VmCoord::FlagArcSense);
+    if (!(mask & 4))
+        result.ClearCoordFlag(VmCoord::FlagZ);
+    return result;
+}
