@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 
 // A drawing symbol: polylines in symbol units around the insertion point (x to the
 // right, y up, one unit = the symbol size).
 //
 // Text form, one symbol per line:  name,number:x y,x y,...|x y,...
 // ("|" starts a new polyline; the number is the symbol's numeric value).
-class VmSymbol {
+class TARN_API VmSymbol {
 public:
     struct Vertex {
         double x = 0;
@@ -50,7 +51,7 @@ private:
 };
 
 // The symbols of a code file, in file order; owns them.
-class VmSymbolList {
+class TARN_API VmSymbolList {
 public:
     VmSymbolList() = default;
     VmSymbolList(const VmSymbolList& other);
@@ -77,7 +78,7 @@ private:
 
 // A text font of a code file. Text form, one font per line:  name,face,height,flags
 // (height is a factor on the text size; flags 1 bold, 2 italic).
-class VmFont {
+class TARN_API VmFont {
 public:
     static constexpr unsigned int FlagBold = 1;
     static constexpr unsigned int FlagItalic = 2;
@@ -103,7 +104,7 @@ private:
 };
 
 // The fonts of a code file, in file order; owns them. Same rules as VmSymbolList.
-class VmFontList {
+class TARN_API VmFontList {
 public:
     VmFontList() = default;
     VmFontList(const VmFontList& other);
