@@ -24,6 +24,7 @@
 #include "platform/fellbase/geometry.h"
 #include "platform/fellbase/inidata.h"
 #include "platform/fellbase/input.h"
+#include "platform/fellbase/namedlist.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
 #include "platform/fellbase/stream.h"
