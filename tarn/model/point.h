@@ -7,9 +7,9 @@
 #include "platform/cairn/angle.h"
 #include "platform/fellbase/coord.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/data.h"
-#include "tarn/model/pool.h"
 
 class RmAttrib;
 class RmLine;
@@ -24,7 +24,7 @@ class Transformation;
 // Every point-like element: a coordinate with its flags joined with a data record
 // (fields T1 to T6, attributes, text draw data). The point owns its data record; the
 // auxiliary pointer is a scratch link for algorithms and owns nothing.
-class RmListPoint : public VmPoint, public RmData {
+class TARN_API RmListPoint : public VmPoint, public RmData {
 public:
     // Element type codes of points.
     static constexpr int TypeListPoint = 21;
@@ -42,10 +42,8 @@ public:
     RmListPoint& operator=(const RmListPoint& other);
     ~RmListPoint() override;
     // From the pool of small objects: a file holds them by the million.
-    static void* operator new(std::size_t size) { return RmPool::Allocate(size); }
-    static void operator delete(void* pointer, std::size_t size) noexcept {
-        RmPool::Free(pointer, size);
-    }
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
 
     // The attribute value; for an empty "#..." id the value of the same id with "_".
     virtual std::string GetData(std::string_view id) const;
@@ -108,7 +106,7 @@ private:
 // A point seen against a reference line: A is the position along it (chainage or
 // offset along a section line), B the distance off it. The section view draws A
 // across and Z up.
-class RmAZPoint : public RmListPoint {
+class TARN_API RmAZPoint : public RmListPoint {
 public:
     explicit RmAZPoint(int type = TypeListPoint);
     RmAZPoint(const RmAZPoint& other) = default;
@@ -142,7 +140,7 @@ private:
 };
 
 // The point of point lists and lines: a point with the list links.
-class RmPoint : public RmListPoint, public VtLink<RmPoint> {
+class TARN_API RmPoint : public RmListPoint, public VtLink<RmPoint> {
 public:
     explicit RmPoint(int type = TypeListPoint);
     RmPoint(const RmPoint& other) = default;
@@ -183,7 +181,7 @@ public:
 
 // Fixed heads of point records, packed and little-endian. Version 18: type (8-bit),
 // packed flags (8-bit, coordinate flags OR item flags), record size (32-bit), X, Y, Z.
-struct RmCoordStruct4 {
+struct TARN_API RmCoordStruct4 {
     static constexpr unsigned int Size = 30;
     std::uint8_t type = 0;
     std::uint8_t flags = 0;
@@ -200,7 +198,7 @@ struct RmCoordStruct4 {
 
 // Version 23: type (16-bit), flags (16-bit: item flags & 0xFF00 | coordinate flags
 // & 0xFF), X, Y, Z.
-struct RmCoordStruct5 {
+struct TARN_API RmCoordStruct5 {
     static constexpr unsigned int Size = 28;
     std::uint16_t type = 0;
     std::uint16_t flags = 0;
@@ -213,7 +211,7 @@ struct RmCoordStruct5 {
 };
 
 // Version 28: type, item flags, coordinate flags (16-bit each), X, Y, Z.
-struct RmCoordStruct6 {
+struct TARN_API RmCoordStruct6 {
     static constexpr unsigned int Size = 30;
     std::uint16_t type = 0;
     std::uint16_t itemFlags = 0;
@@ -227,7 +225,7 @@ struct RmCoordStruct6 {
 };
 
 // The heads of A-Z point records: the coordinate head of the version, then A and B.
-struct RmAZPointStruct4 {
+struct TARN_API RmAZPointStruct4 {
     static constexpr unsigned int Size = RmCoordStruct4::Size + 16;
     RmCoordStruct4 head;
     double a = 0, b = 0;
@@ -238,7 +236,7 @@ struct RmAZPointStruct4 {
     void Read(VmInput& in);
 };
 
-struct RmAZPointStruct5 {
+struct TARN_API RmAZPointStruct5 {
     static constexpr unsigned int Size = RmCoordStruct5::Size + 16;
     RmCoordStruct5 head;
     double a = 0, b = 0;
@@ -249,7 +247,7 @@ struct RmAZPointStruct5 {
     void Read(VmInput& in);
 };
 
-struct RmAZPointStruct6 {
+struct TARN_API RmAZPointStruct6 {
     static constexpr unsigned int Size = RmCoordStruct6::Size + 16;
     RmCoordStruct6 head;
     double a = 0, b = 0;

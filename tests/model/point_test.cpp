@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
 #include "platform/fellbase/symbol.h"
+#include "platform/fellbase/transformation.h"
 #include "tarn/model/attrib.h"
 
 namespace {
