@@ -24,9 +24,10 @@ struct Sample {
     std::vector<GeosGeometry> polygons; // empty for open lines
     std::vector<std::vector<ShapeXY>> inside, near;
     std::vector<std::vector<GeosGeometry>> insidePoints, nearPoints;
-    // Partners for crossings: shape 2k+1 moved onto shape 2k.
+    // Partners for crossings, moved onto the shape they go with.
     std::vector<std::unique_ptr<RmLine>> partners;
     std::vector<GeosGeometry> geosPartners;
+    std::vector<std::size_t> crossingFirst; // the shape each partner goes with
 
     Sample() {
         for (int i = 0; i < kRandomShapeCount; ++i) {
@@ -46,8 +47,12 @@ struct Sample {
             for (ShapeXY p : nearPositions)
                 nearGeos.push_back(MakeGeosPoint(geos, p));
         }
-        for (int i = 0; i + 1 < kRandomShapeCount; i += 2) {
-            const RandomShape b = PartnerShape(shapes[static_cast<std::size_t>(i)], i + 1);
+        for (const auto& [first, second] : CrossingPairs()) {
+            const RandomShape& a = shapes[static_cast<std::size_t>(first)];
+            const RandomShape b = PartnerShape(a, second);
+            if (!TakesPartInCrossings(a) || !TakesPartInCrossings(b))
+                continue;
+            crossingFirst.push_back(static_cast<std::size_t>(first));
             partners.push_back(MakeRmLine(b));
             geosPartners.push_back(MakeGeosLine(geos, b));
         }
@@ -198,10 +203,40 @@ void ChainageOffset(benchmark::State& state) {
         });
 }
 
+void Intersections(benchmark::State& state) {
+    Sample& d = Data();
+    double tOurs = 0, tTheirs = 0;
+    for (auto _ : state) {
+        // Intersections adds the crossings to the line: each pass works on copies
+        // made outside the time.
+        std::vector<std::unique_ptr<RmLine>> copies;
+        for (std::size_t k = 0; k < d.partners.size(); ++k)
+            copies.push_back(std::make_unique<RmLine>(*d.lines[d.crossingFirst[k]]));
+        tOurs += Seconds([&] {
+            long n = 0;
+            for (std::size_t k = 0; k < copies.size(); ++k)
+                n += copies[k]->Intersections(d.partners[k].get(), 0);
+            return n;
+        });
+        tTheirs += Seconds([&] {
+            long n = 0;
+            for (std::size_t k = 0; k < d.geosPartners.size(); ++k) {
+                GEOSGeometry* common = GEOSIntersection_r(
+                    d.geos, d.geosLines[d.crossingFirst[k]].get(), d.geosPartners[k].get());
+                n += GEOSGetNumGeometries_r(d.geos, common);
+                GEOSGeom_destroy_r(d.geos, common);
+            }
+            return n;
+        });
+    }
+    Report(state, tOurs, tTheirs);
+}
+
 BENCHMARK(Inside)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Area)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(WeightCenter)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Length)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ChainageOffset)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Intersections)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

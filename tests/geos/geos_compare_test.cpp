@@ -430,4 +430,119 @@ TEST(GeosCompare, ChainageAndOffsetAgreeWithProjectAndDistance) {
     EXPECT_EQ(side.Differences(), 0);
 }
 
+bool IsVertex(const RandomShape& s, ShapeXY p, double tolerance) {
+    return std::any_of(s.xy.begin(), s.xy.end(), [&](ShapeXY v) {
+        return std::abs(v.x - p.x) <= tolerance && std::abs(v.y - p.y) <= tolerance;
+    });
+}
+
+TEST(GeosCompare, IntersectionsAgreeWithGeosIntersection) {
+    GeosContext geos;
+    Tally tally("Intersections against GEOSIntersection of two lines, proper crossings");
+    for (const auto& [first, second] : CrossingPairs()) {
+        const RandomShape sa = MakeRandomShape(first);
+        const RandomShape sb = PartnerShape(sa, second);
+        if (!TakesPartInCrossings(sa) || !TakesPartInCrossings(sb)) {
+            tally.Excluded("pairs with a line of more than 200 vertices that crosses itself "
+                           "everywhere (GEOS nodes all its own crossings first: seconds a pair)");
+            continue;
+        }
+        const double size = std::max(sa.size, sb.size);
+        const auto a = MakeRmLine(sa);
+        const auto b = MakeRmLine(sb);
+        a->Intersections(b.get(), 0);
+        // The crossings are the points that were not there before.
+        std::vector<ShapeXY> ours;
+        std::size_t j = 0;
+        for (const RmPoint* p = a->First(); p != a->End(); p = p->GetNext()) {
+            const ShapeXY at{p->X(), p->Y()};
+            if (j < sa.xy.size() && at == sa.xy[j])
+                ++j;
+            else
+                ours.push_back(at);
+        }
+        if (j != sa.xy.size()) {
+            ADD_FAILURE() << Where(sa) << ": Intersections lost vertices of the line";
+            continue;
+        }
+        const GeosGeometry la = MakeGeosLine(geos, sa), lb = MakeGeosLine(geos, sb);
+        const GeosGeometry common = Own(geos, GEOSIntersection_r(geos, la.get(), lb.get()));
+        GeosParts parts;
+        CollectParts(geos, common.get(), parts);
+        std::vector<ShapeXY>& theirs = parts.points;
+        // Proper crossings only: a point at a vertex of either line is a touch or a
+        // crossing through a vertex, which GEOS reports and the library, by its rule,
+        // takes only at the other line's vertices, never at its own. Collinear
+        // overlaps come from GEOS as lines and are not collected.
+        const double tolerance = kRelative * size;
+        auto improper = [&](ShapeXY p) {
+            return IsVertex(sa, p, tolerance) || IsVertex(sb, p, tolerance);
+        };
+        const auto oursEnd = std::remove_if(ours.begin(), ours.end(), improper);
+        const long oursImproper = static_cast<long>(ours.end() - oursEnd);
+        ours.erase(oursEnd, ours.end());
+        const auto theirsEnd = std::remove_if(theirs.begin(), theirs.end(), improper);
+        const long theirsImproper = static_cast<long>(theirs.end() - theirsEnd);
+        theirs.erase(theirsEnd, theirs.end());
+        for (long n = 0; n < oursImproper; ++n)
+            tally.Excluded("library crossing at a vertex of the other line");
+        for (long n = 0; n < theirsImproper; ++n)
+            tally.Excluded("GEOS point at a vertex of either line");
+        // Match each crossing with one of the other side within the tolerance.
+        auto byX = [](ShapeXY l, ShapeXY r) { return l.x < r.x || (l.x == r.x && l.y < r.y); };
+        std::sort(theirs.begin(), theirs.end(), byX);
+        std::vector<bool> used(theirs.size(), false);
+        for (const ShapeXY p : ours) {
+            tally.Compared();
+            auto it = std::lower_bound(theirs.begin(), theirs.end(),
+                                       ShapeXY{p.x - tolerance, -INFINITY}, byX);
+            bool matched = false;
+            for (; it != theirs.end() && it->x <= p.x + tolerance && !matched; ++it) {
+                const std::size_t n = static_cast<std::size_t>(it - theirs.begin());
+                if (!used[n] && std::abs(it->y - p.y) <= tolerance)
+                    used[n] = matched = true;
+            }
+            if (matched)
+                continue;
+            // A crossing inside a stretch where the two lines overlap (a third piece
+            // of one line crossing there) is part of that stretch, which GEOS returns
+            // as a line and not as a point.
+            const bool inOverlap =
+                std::any_of(parts.pieces.begin(), parts.pieces.end(), [&](const auto& piece) {
+                    return SegmentDistance(p, piece.first, piece.second) <= tolerance;
+                });
+            if (inOverlap) {
+                tally.Explained("the crossing lies on a stretch where the lines overlap, which "
+                                "GEOS returns as a line");
+                continue;
+            }
+            if (tally.Differs())
+                ADD_FAILURE() << Where(sa) << " with " << Where(sb) << ": crossing " << Text(p)
+                              << " not found by GEOS";
+        }
+        for (std::size_t n = 0; n < theirs.size(); ++n)
+            if (!used[n]) {
+                tally.Compared();
+                // Where the other line turns straight back on itself through a
+                // crossing, GEOS computes the crossing once for each of the two pieces
+                // and keeps both results, a rounding step apart; the library splits
+                // its piece there once.
+                const bool twin = std::any_of(theirs.begin(), theirs.end(), [&](ShapeXY q) {
+                    return &q != &theirs[n] && !(q == theirs[n]) &&
+                           std::abs(q.x - theirs[n].x) <= tolerance &&
+                           std::abs(q.y - theirs[n].y) <= tolerance;
+                });
+                if (twin) {
+                    tally.Explained("GEOS keeps a crossing twice, once per piece of a line "
+                                    "that turns back through it, a rounding step apart");
+                    continue;
+                }
+                if (tally.Differs())
+                    ADD_FAILURE() << Where(sa) << " with " << Where(sb) << ": GEOS crossing "
+                                  << Text(theirs[n]) << " not found by Intersections";
+            }
+    }
+    EXPECT_EQ(tally.Differences(), 0);
+}
+
 } // namespace

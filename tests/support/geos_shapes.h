@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "random_lines.h"
@@ -82,22 +83,37 @@ inline GeosGeometry MakeGeosPoint(const GeosContext& geos, ShapeXY p) {
     return Own(geos, GEOSGeom_createPointFromXY_r(geos, p.x, p.y));
 }
 
-// Every point of a result (a point, or the points among the parts of a collection);
-// lines of collinear overlap are left out.
-inline void CollectPoints(const GeosContext& geos, const GEOSGeometry* g,
-                          std::vector<ShapeXY>& out) {
+// The parts of a result: its points, and the pieces of its lines (stretches where
+// two intersected lines overlap), each piece as its two ends.
+struct GeosParts {
+    std::vector<ShapeXY> points;
+    std::vector<std::pair<ShapeXY, ShapeXY>> pieces;
+};
+
+inline void CollectParts(const GeosContext& geos, const GEOSGeometry* g, GeosParts& out) {
     const int type = GEOSGeomTypeId_r(geos, g);
+    if (GEOSisEmpty_r(geos, g) == 1)
+        return;
     if (type == GEOS_POINT) {
-        if (GEOSisEmpty_r(geos, g) == 1)
-            return;
         ShapeXY p{};
         GEOSGeomGetX_r(geos, g, &p.x);
         GEOSGeomGetY_r(geos, g, &p.y);
-        out.push_back(p);
-    } else if (type == GEOS_MULTIPOINT || type == GEOS_GEOMETRYCOLLECTION) {
+        out.points.push_back(p);
+    } else if (type == GEOS_LINESTRING) {
+        const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(geos, g);
+        unsigned int n = 0;
+        GEOSCoordSeq_getSize_r(geos, seq, &n);
+        ShapeXY from{}, to{};
+        for (unsigned int i = 0; i < n; ++i, from = to) {
+            GEOSCoordSeq_getXY_r(geos, seq, i, &to.x, &to.y);
+            if (i > 0)
+                out.pieces.emplace_back(from, to);
+        }
+    } else if (type == GEOS_MULTIPOINT || type == GEOS_MULTILINESTRING ||
+               type == GEOS_GEOMETRYCOLLECTION) {
         const int n = GEOSGetNumGeometries_r(geos, g);
         for (int i = 0; i < n; ++i)
-            CollectPoints(geos, GEOSGetGeometryN_r(geos, g, i), out);
+            CollectParts(geos, GEOSGetGeometryN_r(geos, g, i), out);
     }
 }
 

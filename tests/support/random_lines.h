@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "tarn/lines/line.h"
@@ -307,6 +308,32 @@ inline RandomShape PartnerShape(const RandomShape& a, int index) {
     for (ShapeXY& p : b.xy)
         p = {p.x + dx, p.y + dy};
     return b;
+}
+
+// Whether the shape takes part in the crossings of pairs: a shape that crosses
+// itself everywhere (random and whole-number rings, zigzags) only up to 200
+// vertices. GEOS nodes every crossing of both lines, their own ones included, before
+// it intersects them; for 1,000 random vertices those are tens of thousands and take
+// GEOS up to 2 s a pair, a thousand times the cost of the crossings asked for.
+inline bool TakesPartInCrossings(const RandomShape& s) {
+    using Kind = RandomShape::Kind;
+    const bool crossesItself =
+        s.kind == Kind::RandomRing || s.kind == Kind::GridRing || s.kind == Kind::Zigzag;
+    return !crossesItself || s.xy.size() <= 200;
+}
+
+// The pairs of shapes whose crossings are compared, by index: each shape with the
+// next (2k, 2k+1), and the two whole-number rings of each group of kinds, whose
+// pieces touch, overlap and cross through vertices.
+inline std::vector<std::pair<int, int>> CrossingPairs() {
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i + 1 < kRandomShapeCount; i += 2)
+        pairs.emplace_back(i, i + 1);
+    const int k = RandomShape::KindCount;
+    for (int i = 0; i + k <= kRandomShapeCount; i += k)
+        pairs.emplace_back(i + static_cast<int>(RandomShape::Kind::MonotoneGridRing),
+                           i + static_cast<int>(RandomShape::Kind::GridRing));
+    return pairs;
 }
 
 // The shape as a line of this library: one line point per vertex, closed shapes
