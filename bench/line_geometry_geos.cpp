@@ -3,6 +3,7 @@
 // on both in the same run. The counter ratio_vs_geos is library time / GEOS time
 // (below 1: faster than GEOS); tarn_ms and geos_ms are the times of one pass over
 // every shape. The geometries of both sides are built before the clock runs.
+// Crossings are timed on the pairs of CrossingPairs whose lines TakesPartInCrossings.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -87,6 +88,25 @@ template <class Ours, class Theirs> void Versus(benchmark::State& state, Ours ou
     Report(state, tOurs, tTheirs);
 }
 
+// The floor of an operation that visits every point once: a pass that only reads X
+// and Y of each point of the same lines (ring shapes only, or all), reported as
+// tarn_walk_ms beside tarn_ms.
+void WalkFloor(benchmark::State& state, const Sample& d, bool ringsOnly) {
+    double seconds = 0;
+    const int passes = 5;
+    for (int pass = 0; pass < passes; ++pass)
+        seconds += Seconds([&] {
+            double sum = 0;
+            for (std::size_t i = 0; i < d.shapes.size(); ++i)
+                if (!ringsOnly || d.shapes[i].ring)
+                    for (const RmPoint* p = d.lines[i]->First(); p != d.lines[i]->End();
+                         p = p->GetNext())
+                        sum += p->X() + p->Y();
+            return sum;
+        });
+    state.counters["tarn_walk_ms"] = 1000 * seconds / passes;
+}
+
 void Inside(benchmark::State& state) {
     Sample& d = Data();
     Versus(
@@ -131,6 +151,7 @@ void Area(benchmark::State& state) {
                     sum += area;
             return sum;
         });
+    WalkFloor(state, d, true);
 }
 
 void WeightCenter(benchmark::State& state) {
@@ -174,6 +195,7 @@ void Length(benchmark::State& state) {
                     sum += length;
             return sum;
         });
+    WalkFloor(state, d, false);
 }
 
 void ChainageOffset(benchmark::State& state) {
