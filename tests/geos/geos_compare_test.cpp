@@ -75,16 +75,16 @@ bool Near(double a, double b, double scale) {
     return std::abs(a - b) <= kRelative * scale;
 }
 
-// GEOS answers 2 for an exception, 0 for an error of the double-valued calls.
+// GEOS answers 2 for an exception from a predicate, 0 for an error from the calls
+// that deliver a number.
 bool Answer(const GeosContext& geos, char answer) {
     if (answer == 2)
         throw std::runtime_error("GEOS: " + geos.LastError());
     return answer == 1;
 }
-double Value(const GeosContext& geos, int ok, double value) {
+void Check(const GeosContext& geos, int ok) {
     if (!ok)
         throw std::runtime_error("GEOS: " + geos.LastError());
-    return value;
 }
 
 double SegmentDistance(ShapeXY p, ShapeXY a, ShapeXY b) {
@@ -146,12 +146,14 @@ TEST(GeosCompare, InsideAgreesWithPreparedIntersects) {
             if (ours == theirs)
                 continue;
             // Halfway along a piece the rounded midpoint lies a fraction of a unit in
-            // the last place beside the piece. GEOS decides its side exactly; the
-            // library decides "on the edge" and the ray crossing in double arithmetic,
-            // so either answer can come out. Exactly on a piece both must say inside.
+            // the last place beside the piece. Both decide "on the piece" exactly, and
+            // GEOS also the side; the library's ray test computes the piece's height at
+            // the position in double arithmetic, which can come out on either side.
+            // Exactly on a piece both must say inside.
             if (!OnPiece(geos, s, p) && WithinRoundingOfPiece(s, p)) {
                 tally.Explained("off a piece by less than the coordinates' rounding: GEOS "
-                                "decides the side exactly, the library in double arithmetic");
+                                "decides the side exactly, the library's ray test in double "
+                                "arithmetic");
                 continue;
             }
             if (tally.Differs())
@@ -174,7 +176,7 @@ TEST(GeosCompare, AreaAgreesWithGeosArea) {
         const GeosGeometry polygon = MakeGeosPolygon(geos, s);
         const double ours = line->CalcArea(0), withSign = line->CalcArea(1);
         double theirs = 0;
-        Value(geos, GEOSArea_r(geos, polygon.get(), &theirs), 0);
+        Check(geos, GEOSArea_r(geos, polygon.get(), &theirs));
         // GEOS takes the absolute shoelace sum of the ring, also for a ring that
         // crosses itself (where loops of opposite turn cancel), as CalcArea does. The
         // floor is far below the rounding of a sum of up to 1,000 terms of the size's
@@ -193,7 +195,7 @@ TEST(GeosCompare, AreaAgreesWithGeosArea) {
         }
         const GEOSGeometry* shell = GEOSGetExteriorRing_r(geos, polygon.get());
         char ccw = 0;
-        Value(geos, GEOSCoordSeq_isCCW_r(geos, GEOSGeom_getCoordSeq_r(geos, shell), &ccw), 0);
+        Check(geos, GEOSCoordSeq_isCCW_r(geos, GEOSGeom_getCoordSeq_r(geos, shell), &ccw));
         sign.Compared();
         if ((withSign > 0) != (ccw == 1) && sign.Differs())
             ADD_FAILURE() << Where(s) << ": CalcArea(1) " << withSign << ", GEOS counterclockwise "
@@ -270,7 +272,7 @@ TEST(GeosCompare, LengthAgreesWithGeosLength) {
         const GeosGeometry geosLine = MakeGeosLine(geos, s);
         const double ours = line->CalcLength(3);
         double theirs = 0;
-        Value(geos, GEOSLength_r(geos, geosLine.get(), &theirs), 0);
+        Check(geos, GEOSLength_r(geos, geosLine.get(), &theirs));
         tally.Compared();
         if (!Near(ours, theirs, theirs) && tally.Differs())
             ADD_FAILURE() << Where(s) << ": length " << ours << ", GEOS " << theirs;
@@ -330,7 +332,7 @@ TEST(GeosCompare, ChainageAndOffsetAgreeWithProjectAndDistance) {
             const GeosGeometry point = MakeGeosPoint(geos, p);
             const double along = GEOSProject_r(geos, geosLine.get(), point.get());
             double distance = 0;
-            Value(geos, GEOSDistance_r(geos, geosLine.get(), point.get(), &distance), 0);
+            Check(geos, GEOSDistance_r(geos, geosLine.get(), point.get(), &distance));
             const GeosSequence nearest(GEOSNearestPoints_r(geos, geosLine.get(), point.get()),
                                        GeosDeleter{geos});
             ShapeXY foot{};

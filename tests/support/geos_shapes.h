@@ -63,7 +63,8 @@ inline GEOSCoordSequence* MakeSequence(const GeosContext& geos, const std::vecto
         buffer.push_back(p.x), buffer.push_back(p.y);
     if (close && !(xy.front() == xy.back()))
         buffer.push_back(xy.front().x), buffer.push_back(xy.front().y);
-    return GEOSCoordSeq_copyFromBuffer_r(geos, buffer.data(), buffer.size() / 2, 0, 0);
+    return GEOSCoordSeq_copyFromBuffer_r(geos, buffer.data(),
+                                         static_cast<unsigned int>(buffer.size() / 2), 0, 0);
 }
 
 // The vertices as they stand: the line of the shape, with no closing piece added.

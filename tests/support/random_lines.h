@@ -45,6 +45,11 @@ private:
     std::uint64_t state_;
 };
 
+// The seed of one stream of numbers (shapes, probes) for one shape.
+constexpr std::uint64_t ShapeSeed(std::uint64_t stream, int index) {
+    return stream + static_cast<std::uint64_t>(static_cast<unsigned int>(index));
+}
+
 struct ShapeXY {
     double x, y;
     bool operator==(const ShapeXY&) const = default;
@@ -164,7 +169,7 @@ inline RandomShape MakeRandomShape(int index) {
     s.index = index;
     s.kind = static_cast<RandomShape::Kind>(index % RandomShape::KindCount);
     s.survey = (index / RandomShape::KindCount) % 2 == 1;
-    ShapeRandom rng(0x7A61'6E00ull + static_cast<std::uint64_t>(index));
+    ShapeRandom rng(ShapeSeed(0x7A61'6E00, index));
     const double scale = rng.LogUniform(1, 1000);
     using Kind = RandomShape::Kind;
     switch (s.kind) {
@@ -221,7 +226,7 @@ struct ShapeProbe {
 // Positions to test a ring's inside with. For whole-number shapes the positions
 // are lattice points and midpoints, many of them exactly on pieces.
 inline std::vector<ShapeProbe> InsideProbes(const RandomShape& s, int count = 24) {
-    ShapeRandom rng(0x1A5'1DE0ull + static_cast<std::uint64_t>(s.index));
+    ShapeRandom rng(ShapeSeed(0x1A5'1DE0, s.index));
     double x0 = s.xy[0].x, x1 = x0, y0 = s.xy[0].y, y1 = y0;
     for (const ShapeXY& p : s.xy) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
@@ -269,7 +274,7 @@ inline std::vector<ShapeProbe> InsideProbes(const RandomShape& s, int count = 24
 // beside pieces at a small distance (a perpendicular off a random position along a
 // random piece).
 inline std::vector<ShapeXY> NearProbes(const RandomShape& s, int count = 8) {
-    ShapeRandom rng(0xAB'0000ull + static_cast<std::uint64_t>(s.index));
+    ShapeRandom rng(ShapeSeed(0xAB'0000, s.index));
     double x0 = s.xy[0].x, x1 = x0, y0 = s.xy[0].y, y1 = y0;
     for (const ShapeXY& p : s.xy) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
