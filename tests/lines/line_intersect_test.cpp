@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -249,8 +250,11 @@ TEST(LineOverlaps, CrossingContainedTouchingAndApart) {
         {"in the notch of an L", ell, {{10, 10}, {15, 10}, {15, 15}, {10, 15}, {10, 10}}, 0, false},
         {"apart", square, {{20, 0}, {30, 0}, {30, 10}, {20, 10}}, 0, false},
         // The lines of (0,0)-(10,10) and (6,0)-(10,3) cross at (-18,-18), off both.
-        {"boxes overlap, segments do not cross", {{0, 0}, {10, 10}, {0, 10}, {0, 0}},
-         {{6, 0}, {10, 3}, {10, 0}, {6, 0}}, 0, false},
+        {"boxes overlap, segments do not cross",
+         {{0, 0}, {10, 10}, {0, 10}, {0, 0}},
+         {{6, 0}, {10, 3}, {10, 0}, {6, 0}},
+         0,
+         false},
         {"crossing within the tolerance of an end",
          square,
          {{9.999, 5}, {20, 5}, {20, 15}, {9.999, 15}},
@@ -267,6 +271,36 @@ TEST(LineOverlaps, CrossingContainedTouchingAndApart) {
         auto circle = ShiftedCircle(5, 5, 2, false, s);
         auto box = ShiftedLine(square, s);
         EXPECT_TRUE(box->Overlaps(circle.get(), 0)) << "a circle inside a square";
+    }
+}
+
+// On random lines the crossings put in are those that comparing every segment of
+// one line with every segment of the other finds.
+TEST(LineIntersections, RandomLinesAgreeWithEveryPairOfSegments) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> at(0, 100);
+    for (const Shift& s : kShifts) {
+        for (int round = 0; round < 30; ++round) {
+            std::vector<LinePoint> a, b;
+            for (int k = 0; k < 40; ++k)
+                a.push_back({at(random), at(random)});
+            for (int k = 0; k < 25; ++k)
+                b.push_back({at(random), at(random)});
+            auto mine = ShiftedLine(a, s);
+            auto other = ShiftedLine(b, s);
+            int expected = 0;
+            for (const RmPoint* p = mine->First(); p != mine->Last(); p = p->GetNext())
+                for (const RmPoint* q = other->First(); q != other->Last(); q = q->GetNext()) {
+                    VmCoord x;
+                    if (x.Intersection(*p, *p->GetNext(), *q, *q->GetNext(), 0x4000003))
+                        ++expected;
+                }
+            VmCoord first;
+            EXPECT_EQ(mine->Intersects(other.get(), first), expected > 0);
+            EXPECT_EQ(mine->Intersections(other.get()), expected) << round << " " << s.name;
+            EXPECT_EQ(mine->Amount(), 40 + expected);
+            EXPECT_EQ(mine->Intersections(other.get()), 0) << round << " " << s.name;
+        }
     }
 }
 
