@@ -4,12 +4,13 @@
 #include <limits>
 
 #include "platform/cairn/coord.h"
+#include "tarn/base/export.h"
 
 namespace tool {
 
 // An axis-parallel extent in space. An empty box holds no coordinate: its minimum
 // is above its maximum on every axis.
-struct Box {
+struct TARN_API Box {
     double minX, minY, minZ, maxX, maxY, maxZ;
 
     Box() { Clear(); }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "tarn/lines/box_sweep.h"
+#include "tarn/lines/internal/box_sweep.h"
 #include "tarn/lines/line.h"
 
 namespace {

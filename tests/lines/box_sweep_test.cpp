@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tarn/lines/box_sweep.h"
+#include "tarn/lines/internal/box_sweep.h"
 
 // The sweep reports exactly the pairs that comparing every pair finds.
 namespace {
