@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "platform/cairn/convert.h"
-#include "platform/fellbase/geometry.h"
 #include "platform/fellbase/paint.h"
 #include "tarn/lines/line.h"
 
@@ -168,15 +167,17 @@ Probe Look(const Piece& piece, const VmCoord& at) {
     const RmPoint& s = *piece.start;
     const RmPoint& e = *piece.end;
     if (!piece.Arc()) {
-        double offset = 0;
-        V_Sab(s, e, at, pr.h, offset);
+        // The frame of V_Sab, with the plan length the walk has measured.
+        const double ux = (e.X() - s.X()) / piece.plan, uy = (e.Y() - s.Y()) / piece.plan;
+        const double px = at.X() - s.X(), py = at.Y() - s.Y();
+        pr.h = px * ux + py * uy;
+        const double offset = ux * py - uy * px;
         pr.offset = std::fabs(offset) <= kTolerance ? 0 : offset;
         pr.along = pr.h * (piece.length / piece.plan);
         pr.before = pr.h < 0;
         pr.after = pr.h > piece.plan;
         pr.inside = !pr.before && !pr.after;
-        Unit(s, e, pr.inX, pr.inY);
-        pr.outX = pr.inX, pr.outY = pr.inY;
+        pr.inX = pr.outX = ux, pr.inY = pr.outY = uy;
         return pr;
     }
     const RmPoint& c = *piece.centre;
