@@ -42,6 +42,7 @@
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
 #include "tarn/files/pointcsv.h"
+#include "tarn/frame/chain.h"
 #include "tarn/frame/list.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
