@@ -8,7 +8,7 @@
 #include "platform/cairn/convert.h"
 #include "platform/cairn/datetime.h"
 #include "platform/fellbase/drawdata.h"
-#include "tarn/frame/chain.h"
+#include "tarn/frame/owningchain.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void RmData::DeleteChain() {
     attribs_ = nullptr;
     // A record keeps a bare head pointer (a record per point must stay small); it
     // shares the chain's deletion.
-    VtChain<RmAttrib, &RmAttrib::next_>::DeleteChain(attribute);
+    VtOwningChain<RmAttrib, &RmAttrib::next_>::DeleteChain(attribute);
 }
 
 const std::string& RmData::DateFormat() {
@@ -366,7 +366,7 @@ void RmData::SetAttributes(const RmData& source) {
             tail = copy;
         }
     } catch (...) {
-        VtChain<RmAttrib, &RmAttrib::next_>::DeleteChain(head);
+        VtOwningChain<RmAttrib, &RmAttrib::next_>::DeleteChain(head);
         throw;
     }
     DeleteChain();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tarn/frame/chain.h"
+#include "tarn/frame/owningchain.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ struct Item {
     Item* next = nullptr;
     static inline int alive = 0;
 };
-using Chain = VtChain<Item, &Item::next>;
+using Chain = VtOwningChain<Item, &Item::next>;
 
 std::string Texts(const Chain& chain) {
     std::string out;
@@ -25,7 +25,7 @@ std::string Texts(const Chain& chain) {
     return out;
 }
 
-TEST(Chain, OwnsAppendsInOrderAndDeletes) {
+TEST(OwningChain, OwnsAppendsInOrderAndDeletes) {
     {
         Chain chain;
         for (const char* t : {"a", "b", "c"})
@@ -44,7 +44,7 @@ TEST(Chain, OwnsAppendsInOrderAndDeletes) {
     EXPECT_EQ(Item::alive, 0); // the destructor deleted "d"
 }
 
-TEST(Chain, CopiesDeeplyMovesAndReleases) {
+TEST(OwningChain, CopiesDeeplyMovesAndReleases) {
     Chain chain;
     chain.Append(new Item("x"));
     chain.Append(new Item("y"));

@@ -9,26 +9,26 @@
 // its last item, so appending costs the same at any length. A copy is deep (the
 // items' copy constructors must leave their link null) or, for chains of items that
 // cannot be copied, deleted.
-template <class T, T* T::*Next> class VtChain {
+template <class T, T* T::*Next> class VtOwningChain {
 public:
-    VtChain() = default;
-    VtChain(const VtChain& other) { CopyFrom(other); }
-    VtChain& operator=(const VtChain& other) {
+    VtOwningChain() = default;
+    VtOwningChain(const VtOwningChain& other) { CopyFrom(other); }
+    VtOwningChain& operator=(const VtOwningChain& other) {
         if (this != &other) {
-            VtChain copy(other);
+            VtOwningChain copy(other);
             Swap(copy);
         }
         return *this;
     }
-    VtChain(VtChain&& other) noexcept { Swap(other); }
-    VtChain& operator=(VtChain&& other) noexcept {
+    VtOwningChain(VtOwningChain&& other) noexcept { Swap(other); }
+    VtOwningChain& operator=(VtOwningChain&& other) noexcept {
         if (this != &other) {
             Clear();
             Swap(other);
         }
         return *this;
     }
-    ~VtChain() { Clear(); }
+    ~VtOwningChain() { Clear(); }
 
     T* First() const { return first_; }
     T* Last() const { return last_; }
@@ -54,13 +54,13 @@ public:
         count_ = 0;
         return first;
     }
-    void Swap(VtChain& other) noexcept {
+    void Swap(VtOwningChain& other) noexcept {
         std::swap(first_, other.first_);
         std::swap(last_, other.last_);
         std::swap(count_, other.count_);
     }
 
-    // Deletes a chain from its first item on, for chains that no VtChain holds (a
+    // Deletes a chain from its first item on, for chains that no VtOwningChain holds (a
     // bare head pointer, a chain half built when reading failed).
     static void DeleteChain(T* first) noexcept {
         while (first) {
@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    void CopyFrom(const VtChain& other) {
+    void CopyFrom(const VtOwningChain& other) {
         for (const T* item = other.first_; item; item = item->*Next)
             Append(new T(*item));
     }
