@@ -203,7 +203,7 @@ int RmLine::Intersections(const RmLine* other, unsigned int) {
     if (IsCircle()) {
         // A circle farther from the other line than its radius is not crossed.
         const RmPoint* centre = First()->GetNext();
-        RmAZPoint probe(*centre, 0, 0);
+        RmAZPoint probe(static_cast<const VmCoord&>(*centre), 0, 0);
         if (other->GetAB(&probe, 3) && centre->Distance(*First(), 3) < std::fabs(probe.GetB()))
             return 0;
         DivideCircle(2);

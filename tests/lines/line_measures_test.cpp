@@ -157,6 +157,35 @@ TEST(LineWeightCenter, SelfCrossingBoundaryIsCutIntoLoops) {
         }
     }
 
+    // A figure eight whose big loop is cut by the start: (13,4)-(0,10) crosses
+    // (11,17)-(8,3) at X, leaving the triangle X, (0,10), (11,17) and the pentagon
+    // (13,7), (13,4), X, (8,3), (14,3). Closing the piece before the crossing and
+    // the piece after it separately, with their own absolute areas, would give
+    // (8.04, 9.05) instead of (7.32, 9.74).
+    for (const Shift& s : kShifts) {
+        VmCoord cross;
+        ASSERT_TRUE(cross.Intersection(VmCoord(13, 4), VmCoord(0, 10), VmCoord(11, 17),
+                                       VmCoord(8, 3), 0x4000003));
+        const double cx = cross.X(), cy = cross.Y();
+        const std::vector<std::vector<std::pair<double, double>>> loops = {
+            {{cx, cy}, {0, 10}, {11, 17}}, {{13, 7}, {13, 4}, {cx, cy}, {8, 3}, {14, 3}}};
+        double lw = 0, lx = 0, ly = 0;
+        for (const auto& loop : loops) {
+            double a = 0, mx = 0, my = 0;
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                const auto [x0, y0] = loop[k];
+                const auto [x1, y1] = loop[(k + 1) % loop.size()];
+                const double c = x0 * y1 - x1 * y0;
+                a += c / 2, mx += (x0 + x1) * c / 6, my += (y0 + y1) * c / 6;
+            }
+            lw += std::fabs(a), lx += std::fabs(a) * mx / a, ly += std::fabs(a) * my / a;
+        }
+        ASSERT_NEAR(lx / lw, 7.3236, 1e-4);
+        ExpectCentre(
+            ShiftedLine({{13, 7}, {13, 4}, {0, 10}, {11, 17}, {8, 3}, {14, 3}}, s)->WeightCenter(0),
+            lx / lw, ly / lw, s, "figure eight cut by its start");
+    }
+
     // The pentagram: every segment is crossed twice, and the nearer crossing is not
     // the first one met in the walk. Five tips and the inner pentagon (counted once)
     // are all centred on the star's centre.
