@@ -335,7 +335,7 @@ RmPoint* RmLine::GetXYZImpl(RmAZPoint* point, unsigned int mask) const {
     return Last();
 }
 
-RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask) const {
+RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask, double* length) const {
     if (!point)
         return nullptr;
     const VmCoord at = *point;
@@ -353,6 +353,8 @@ RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask) const {
         double b = k * (r - d);
         point->SetA(a + start);
         point->SetB(std::fabs(b) <= kTolerance ? 0 : b);
+        if (length)
+            *length = kTwoPi * r;
         return Last();
     }
     if (count_ < 2)
@@ -396,6 +398,8 @@ RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask) const {
         piece = next;
     }
     r += walk.Tail();
+    if (length)
+        *length = r;
     if (!first && closed && prev.after && head.before)
         TryCorner(best, at, *Last(), r, prev.outX, prev.outY, head.inX, head.inY, Last());
     if (!best.result) {
@@ -440,11 +444,11 @@ RmPoint* RmLine::NearestSectionImpl(const VmCoord& at, double& dist, VmGraph* gr
         dist = std::fabs(centre.Distance(at, 3) - radius);
         return Last();
     } else {
-        const double length = CalcLength(3);
         const VmCoord map = graph ? graph->RotMouse(at) : at;
         RmAZPoint probe(0);
         probe.Set(map.X(), map.Y());
-        if (RmPoint* hit = GetABImpl(&probe, 3)) {
+        double length = 0;
+        if (RmPoint* hit = GetABImpl(&probe, 3, &length)) {
             double e = std::fabs(probe.GetB());
             double a = probe.GetA() - GetStartSection(0);
             if (-e < a && a < length + e) {
