@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "line_geometry_fixture.h"
+#include "platform/fellbase/geometry.h"
 #include "tarn/lines/line.h"
 
 using tarn::test::At;
@@ -253,6 +255,33 @@ TEST(LineInside, PositionsOnEdgesArcsAndRays) {
         EXPECT_TRUE(circle->Inside(At(2 * std::cos(1.0), 2 * std::sin(1.0), s), 0)) << s.name;
         EXPECT_FALSE(circle->Inside(At(0, 2.1, s), 0)) << s.name;
         EXPECT_TRUE(circle->Inside(At(0, 2.1, s), 0.2)) << s.name;
+    }
+}
+
+// Positions a unit in the last place beside a slanted edge are inside exactly when
+// they lie on its inner side: the crossing test of the ray is exact too.
+TEST(LineInside, NextToASlantedEdgeTheExactSideDecides) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> along(0.2, 0.8);
+    for (const Shift& s : kShifts) {
+        auto triangle = ShiftedLine({{0, 0}, {10, 0}, {3.7, 7.3}}, s);
+        const VmCoord b = *triangle->First()->GetNext(), c = *triangle->Last();
+        int outside = 0, inside = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const double t = along(random);
+            const double x = b.X() + t * (c.X() - b.X());
+            double y = b.Y() + t * (c.Y() - b.Y());
+            if (i % 3 == 1)
+                y = std::nextafter(y, 1e300);
+            else if (i % 3 == 2)
+                y = std::nextafter(y, -1e300);
+            const VmCoord at(x, y);
+            const bool expected = Orientation(b, c, at) >= 0;
+            ASSERT_EQ(triangle->Inside(at, 0), expected) << i << " " << s.name;
+            (expected ? inside : outside)++;
+        }
+        EXPECT_GT(outside, 100) << s.name;
+        EXPECT_GT(inside, 100) << s.name;
     }
 }
 
