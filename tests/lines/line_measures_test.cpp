@@ -303,7 +303,11 @@ TEST(LineInsidePoint, WeightCentreOrTheRayThroughTheBoundary) {
         bool longest;
         double y;
     };
+    // The same U, open at its base: the ray leaves through the closing piece.
+    const std::vector<LinePoint> openBase = {{10, 0}, {10, 10}, {7, 10}, {7, 3},
+                                             {3, 3},  {3, 10},  {0, 10}, {0, 0}};
     const Case cases[] = {{"U", &u, false, 1.5},
+                          {"U open at its base", &openBase, false, 1.5},
                           {"U", &u, true, 1.5},
                           {"slotted U", &slotted, false, 2.75},
                           {"slotted U", &slotted, true, -1}};
