@@ -276,11 +276,14 @@ bool RmLine::Overlaps(const RmLine* other, const double& tolerance) const {
     if (!const_cast<RmLine*>(this)->GetArea(nullptr).Overlaps(
             const_cast<RmLine*>(other)->GetArea(nullptr)))
         return false;
-    // Segments from point to point, centres taken as ordinary points.
+    // Segments from point to point, centres taken as ordinary points, and the
+    // closing piece of an open boundary, which bounds its area as well.
     auto segments = [](const RmLine& line) {
         std::vector<Piece> pieces;
         for (const RmPoint* p = line.First(); p != line.Last(); p = p->GetNext())
             pieces.push_back({p, nullptr, p->GetNext()});
+        if (line.Amount() > 2 && !line.Closed(3))
+            pieces.push_back({line.Last(), nullptr, line.First()});
         return pieces;
     };
     const std::vector<Piece> a = segments(*this), b = segments(*other);

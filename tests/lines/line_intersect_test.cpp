@@ -249,6 +249,13 @@ TEST(LineOverlaps, CrossingContainedTouchingAndApart) {
          false},
         {"in the notch of an L", ell, {{10, 10}, {15, 10}, {15, 15}, {10, 15}, {10, 10}}, 0, false},
         {"apart", square, {{20, 0}, {30, 0}, {30, 10}, {20, 10}}, 0, false},
+        // Open boundaries that cross only at their closing pieces, neither inside
+        // point in the other area.
+        {"across the closing piece",
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+         {{-5, 4}, {4, 4}, {4, 6}, {-5, 6}},
+         0,
+         true},
         // The lines of (0,0)-(10,10) and (6,0)-(10,3) cross at (-18,-18), off both.
         {"boxes overlap, segments do not cross",
          {{0, 0}, {10, 10}, {0, 10}, {0, 0}},
