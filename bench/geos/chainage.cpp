@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tarn/lines/line.h"
+#include "tarn/lines/linelist.h"
 #include "tests/support/random_lines.h"
 
 namespace {
@@ -119,7 +120,41 @@ void ChainageOffset(benchmark::State& state) {
     state.counters["geos_ms"] = 1e3 * geos / static_cast<double>(state.iterations());
 }
 
+// The nearest of all lines to a position: NearestLine over the list beside the
+// smallest GEOSDistance over the same lines, for 30 positions.
+void NearestLine(benchmark::State& state) {
+    Scene& s = TheScene();
+    static RmLineList list = [&s] {
+        RmLineList l(nullptr);
+        for (const auto& line : s.lines)
+            l.Add(new RmLine(*line));
+        return l;
+    }();
+    double ours = 0, geos = 0;
+    for (auto _ : state) {
+        ours += Seconds([&] {
+            for (std::size_t i = 0; i < s.positions.size(); i += 100) {
+                double dist = 1e100;
+                benchmark::DoNotOptimize(list.NearestLine(s.positions[i], dist, nullptr, 3));
+            }
+        });
+        geos += Seconds([&] {
+            for (std::size_t i = 0; i < s.points.size(); i += 100) {
+                double best = 1e100, d = 0;
+                for (GEOSGeometry* g : s.geoms)
+                    if (GEOSDistance_r(s.handle, g, s.points[i], &d) && d < best)
+                        best = d;
+                benchmark::DoNotOptimize(best);
+            }
+        });
+    }
+    state.counters["ratio_vs_geos"] = ours / geos;
+    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(state.iterations());
+    state.counters["geos_ms"] = 1e3 * geos / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(Length)->Unit(benchmark::kMillisecond);
+BENCHMARK(NearestLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChainageOffset)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
