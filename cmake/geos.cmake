@@ -1,6 +1,6 @@
 # GEOS, the C API (geos_c.h), for the programs that compare this library's geometry
-# with it: one test program and one benchmark. The library never links it. Defines
-# TARN_HAVE_GEOS and, when found, the target tarn_geos_c.
+# with it: one test program (test_geos) and one benchmark (bench_geos). The library
+# never links it. Defines TARN_HAVE_GEOS and, when found, the target tarn_geos_c.
 # Included by each folder that needs it; the search runs once.
 set(TARN_HAVE_GEOS OFF)
 if(TARGET tarn_geos_c)
@@ -15,8 +15,8 @@ set_property(GLOBAL PROPERTY TARN_GEOS_CHECKED ON)
 
 option(TARN_WITH_GEOS "Compare the geometry with GEOS where GEOS is installed" ON)
 if(NOT TARN_WITH_GEOS)
-    message(STATUS "GEOS not searched (TARN_WITH_GEOS is OFF): the GEOS comparison test "
-                   "reports itself skipped and the GEOS benchmark is not built")
+    message(STATUS "GEOS not searched (TARN_WITH_GEOS is OFF): test_geos "
+                   "reports itself skipped and bench_geos is not built")
     return()
 endif()
 
@@ -47,8 +47,8 @@ if(NOT TARN_HAVE_GEOS)
 endif()
 
 if(TARN_HAVE_GEOS)
-    message(STATUS "GEOS ${TARN_GEOS_VERSION} found: the GEOS comparison test and benchmark are built")
+    message(STATUS "GEOS ${TARN_GEOS_VERSION} found: test_geos and bench_geos compare with it")
 else()
-    message(STATUS "GEOS 3.10 or later (Debian libgeos-dev) not found: the GEOS comparison test "
-                   "reports itself skipped and the GEOS benchmark is not built")
+    message(STATUS "GEOS 3.10 or later (Debian libgeos-dev) not found: test_geos "
+                   "reports itself skipped and bench_geos is not built")
 endif()

@@ -75,9 +75,9 @@ TARN_API VmCoord V_Mab(const VmCoord& a, const VmCoord& b, double along, double 
 // directed line a -> b, -1 right of it, 0 exactly on it (or when a and b coincide).
 // Unlike a floating cross product it never answers 0 for a position off the line nor
 // misses one on it.
-int Orientation(const VmCoord& a, const VmCoord& b, const VmCoord& p);
+TARN_API int Orientation(const VmCoord& a, const VmCoord& b, const VmCoord& p);
 // p lies exactly on the segment a-b: on its line and within its box.
-bool OnSegment(const VmCoord& a, const VmCoord& b, const VmCoord& p);
+TARN_API bool OnSegment(const VmCoord& a, const VmCoord& b, const VmCoord& p);
 
 // The orientation of the map axes on the screen: 0 (the default) X right and Y up, 1
 // X up and Y right. One setting for the whole process, made by the host at start.

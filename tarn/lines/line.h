@@ -253,7 +253,8 @@ private:
     void PrepareSentinel();
 
     RmPoint* GetXYZImpl(RmAZPoint* point, unsigned int mask) const;
-    RmPoint* GetABImpl(RmAZPoint* point, unsigned int mask) const;
+    // With length, also the length of the line under the mask, from the same walk.
+    RmPoint* GetABImpl(RmAZPoint* point, unsigned int mask, double* length = nullptr) const;
     RmPoint* NearestSectionImpl(const VmCoord& at, double& dist, VmGraph* graph,
                                 unsigned int mask) const;
 };

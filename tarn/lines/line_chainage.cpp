@@ -1,7 +1,7 @@
 #include <cmath>
+#include <utility>
 
 #include "platform/cairn/convert.h"
-#include "platform/fellbase/geometry.h"
 #include "platform/fellbase/paint.h"
 #include "tarn/lines/line.h"
 
@@ -78,8 +78,15 @@ public:
                 continue;
             }
             at_ = p->GetNext();
-            double plan = start_->Distance(*p, 3);
-            double length = BothZ(mask_, *start_, *p) ? start_->Distance(*p, 7) : plan;
+            // The distances of VmCoord, written out: this is the walk's hot path.
+            const double dx = p->X() - start_->X(), dy = p->Y() - start_->Y();
+            const double plan2 = dx * dx + dy * dy;
+            const double plan = std::sqrt(plan2);
+            double length = plan;
+            if (BothZ(mask_, *start_, *p)) {
+                const double dz = p->Z() - start_->Z();
+                length = std::sqrt(plan2 + dz * dz);
+            }
             if (length <= kTolerance)
                 continue;
             if (planOnly_ && plan <= kTolerance) {
@@ -150,17 +157,27 @@ void PlaceOn(RmAZPoint* point, const Piece& piece, double along, double offset) 
 }
 
 // What a position makes of one piece: its foot (or the arc's radial foot), and
-// where it lies against the piece's ends. Tangents are plan unit vectors in the
-// direction of travel.
+// where it lies against the piece's ends. Offset and chainage are kept as
+// numerator and denominator, so that a straight piece that does not win costs no
+// division. Tangents point in the direction of travel; on a straight piece they
+// are the piece's vector, not of unit length.
 struct Probe {
-    double along = 0;  // from the piece's start under the mask (to the foot)
-    double offset = 0; // signed, 0 within the tolerance
-    double h = 0;      // straight: plan projection from the start
+    double offset = 0, offsetDivisor = 1; // signed offset
+    double along = 0, alongDivisor = 1;   // chainage from the piece's start, under the mask
     bool inside = false;
     bool before = false;       // before the start
     bool after = false;        // past the end
     double inX = 0, inY = 0;   // tangent at the start
     double outX = 0, outY = 0; // tangent at the end
+
+    // Nearer than the best offset so far.
+    bool Beats(double best) const { return std::fabs(offset) < std::fabs(best) * offsetDivisor; }
+    // The offset, 0 within the tolerance of the line.
+    double Offset() const {
+        double b = offset / offsetDivisor;
+        return std::fabs(b) <= kTolerance ? 0 : b;
+    }
+    double Along() const { return along / alongDivisor; }
 };
 
 Probe Look(const Piece& piece, const VmCoord& at) {
@@ -168,15 +185,19 @@ Probe Look(const Piece& piece, const VmCoord& at) {
     const RmPoint& s = *piece.start;
     const RmPoint& e = *piece.end;
     if (!piece.Arc()) {
-        double offset = 0;
-        V_Sab(s, e, at, pr.h, offset);
-        pr.offset = std::fabs(offset) <= kTolerance ? 0 : offset;
-        pr.along = pr.h * (piece.length / piece.plan);
-        pr.before = pr.h < 0;
-        pr.after = pr.h > piece.plan;
+        // V_Sab's frame, its divisions left until the piece wins.
+        const double dx = e.X() - s.X(), dy = e.Y() - s.Y();
+        const double px = at.X() - s.X(), py = at.Y() - s.Y();
+        const double dot = px * dx + py * dy; // projection times the plan length
+        const double plan2 = piece.plan * piece.plan;
+        pr.offset = dx * py - dy * px;
+        pr.offsetDivisor = piece.plan;
+        pr.along = dot * piece.length;
+        pr.alongDivisor = plan2;
+        pr.before = dot < 0;
+        pr.after = dot > plan2;
         pr.inside = !pr.before && !pr.after;
-        Unit(s, e, pr.inX, pr.inY);
-        pr.outX = pr.inX, pr.outY = pr.inY;
+        pr.inX = pr.outX = dx, pr.inY = pr.outY = dy;
         return pr;
     }
     const RmPoint& c = *piece.centre;
@@ -191,11 +212,8 @@ Probe Look(const Piece& piece, const VmCoord& at) {
         pr.after = theta - piece.sweep < kTwoPi - theta;
         pr.before = !pr.after;
     }
-    double t = std::fmin(theta, piece.sweep) / piece.sweep;
-    pr.along = t * piece.length;
-    double d = c.Distance(at, 3);
-    double off = piece.k * (piece.radius - d);
-    pr.offset = std::fabs(off) <= kTolerance ? 0 : off;
+    pr.along = std::fmin(theta, piece.sweep) / piece.sweep * piece.length;
+    pr.offset = piece.k * (piece.radius - c.Distance(at, 3));
     // The tangent turns the radius by a quarter in the arc's sense.
     double rx = 0, ry = 0;
     Unit(c, s, rx, ry);
@@ -229,8 +247,9 @@ void TryCorner(Best& best, const VmCoord& at, const VmCoord& v, double chainage,
     if (!best.Better(d))
         return;
     int side = 1;
+    // The tangents need not be of unit length: the threshold scales with them.
     double turn = Cross(inX, inY, outX, outY);
-    if (std::fabs(turn) > 1e-12) {
+    if (std::fabs(turn) > 1e-12 * std::hypot(inX, inY) * std::hypot(outX, outY)) {
         side = turn > 0 ? -1 : 1;
     } else {
         double c = Cross(inX, inY, at.X() - v.X(), at.Y() - v.Y());
@@ -334,7 +353,7 @@ RmPoint* RmLine::GetXYZImpl(RmAZPoint* point, unsigned int mask) const {
     return Last();
 }
 
-RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask) const {
+RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask, double* length) const {
     if (!point)
         return nullptr;
     const VmCoord at = *point;
@@ -352,6 +371,8 @@ RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask) const {
         double b = k * (r - d);
         point->SetA(a + start);
         point->SetB(std::fabs(b) <= kTolerance ? 0 : b);
+        if (length)
+            *length = kTwoPi * r;
         return Last();
     }
     if (count_ < 2)
@@ -360,41 +381,46 @@ RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask) const {
     const bool closed = Closed(3);
     PieceWalk walk(*this, mask, true);
     Best best;
-    Piece piece, next;
-    bool more = walk.Next(piece);
+    // The piece at hand and the one after it (to know the last piece), swapped.
+    Piece pieces[2];
+    Piece* piece = &pieces[0];
+    Piece* next = &pieces[1];
+    bool more = walk.Next(*piece);
     bool first = true;
     double r = 0;
     Probe prev, head;
     while (more) {
-        more = walk.Next(next);
+        more = walk.Next(*next);
         const bool last = !more;
-        r += piece.lead;
-        const Probe pr = Look(piece, at);
-        RmPoint* end = piece.end;
+        r += piece->lead;
+        const Probe pr = Look(*piece, at);
+        RmPoint* end = piece->end;
         if (!first) {
             if (prev.after && pr.before)
-                TryCorner(best, at, *piece.start, r, prev.outX, prev.outY, pr.inX, pr.inY, end);
-        } else if (!closed && piece.Arc() && pr.before) {
-            TryEnd(best, at, *piece.start, r, pr.inX, pr.inY, piece.k, end);
+                TryCorner(best, at, *piece->start, r, prev.outX, prev.outY, pr.inX, pr.inY, end);
+        } else if (!closed && piece->Arc() && pr.before) {
+            TryEnd(best, at, *piece->start, r, pr.inX, pr.inY, piece->k, end);
         }
         bool takes = pr.inside;
-        if (!piece.Arc() && !closed)
-            takes = (pr.h >= 0 || first) && (pr.h <= piece.plan || last);
-        if (takes && best.Better(std::fabs(pr.offset))) {
-            best.a = r + pr.along;
-            best.b = pr.offset;
-            best.result = last && !closed && !piece.Arc() && pr.h > piece.plan ? End() : end;
+        if (!piece->Arc() && !closed)
+            takes = (!pr.before || first) && (!pr.after || last);
+        if (takes && pr.Beats(best.b)) {
+            best.a = r + pr.Along();
+            best.b = pr.Offset();
+            best.result = last && !closed && !piece->Arc() && pr.after ? End() : end;
         }
-        if (last && !closed && piece.Arc() && pr.after)
-            TryEnd(best, at, *piece.end, r + piece.length, pr.outX, pr.outY, piece.k, End());
+        if (last && !closed && piece->Arc() && pr.after)
+            TryEnd(best, at, *piece->end, r + piece->length, pr.outX, pr.outY, piece->k, End());
         if (first)
             head = pr;
-        r += piece.length;
+        r += piece->length;
         prev = pr;
         first = false;
-        piece = next;
+        std::swap(piece, next);
     }
     r += walk.Tail();
+    if (length)
+        *length = r;
     if (!first && closed && prev.after && head.before)
         TryCorner(best, at, *Last(), r, prev.outX, prev.outY, head.inX, head.inY, Last());
     if (!best.result) {
@@ -439,11 +465,11 @@ RmPoint* RmLine::NearestSectionImpl(const VmCoord& at, double& dist, VmGraph* gr
         dist = std::fabs(centre.Distance(at, 3) - radius);
         return Last();
     } else {
-        const double length = CalcLength(3);
         const VmCoord map = graph ? graph->RotMouse(at) : at;
         RmAZPoint probe(0);
         probe.Set(map.X(), map.Y());
-        if (RmPoint* hit = GetABImpl(&probe, 3)) {
+        double length = 0;
+        if (RmPoint* hit = GetABImpl(&probe, 3, &length)) {
             double e = std::fabs(probe.GetB());
             double a = probe.GetA() - GetStartSection(0);
             if (-e < a && a < length + e) {

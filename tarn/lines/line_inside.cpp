@@ -26,13 +26,16 @@ bool OnCircle(const VmCoord& at, const VmCoord& centre, double r, double d, doub
     return std::abs(d - r) <= std::max(tolerance, rounding);
 }
 
-// The upward ray from the position crosses the piece q-p. The half-open test counts
-// a vertex on the ray once.
+// The upward ray from the position crosses the piece q-p: the position lies
+// between the ends in X (half open, so that a vertex on the ray counts once) and
+// below the piece, decided exactly like "on the edge".
 bool Crosses(const VmCoord& at, const VmCoord& q, const VmCoord& p) {
     double x = at.X();
     if (!((q.X() > x && x >= p.X()) || (p.X() > x && x >= q.X())))
         return false;
-    return at.Y() < p.Y() + (q.Y() - p.Y()) * (x - p.X()) / (q.X() - p.X());
+    const VmCoord& left = q.X() < p.X() ? q : p;
+    const VmCoord& right = q.X() < p.X() ? p : q;
+    return Orientation(left, right, at) < 0;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "tarn/lines/box_sweep.h"
+#include "tarn/lines/internal/box_sweep.h"
 #include "tarn/lines/line.h"
 
 namespace {
@@ -203,7 +203,7 @@ int RmLine::Intersections(const RmLine* other, unsigned int) {
     if (IsCircle()) {
         // A circle farther from the other line than its radius is not crossed.
         const RmPoint* centre = First()->GetNext();
-        RmAZPoint probe(*centre, 0, 0);
+        RmAZPoint probe(static_cast<const VmCoord&>(*centre), 0, 0);
         if (other->GetAB(&probe, 3) && centre->Distance(*First(), 3) < std::fabs(probe.GetB()))
             return 0;
         DivideCircle(2);
@@ -276,11 +276,14 @@ bool RmLine::Overlaps(const RmLine* other, const double& tolerance) const {
     if (!const_cast<RmLine*>(this)->GetArea(nullptr).Overlaps(
             const_cast<RmLine*>(other)->GetArea(nullptr)))
         return false;
-    // Segments from point to point, centres taken as ordinary points.
+    // Segments from point to point, centres taken as ordinary points, and the
+    // closing piece of an open boundary, which bounds its area as well.
     auto segments = [](const RmLine& line) {
         std::vector<Piece> pieces;
         for (const RmPoint* p = line.First(); p != line.Last(); p = p->GetNext())
             pieces.push_back({p, nullptr, p->GetNext()});
+        if (line.Amount() > 2 && !line.Closed(3))
+            pieces.push_back({line.Last(), nullptr, line.First()});
         return pieces;
     };
     const std::vector<Piece> a = segments(*this), b = segments(*other);

@@ -1,9 +1,10 @@
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
 
-#include "tarn/lines/box_sweep.h"
+#include "tarn/lines/internal/box_sweep.h"
 #include "tarn/lines/line.h"
 
 namespace {
@@ -307,7 +308,15 @@ VmCoord RmLine::InsidePoint(bool longest, unsigned int mask) const {
                 VmCoord far = centre;
                 far.Move(foot, reach, 3);
                 RmLine ray(RmData(), centre, far);
-                if (ray.Intersections(this) > 0) {
+                // The boundary includes the closing piece of an open line.
+                std::unique_ptr<RmLine> closed;
+                const RmLine* boundary = this;
+                if (!Closed(3)) {
+                    closed = std::make_unique<RmLine>(*this);
+                    closed->Close();
+                    boundary = closed.get();
+                }
+                if (ray.Intersections(boundary) > 0) {
                     double best = 0;
                     for (const RmPoint* p = ray.First()->GetNext(); p != ray.Last();
                          p = p->GetNext()) {

@@ -395,7 +395,11 @@ TEST(LineChainage, ChainageAndOffsetRoundTrip) {
                 lp.x = (lp.x + s.x) - s.x, lp.y = (lp.y + s.y) - s.y;
             auto line = std::make_unique<RmLine>();
             for (const LinePoint& lp : pts) {
-                auto* p = line->Add(new RmPoint(VmCoord(lp.x + s.x, lp.y + s.y), 22));
+                // Heights on every other line, for chainages in space.
+                auto* p = line->Add(
+                    new RmPoint(trial % 2 ? VmCoord(lp.x + s.x, lp.y + s.y, where(rng) / 4)
+                                          : VmCoord(lp.x + s.x, lp.y + s.y),
+                                22));
                 if (*lp.marks == 'C')
                     p->SetItemFlag(VmItem::FlagCentre);
                 if (lp.marks[0] && lp.marks[1] == 'S')
@@ -414,6 +418,14 @@ TEST(LineChainage, ChainageAndOffsetRoundTrip) {
                 ASSERT_NE(line->GetXYZ(&back), nullptr);
                 EXPECT_NEAR(back.X(), x, 1e-9) << trial << " " << k;
                 EXPECT_NEAR(back.Y(), y, 1e-9) << trial << " " << k;
+                // In space the chainage differs, the plan position comes back the same.
+                RmAZPoint space = At(x - s.x, y - s.y, s);
+                ASSERT_NE(line->GetAB(&space, 7), nullptr);
+                EXPECT_NEAR(space.GetB(), p.GetB(), 1e-9) << trial << " " << k;
+                RmAZPoint again = Chainage(space.GetA(), space.GetB());
+                ASSERT_NE(line->GetXYZ(&again, 7), nullptr);
+                EXPECT_NEAR(again.X(), x, 1e-9) << trial << " " << k;
+                EXPECT_NEAR(again.Y(), y, 1e-9) << trial << " " << k;
                 ++checked;
             }
         }

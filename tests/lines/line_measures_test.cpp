@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "line_geometry_fixture.h"
+#include "platform/fellbase/geometry.h"
 #include "tarn/lines/line.h"
 
 using tarn::test::At;
@@ -157,6 +159,35 @@ TEST(LineWeightCenter, SelfCrossingBoundaryIsCutIntoLoops) {
         }
     }
 
+    // A figure eight whose big loop is cut by the start: (13,4)-(0,10) crosses
+    // (11,17)-(8,3) at X, leaving the triangle X, (0,10), (11,17) and the pentagon
+    // (13,7), (13,4), X, (8,3), (14,3). Closing the piece before the crossing and
+    // the piece after it separately, with their own absolute areas, would give
+    // (8.04, 9.05) instead of (7.32, 9.74).
+    for (const Shift& s : kShifts) {
+        VmCoord cross;
+        ASSERT_TRUE(cross.Intersection(VmCoord(13, 4), VmCoord(0, 10), VmCoord(11, 17),
+                                       VmCoord(8, 3), 0x4000003));
+        const double cx = cross.X(), cy = cross.Y();
+        const std::vector<std::vector<std::pair<double, double>>> loops = {
+            {{cx, cy}, {0, 10}, {11, 17}}, {{13, 7}, {13, 4}, {cx, cy}, {8, 3}, {14, 3}}};
+        double lw = 0, lx = 0, ly = 0;
+        for (const auto& loop : loops) {
+            double a = 0, mx = 0, my = 0;
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                const auto [x0, y0] = loop[k];
+                const auto [x1, y1] = loop[(k + 1) % loop.size()];
+                const double c = x0 * y1 - x1 * y0;
+                a += c / 2, mx += (x0 + x1) * c / 6, my += (y0 + y1) * c / 6;
+            }
+            lw += std::fabs(a), lx += std::fabs(a) * mx / a, ly += std::fabs(a) * my / a;
+        }
+        ASSERT_NEAR(lx / lw, 7.3236, 1e-4);
+        ExpectCentre(
+            ShiftedLine({{13, 7}, {13, 4}, {0, 10}, {11, 17}, {8, 3}, {14, 3}}, s)->WeightCenter(0),
+            lx / lw, ly / lw, s, "figure eight cut by its start");
+    }
+
     // The pentagram: every segment is crossed twice, and the nearer crossing is not
     // the first one met in the walk. Five tips and the inner pentagon (counted once)
     // are all centred on the star's centre.
@@ -227,6 +258,33 @@ TEST(LineInside, PositionsOnEdgesArcsAndRays) {
     }
 }
 
+// Positions a unit in the last place beside a slanted edge are inside exactly when
+// they lie on its inner side: the crossing test of the ray is exact too.
+TEST(LineInside, NextToASlantedEdgeTheExactSideDecides) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> along(0.2, 0.8);
+    for (const Shift& s : kShifts) {
+        auto triangle = ShiftedLine({{0, 0}, {10, 0}, {3.7, 7.3}}, s);
+        const VmCoord b = *triangle->First()->GetNext(), c = *triangle->Last();
+        int outside = 0, inside = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const double t = along(random);
+            const double x = b.X() + t * (c.X() - b.X());
+            double y = b.Y() + t * (c.Y() - b.Y());
+            if (i % 3 == 1)
+                y = std::nextafter(y, 1e300);
+            else if (i % 3 == 2)
+                y = std::nextafter(y, -1e300);
+            const VmCoord at(x, y);
+            const bool expected = Orientation(b, c, at) >= 0;
+            ASSERT_EQ(triangle->Inside(at, 0), expected) << i << " " << s.name;
+            (expected ? inside : outside)++;
+        }
+        EXPECT_GT(outside, 100) << s.name;
+        EXPECT_GT(inside, 100) << s.name;
+    }
+}
+
 TEST(LineInsidePoint, WeightCentreOrTheRayThroughTheBoundary) {
     // A U whose weight centre (5, 4.4167) falls into the opening between the arms;
     // its foot is (5, 3) on the bottom of the opening, and the ray goes on down
@@ -245,7 +303,11 @@ TEST(LineInsidePoint, WeightCentreOrTheRayThroughTheBoundary) {
         bool longest;
         double y;
     };
+    // The same U, open at its base: the ray leaves through the closing piece.
+    const std::vector<LinePoint> openBase = {{10, 0}, {10, 10}, {7, 10}, {7, 3},
+                                             {3, 3},  {3, 10},  {0, 10}, {0, 0}};
     const Case cases[] = {{"U", &u, false, 1.5},
+                          {"U open at its base", &openBase, false, 1.5},
                           {"U", &u, true, 1.5},
                           {"slotted U", &slotted, false, 2.75},
                           {"slotted U", &slotted, true, -1}};

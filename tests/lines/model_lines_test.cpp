@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "line_fixture.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
+#include "support/random_lines.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 #include "tarn/model/node.h"
@@ -169,9 +171,48 @@ TEST(LineListNearestLine, NearestOfAllLinesWithinTheLimit) {
         dist = 1e100;
         EXPECT_EQ(lines.NearestLine(at, dist, &graph, 3), la->GetItem(1));
         EXPECT_NEAR(dist, 3.5, 1e-9);
+        // An end piece's extension answers farther out than the line's extent: a
+        // line is passed over by its extent only when it cannot come nearer.
+        RmLineList ends(nullptr);
+        RmLine* ring = ends.Add(new RmLine(RmData(), VmCoord(-2.9 + s.x, 7.45 + s.y), 1.0));
+        RmLine* open = ends.Add(Shifted(MakeLine({{0, 0}, {10, 0}}), s).release());
+        dist = 1e100;
+        const VmCoord beside(-2.9 + s.x, 2.95 + s.y);
+        EXPECT_EQ(ends.NearestLine(beside, dist, nullptr, 3), open->GetItem(1));
+        EXPECT_NEAR(dist, 2.95, 1e-9);
+        dist = 3.6;
+        EXPECT_EQ(ring->NearestSection(beside, dist, nullptr, 3), ring->Last());
+        EXPECT_NEAR(dist, 3.5, 1e-9);
         const RmLineList& constant = lines;
         dist = 1e100;
         EXPECT_EQ(constant.NearestLine(at, dist, nullptr, 7), lb->GetItem(1));
+    }
+}
+
+// Passing lines over by their extent changes no answer: the same point and distance
+// as asking every line.
+TEST(LineListNearestLine, SameAsAskingEveryLine) {
+    for (Shift s : kShifts) {
+        RmLineList lines(nullptr);
+        for (const auto& v : tarn::test::RandomWalks(300, 99, s.x, s.y, 40))
+            lines.Add(tarn::test::ToLine(v).release());
+        std::mt19937_64 rng(7);
+        std::uniform_real_distribution<double> where(-50, 1050);
+        for (int i = 0; i < 300; ++i) {
+            const VmCoord at(where(rng) + s.x, where(rng) + s.y);
+            double limit = i % 3 ? 1e100 : 20;
+            double dist = limit, every = limit;
+            const RmPoint* found = lines.NearestLine(at, dist, nullptr, 3);
+            const RmPoint* expected = nullptr;
+            for (RmLine* line = lines.First(); line != lines.End(); line = line->GetNext()) {
+                double d = 1e100;
+                const RmPoint* p = line->NearestSection(at, d, nullptr, 3);
+                if (p && d < every)
+                    every = d, expected = p;
+            }
+            EXPECT_EQ(found, expected) << i;
+            EXPECT_EQ(dist, every) << i;
+        }
     }
 }
 

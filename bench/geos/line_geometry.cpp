@@ -133,7 +133,7 @@ void Inside(benchmark::State& state) {
         });
 }
 
-void Area(benchmark::State& state) {
+void CalcArea(benchmark::State& state) {
     Sample& d = Data();
     Versus(
         state,
@@ -178,7 +178,7 @@ void WeightCenter(benchmark::State& state) {
         });
 }
 
-void Length(benchmark::State& state) {
+void CalcLength(benchmark::State& state) {
     Sample& d = Data();
     Versus(
         state,
@@ -198,7 +198,7 @@ void Length(benchmark::State& state) {
     WalkFloor(state, d, false);
 }
 
-void ChainageOffset(benchmark::State& state) {
+void GetAB(benchmark::State& state) {
     Sample& d = Data();
     Versus(
         state,
@@ -255,10 +255,10 @@ void Intersections(benchmark::State& state) {
 }
 
 BENCHMARK(Inside)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Area)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CalcArea)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(WeightCenter)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(Length)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(ChainageOffset)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CalcLength)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(GetAB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Intersections)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
