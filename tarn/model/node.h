@@ -26,7 +26,7 @@ public:
     static constexpr unsigned int FlagLineNext = 32;
 
     RmNode() = default;
-    RmNode(RmListPoint* point, unsigned int flags) : flags(flags), point(point) {}
+    RmNode(RmListPoint* at, unsigned int nodeFlags) : flags(nodeFlags), point(at) {}
 
     // Symbol 12 at the point.
     void Paint(VmPaint* paint) const;

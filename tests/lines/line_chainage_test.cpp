@@ -262,26 +262,50 @@ TEST(LineChainage, ArcsHaveNoExtension) {
 
 // A zero radius or length never gives NaN or infinity.
 TEST(LineChainage, DegenerateArcsGiveFiniteResults) {
-    auto line = Line({{0, 0}, {0, 0, "C"}, {3, 4}}, kShifts[0]);
-    line->GetItem(0)->SetZ(0);
-    line->GetItem(1)->SetZ(5); // the centre straight above the start
-    line->GetItem(2)->SetZ(0);
-    auto circle = Line({{1, 1}, {1, 1, "C"}, {1, 1}}, kShifts[0]);
-    for (RmLine* l : {line.get(), circle.get()}) {
-        for (unsigned int mask : {3u, 7u}) {
-            for (double a : {-1.0, 0.0, 2.0, 5.0, 9.0}) {
-                RmAZPoint p = Chainage(a, 1);
-                l->GetXYZ(&p, mask);
-                EXPECT_TRUE(std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z()))
-                    << a << " " << mask;
+    for (Shift s : kShifts) {
+        auto line = Line({{0, 0}, {0, 0, "C"}, {3, 4}}, s);
+        line->GetItem(0)->SetZ(0);
+        line->GetItem(1)->SetZ(5); // the centre straight above the start
+        line->GetItem(2)->SetZ(0);
+        auto circle = Line({{1, 1}, {1, 1, "C"}, {1, 1}}, s);
+        for (RmLine* l : {line.get(), circle.get()}) {
+            for (unsigned int mask : {3u, 7u}) {
+                for (double a : {-1.0, 0.0, 2.0, 5.0, 9.0}) {
+                    RmAZPoint p = Chainage(a, 1);
+                    l->GetXYZ(&p, mask);
+                    EXPECT_TRUE(std::isfinite(p.X()) && std::isfinite(p.Y()) &&
+                                std::isfinite(p.Z()))
+                        << a << " " << mask;
+                }
+                RmAZPoint q = At(2, 2, s);
+                l->GetAB(&q, mask);
+                EXPECT_TRUE(std::isfinite(q.GetA()) && std::isfinite(q.GetB())) << mask;
             }
-            RmAZPoint q = At(2, 2, kShifts[0]);
-            l->GetAB(&q, mask);
-            EXPECT_TRUE(std::isfinite(q.GetA()) && std::isfinite(q.GetB())) << mask;
         }
+        // The arc without radius is the straight piece to its end.
+        EXPECT_NEAR(line->CalcLength(7), 5, kEps);
+        RmAZPoint mid = Chainage(2.5, 0);
+        EXPECT_EQ(line->GetXYZ(&mid, 7), line->Last());
+        EXPECT_NEAR(mid.X() - s.x, 1.5, kEps);
+        EXPECT_NEAR(mid.Y() - s.y, 2, kEps);
+        EXPECT_NEAR(mid.Z(), 0, kEps);
+        EXPECT_EQ(circle->CalcLength(3), 0);
+        // An upright piece counts in space only, and not as a place of its own.
+        auto upright = Line({{0, 0}, {0, 0}, {3, 4}}, s);
+        upright->GetItem(0)->SetZ(0);
+        upright->GetItem(1)->SetZ(5);
+        upright->GetItem(2)->SetZ(5);
+        EXPECT_NEAR(upright->CalcLength(7), 10, kEps);
+        EXPECT_NEAR(upright->CalcLength(3), 5, kEps);
+        RmAZPoint up = Chainage(2.5, 0);
+        upright->GetXYZ(&up, 7);
+        EXPECT_NEAR(up.X() - s.x, 0, kEps);
+        EXPECT_NEAR(up.Z(), 2.5, kEps);
+        RmAZPoint on = At(1.5, 2, s);
+        EXPECT_EQ(upright->GetAB(&on, 7), upright->Last());
+        EXPECT_NEAR(on.GetA(), 7.5, kEps);
+        EXPECT_NEAR(on.GetB(), 0, kEps);
     }
-    EXPECT_NEAR(line->CalcLength(7), 5, kEps);
-    EXPECT_EQ(circle->CalcLength(3), 0);
 }
 
 TEST(LineChainage, CirclesAgreeBothWays) {
