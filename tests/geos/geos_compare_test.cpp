@@ -376,7 +376,8 @@ TEST(GeosCompare, ChainageAndOffsetAgreeWithProjectAndDistance) {
                                                 0.0, 1.0);
                     if (Near(a, chainages[k] + t * (chainages[k + 1] - chainages[k]), length)) {
                         tie = true;
-                        at = t == 1 && k + 2 < s.xy.size() ? Foot{k + 1, true} : Foot{k, t == 0};
+                        at = t == 1 && k + 2 < s.xy.size() ? Foot{k + 1, true}
+                                                           : Foot{k, k > 0 && t == 0};
                     }
                 }
                 if (!tie) {
