@@ -143,22 +143,17 @@ TEST(GeosCompare, InsideAgreesWithPreparedIntersects) {
             const bool theirs =
                 Answer(geos, GEOSPreparedIntersects_r(geos, prepared.get(), point.get()));
             tally.Compared();
+            // Both decide exactly, "on a piece" and on which side of a piece the
+            // position lies, so they must agree also halfway along a piece, where the
+            // rounded midpoint lies on it or a fraction of a unit in the last place
+            // beside it.
             if (ours == theirs)
                 continue;
-            // Halfway along a piece the rounded midpoint lies a fraction of a unit in
-            // the last place beside the piece. Both decide "on the piece" exactly, and
-            // GEOS also the side; the library's ray test computes the piece's height at
-            // the position in double arithmetic, which can come out on either side.
-            // Exactly on a piece both must say inside.
-            if (!OnPiece(geos, s, p) && WithinRoundingOfPiece(s, p)) {
-                tally.Explained("off a piece by less than the coordinates' rounding: GEOS "
-                                "decides the side exactly, the library's ray test in double "
-                                "arithmetic");
-                continue;
-            }
             if (tally.Differs())
                 ADD_FAILURE() << Where(s) << ": " << Text(p) << " inside " << ours << ", GEOS "
-                              << theirs << (OnPiece(geos, s, p) ? " (exactly on a piece)" : "");
+                              << theirs << (OnPiece(geos, s, p) ? " (exactly on a piece)" : "")
+                              << (WithinRoundingOfPiece(s, p) ? " (within rounding of a piece)"
+                                                              : "");
         }
     }
     EXPECT_EQ(tally.Differences(), 0);
