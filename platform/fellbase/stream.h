@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <iosfwd>
 #include <istream>
 #include <ostream>
@@ -139,6 +140,12 @@ public:
 private:
     static constexpr std::ptrdiff_t kShortString = 24;
 
+    // The stream buffer's reads; a read error of the stream (std::system_error, of
+    // which std::ios_base::failure is one) becomes Exception "VA_ERROR_FILE_OPEN".
+    int BufGetc();
+    int BufBumpc();
+    std::streamsize BufGetn(char* buffer, std::streamsize count);
+    [[noreturn]] void ReadFailed(const std::exception& error) const;
     int PeekSlow();
     std::string_view ReadBinaryViewSlow(std::size_t maxLength);
     void ReadSlow(char* buffer, std::streamsize count);
