@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -44,6 +45,11 @@ int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
         return status;
     RmMapFile file;
     status = Guard(err, options.csv, [&] {
+        // A directory opens as a stream that reads nothing: it would pass for an
+        // empty file.
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.csv, ec))
+            throw Exception("VA_ERROR_FILE_OPEN", "Is a directory");
         std::ifstream in(options.csv, std::ios::binary);
         if (!in)
             throw Exception("VA_ERROR_FILE_OPEN", "cannot be read");

@@ -60,9 +60,9 @@ void VmInput::FailLine(const std::string& what, int line) {
                     what + " in line " + std::to_string(line > 0 ? line : line_));
 }
 
-void VmInput::ReadFailed(const std::exception& error) const {
-    throw Exception("VA_ERROR_FILE_OPEN", std::string("read failed at byte offset ") +
-                                              std::to_string(tellg()) + ": " + error.what());
+void VmInput::ReadFailed(const std::system_error& error) const {
+    throw Exception("VA_ERROR_FILE_OPEN", "read failed at byte offset " + std::to_string(tellg()) +
+                                              ": " + error.code().message());
 }
 
 int VmInput::BufGetc() {

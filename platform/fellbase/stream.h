@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <exception>
+#include <system_error>
 #include <iosfwd>
 #include <istream>
 #include <ostream>
@@ -145,7 +145,7 @@ private:
     int BufGetc();
     int BufBumpc();
     std::streamsize BufGetn(char* buffer, std::streamsize count);
-    [[noreturn]] void ReadFailed(const std::exception& error) const;
+    [[noreturn]] void ReadFailed(const std::system_error& error) const;
     int PeekSlow();
     std::string_view ReadBinaryViewSlow(std::size_t maxLength);
     void ReadSlow(char* buffer, std::streamsize count);
