@@ -1,5 +1,7 @@
 #include "platform/cairn/replacefile.h"
 
+#include "platform/cairn/internal/fdbuffer.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -99,8 +101,8 @@ bool ReplaceFile::Open() {
     int error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         Path candidate(target_.String() + ".tmp" + RandomPart(12));
-        const int fd = ::open(candidate.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             fd_ = fd;
             temporary_ = candidate;

@@ -4,10 +4,12 @@
 #include <ostream>
 #include <string>
 
-#include "platform/cairn/fdbuffer.h"
 #include "platform/cairn/path.h"
+#include "tarn/base/export.h"
 
 namespace cairn {
+
+class FdBuffer;
 
 // A new file written beside its target and renamed over it only when it is whole,
 // so that a failed or interrupted write never leaves the target half written.
@@ -22,7 +24,7 @@ namespace cairn {
 // The object owns the temporary file: unless committed, the destructor removes it.
 // Until then its name is also kept where RemovePending finds it, so that a signal
 // handler can remove it.
-class ReplaceFile {
+class TARN_API ReplaceFile {
 public:
     explicit ReplaceFile(Path target);
     ReplaceFile(const ReplaceFile&) = delete;

@@ -10,6 +10,7 @@
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/settpoint.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
@@ -32,7 +33,7 @@ class Transformation;
 //
 // The file owns its settings point and the file point. A file in a file list is
 // owned by that list through the links of VtListElement<RmFile>.
-class RmFile : public VmFile, public RmNumberSource, public VtLink<RmFile> {
+class TARN_API RmFile : public VmFile, public RmNumberSource, public VtLink<RmFile> {
 public:
     // Item flags of a file.
     static constexpr unsigned int FlagOwnSettings = 0x2;   // draws with its own settings point
@@ -154,7 +155,7 @@ private:
 };
 
 // A file that holds nothing: the sentinel of the file list.
-class RmDummyFile : public RmFile {
+class TARN_API RmDummyFile : public RmFile {
 public:
     RmDummyFile() = default;
     RmDummyFile(const RmDummyFile& other) = default;

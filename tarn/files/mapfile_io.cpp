@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/cairn/fdbuffer.h"
+#include "platform/cairn/internal/fdbuffer.h"
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"
 

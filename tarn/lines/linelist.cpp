@@ -6,7 +6,7 @@
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
-#include "tarn/display/access.h"
+#include "tarn/model/access.h"
 
 namespace {
 // Lines of terrain model files hand no arc centres to visitors, as that file's point

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/cairn/convert.h"
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/codecompare.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
-#include "tarn/display/access.h"
+#include "platform/fellbase/transformation.h"
+#include "tarn/model/access.h"
 #include "tarn/model/attrib.h"
 
 namespace {

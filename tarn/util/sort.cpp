@@ -4,6 +4,7 @@
 
 #include "platform/fellbase/codecompare.h"
 #include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 
 unsigned int RmKey::CompareOptions() const {
     unsigned int options = 0;
@@ -75,7 +76,7 @@ void RmSort::SetLong(const std::string& text) {
             }
         }
         if (at >= token.size())
-            throw Exception("VA_ERROR_SORT_KEY",
+            throw Exception(tarn::key::BadSort,
                             "\"" + token + "\" has prefixes only and names no key");
         key.name = token.substr(at);
         key.sortId = NamedId(key.name);

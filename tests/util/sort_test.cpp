@@ -69,7 +69,7 @@ TEST(Sort, TokenOfPrefixesOnlyIsRefused) {
             sort.Set(c.text);
             ADD_FAILURE() << c.text;
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Key(), "VA_ERROR_SORT_KEY") << c.text;
+            EXPECT_EQ(e.Key(), "VA_ERROR_SORT") << c.text;
             EXPECT_NE(e.Detail().find(c.token), std::string::npos) << e.Detail();
         }
         EXPECT_EQ(Keys(sort), c.kept) << c.text;

@@ -1,4 +1,4 @@
-#include "platform/cairn/fdbuffer.h"
+#include "platform/cairn/internal/fdbuffer.h"
 
 #include <unistd.h>
 
