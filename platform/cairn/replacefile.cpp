@@ -67,6 +67,36 @@ std::string RandomPart(std::size_t count) {
     return part;
 }
 
+// The descriptor that a name of the system stands for: 1 for "/dev/stdout", n for
+// "/dev/fd/n" or "/proc/self/fd/n"; -1 for any other path.
+int NamedDescriptor(const std::string& path) {
+    if (path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::size_t length = std::strlen(prefix);
+        if (path.compare(0, length, prefix) != 0 || path.size() == length ||
+            path.size() > length + 6)
+            continue;
+        int fd = 0;
+        for (std::size_t i = length; i < path.size(); ++i) {
+            if (path[i] < '0' || path[i] > '9')
+                return -1;
+            fd = fd * 10 + (path[i] - '0');
+        }
+        return fd;
+    }
+    return -1;
+}
+
+// Names under /dev and /proc are devices and views of the system, never files to be
+// replaced; /dev/shm holds ordinary files.
+bool SystemPath(const std::string& path) {
+    return (path.compare(0, 5, "/dev/") == 0 && path.compare(0, 9, "/dev/shm/") != 0) ||
+           path.compare(0, 6, "/proc/") == 0;
+}
+
 extern "C" void RemoveAndRaise(int signal) {
     ReplaceFile::RemovePending();
     // The handler was installed to run once: the signal now ends the process.
@@ -94,10 +124,30 @@ bool ReplaceFile::Open() {
     error_.clear();
     if (target_.Empty())
         return Fail("the file has no path", 0);
+    struct stat st;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    const int named = NamedDescriptor(target_.String());
+    if (named >= 0 || SystemPath(target_.String()) ||
+        (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))) {
+        // Written as it is: a descriptor of the process (/dev/stdout is whatever
+        // standard output is, also a file opened for appending), a pipe, FIFO or
+        // terminal cannot be replaced, and putting a file in the place of a name
+        // under /dev or /proc would break it.
+        const int fd = named >= 0 ? ::fcntl(named, F_DUPFD_CLOEXEC, 0)
+                                  : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return Fail("cannot be opened for writing", errno);
+        fd_ = fd;
+        direct_ = true;
+        buffer_ = std::make_unique<FdBuffer>(fd_, FdBuffer::Write);
+        stream_ = std::make_unique<std::ostream>(buffer_.get());
+        return true;
+    }
+    if (exists && !S_ISREG(st.st_mode))
+        return Fail(S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file", 0);
     // A new file gets the mode the umask leaves; one that replaces a file starts
     // private and takes that file's mode on Commit.
-    struct stat st;
-    const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? 0600 : 0666;
+    const mode_t mode = exists ? 0600 : 0666;
     int error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         Path candidate(target_.String() + ".tmp" + RandomPart(12));
@@ -124,6 +174,7 @@ void ReplaceFile::Close() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    direct_ = false;
 }
 
 bool ReplaceFile::Commit() {
@@ -133,7 +184,7 @@ bool ReplaceFile::Commit() {
     if (!*stream_ || buffer_->Error() != 0)
         return Fail("write failed", buffer_->Error());
     struct stat st;
-    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (!direct_ && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         // Owner first: changing it may clear the set-id bits of the mode.
         if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, (uid_t)-1, st.st_gid) != 0) {
             // Another user's file rewritten by this one: it becomes this user's.
@@ -147,6 +198,10 @@ bool ReplaceFile::Commit() {
     fd_ = -1;
     if (::close(fd) != 0)
         return Fail("write failed", errno);
+    if (direct_) {
+        direct_ = false;
+        return true;
+    }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         return Fail("cannot be replaced", errno);
     Release(slot_);

@@ -21,6 +21,11 @@ class FdBuffer;
 // Commit gives it the mode of the file it replaces (and its owner and group where
 // the process may set them), so rewriting a private file keeps it private.
 //
+// A target that cannot be replaced is written directly, and what was written stays:
+// a descriptor of the process ("/dev/stdout", "/dev/fd/3": the open descriptor
+// itself), a pipe, FIFO or character device, or any other name under /dev (but
+// /dev/shm) and /proc. A directory or another kind of file is refused.
+//
 // The object owns the temporary file: unless committed, the destructor removes it.
 // Until then its name is also kept where RemovePending finds it, so that a signal
 // handler can remove it.
@@ -62,6 +67,8 @@ private:
     Path target_;
     Path temporary_;
     int fd_ = -1;
+    // Writing the target itself: a pipe, FIFO or character device.
+    bool direct_ = false;
     // The slot of the name for RemovePending; -1 when it has none.
     int slot_ = -1;
     std::unique_ptr<FdBuffer> buffer_;

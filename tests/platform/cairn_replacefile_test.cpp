@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -139,10 +140,50 @@ TEST_F(ReplaceFileTest, FailuresSayWhat) {
     // A directory in the target's place cannot be replaced by a file.
     fs::create_directory(dir / "taken");
     cairn::ReplaceFile taken((dir / "taken").string());
-    ASSERT_TRUE(taken.Open());
-    EXPECT_FALSE(taken.Commit());
-    EXPECT_NE(taken.Error().find("cannot be replaced"), std::string::npos) << taken.Error();
+    EXPECT_FALSE(taken.Open());
+    EXPECT_EQ(taken.Error(), "is a directory");
     EXPECT_TRUE(Others("taken").empty());
+}
+
+TEST_F(ReplaceFileTest, PipesAndDevicesAreWrittenAsTheyAre) {
+    // A descriptor of the process by its name: the bytes go into the pipe.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    {
+        cairn::ReplaceFile file("/dev/fd/" + std::to_string(ends[1]));
+        ASSERT_TRUE(file.Open()) << file.Error();
+        EXPECT_TRUE(file.Temporary().Empty());
+        file.Stream() << "through the pipe";
+        ASSERT_TRUE(file.Commit()) << file.Error();
+    }
+    ::close(ends[1]);
+    char bytes[64] = {};
+    EXPECT_EQ(::read(ends[0], bytes, sizeof bytes), 16);
+    EXPECT_STREQ(bytes, "through the pipe");
+    ::close(ends[0]);
+
+    // A FIFO by its path.
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        cairn::ReplaceFile file(fifo.string());
+        ASSERT_TRUE(file.Open()) << file.Error();
+        file.Stream() << "fifo";
+        ASSERT_TRUE(file.Commit()) << file.Error();
+    }
+    EXPECT_EQ(::read(reader, bytes, sizeof bytes), 4);
+    ::close(reader);
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+
+    // A device stays the device.
+    cairn::ReplaceFile null("/dev/null");
+    ASSERT_TRUE(null.Open()) << null.Error();
+    null.Stream() << "gone";
+    ASSERT_TRUE(null.Commit());
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    EXPECT_TRUE(Others("fifo").empty());
 }
 
 TEST_F(ReplaceFileTest, RemovePendingRemovesWhatIsNotCommitted) {
