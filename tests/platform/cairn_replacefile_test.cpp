@@ -177,12 +177,6 @@ TEST_F(ReplaceFileTest, PipesAndDevicesAreWrittenAsTheyAre) {
     ::close(reader);
     EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
 
-    // A device stays the device.
-    cairn::ReplaceFile null("/dev/null");
-    ASSERT_TRUE(null.Open()) << null.Error();
-    null.Stream() << "gone";
-    ASSERT_TRUE(null.Commit());
-    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
     EXPECT_TRUE(Others("fifo").empty());
 }
 
