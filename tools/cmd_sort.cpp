@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <iostream>
 
 #include "platform/fellbase/exception.h"

@@ -231,7 +231,7 @@ void ReplaceFile::RemoveOnSignals() {
         struct sigaction action {};
         action.sa_handler = RemoveAndRaise;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
         ::sigaction(signal, &action, nullptr);
     }
 }

@@ -102,6 +102,24 @@ TEST_F(ReplaceFileTest, RewritingKeepsTheMode) {
     }
 }
 
+TEST_F(ReplaceFileTest, RewritingKeepsOwnerAndGroupWherePermitted) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a privileged process may give a file to another user";
+    const fs::path target = dir / "theirs.xy";
+    Spit(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    cairn::ReplaceFile file(target.string());
+    ASSERT_TRUE(file.Open());
+    file.Stream() << "new";
+    ASSERT_TRUE(file.Commit()) << file.Error();
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST_F(ReplaceFileTest, NewFileTakesTheModeTheUmaskLeaves) {
     const mode_t mask = ::umask(027);
     const fs::path target = dir / "fresh.xy";
