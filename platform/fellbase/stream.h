@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tarn/base/constants.h"
 #include "tarn/base/export.h"
 
 // File versions of the binary element stream. 13 is read only; 18, 23 and 28 are
@@ -27,8 +28,8 @@ TARN_API bool VmIsReadableVersion(int version);
 TARN_API bool VmIsWritableVersion(int version);
 
 // Element type codes written first in every record.
-inline constexpr int VmTypeDrawData = 1;
-inline constexpr int VmTypeAttrib = 11;
+inline constexpr int VmTypeDrawData = tarn::element::DrawData;
+inline constexpr int VmTypeAttrib = tarn::element::Attrib;
 
 // Binary and text input over a std::istream (a file or memory), or over bytes in
 // memory. Over a stream the input reads the stream's buffer from the stream's

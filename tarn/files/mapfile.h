@@ -7,6 +7,7 @@
 #include "platform/cairn/box.h"
 #include "platform/cairn/path.h"
 #include "platform/fellbase/coord.h"
+#include "tarn/base/constants.h"
 #include "tarn/base/export.h"
 #include "tarn/files/file.h"
 #include "tarn/lines/line.h"
@@ -104,8 +105,8 @@ protected:
 // is the target into which other files draw their pictures.
 class TARN_API RmMapFile : public RmVectorFile {
 public:
-    static constexpr int TypeTexts = 26;
-    static constexpr int TypeMarks = 27;
+    static constexpr int TypeTexts = tarn::element::TextList;
+    static constexpr int TypeMarks = tarn::element::MarkList;
     // Option of ClipRect and ClipLine: mark the file modified when anything went.
     static constexpr unsigned int OptionModify = 0x20000000;
 

@@ -5,6 +5,7 @@
 #include "platform/cairn/box.h"
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
 #include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/lines/line.h"
@@ -21,7 +22,7 @@ class VmGraph;
 // their T2 (line number) and T3 (code).
 class TARN_API RmLineList : public VtSortElement<RmLine> {
 public:
-    static constexpr int TypeLineList = 35;
+    static constexpr int TypeLineList = tarn::element::LineList;
     // Mask bits of SetFields beside the field bits.
     static constexpr int MaskSelectedOnly = 0x40;
     static constexpr int MaskNumbering = 0x4000;

@@ -8,6 +8,7 @@
 #include "platform/cairn/angle.h"
 #include "platform/fellbase/coord.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
 #include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/data.h"
@@ -27,8 +28,8 @@ class Transformation;
 class TARN_API RmListPoint : public VmPoint, public RmData {
 public:
     // Element type codes of points.
-    static constexpr int TypeListPoint = 21;
-    static constexpr int TypeLinePoint = 22;
+    static constexpr int TypeListPoint = tarn::element::ListPoint;
+    static constexpr int TypeLinePoint = tarn::element::LinePoint;
     // Item flags.
     static constexpr unsigned int FlagMoved = 0x40000;  // already moved by an end point move
     static constexpr unsigned int FlagMarked = 0x80000; // drawn when the graph shows marked only

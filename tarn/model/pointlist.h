@@ -7,6 +7,7 @@
 #include "platform/cairn/box.h"
 #include "platform/fellbase/coord.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
 #include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/point.h"
@@ -36,8 +37,8 @@ public:
 // point of Deviation (its coordinate).
 class TARN_API RmPointList : public VtSortElement<RmPoint> {
 public:
-    static constexpr int TypePointList = 25;
-    static constexpr int TypeLine = 31;
+    static constexpr int TypePointList = tarn::element::PointList;
+    static constexpr int TypeLine = tarn::element::Line;
 
     // Options of RemoveDuplicates, SetFields and ClipRect (field bits 0 to 5 and
     // their "only when empty" bits 8 to 13 as in RmData::SetFields).
