@@ -24,8 +24,7 @@ void AddConvert(CLI::App& app, int& status) {
     command->add_option("OUT", options->out, "the map file to write (not IN itself)")->required();
     AddWriteOptions(*command, options->write);
     command->footer("Example: tarn convert old.xy new.xy --version 23");
-    command->callback(
-        [options, &status] { status = RunConvert(*options, std::cout, std::cerr); });
+    command->callback([options, &status] { status = RunConvert(*options, std::cout, std::cerr); });
 }
 
 } // namespace tarn::cli

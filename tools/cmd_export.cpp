@@ -24,8 +24,7 @@ void AddExport(CLI::App& app, int& status) {
         app.add_subcommand("export", "Write the points of a map file as delimited text");
     auto options = std::make_shared<ExportOptions>();
     command->add_option("IN", options->in, "the map file")->required();
-    command->add_option("CSV", options->csv, "the text file to write (not IN itself)")
-        ->required();
+    command->add_option("CSV", options->csv, "the text file to write (not IN itself)")->required();
     command->footer("The point list first, then the points of every line in order.\n"
                     "Example: tarn export site.xy site.csv");
     command->callback([options, &status] { status = RunExport(*options, std::cout, std::cerr); });

@@ -67,11 +67,9 @@ int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
 void AddImport(CLI::App& app, int& status) {
     auto* command = app.add_subcommand("import", "Read surveyed points from delimited text");
     auto options = std::make_shared<ImportOptions>();
-    command
-        ->add_option("CSV", options->csv, "the text file: a header row, then a point per row")
+    command->add_option("CSV", options->csv, "the text file: a header row, then a point per row")
         ->required();
-    command->add_option("OUT", options->out, "the map file to write (not CSV itself)")
-        ->required();
+    command->add_option("OUT", options->out, "the map file to write (not CSV itself)")->required();
     AddWriteOptions(*command, options->write);
     command->add_option("--set", options->attributes,
                         "a file attribute ID=VALUE (may repeat; not T1 to T6)");

@@ -49,20 +49,20 @@ void PrintInfo(std::ostream& out, const std::string& path, const RmMapFile& file
         return;
     }
     out << "path:        " << path << "\n"
-              << "type:        " << file.GetType() << " (" << typeName << ")\n"
-              << "version:     " << file.GetVersion() << "\n"
-              << "points:      " << s.points << "\n"
-              << "lines:       " << s.lines << "\n"
-              << "line points: " << s.linePoints << "\n"
-              << "texts:       " << s.texts << "\n"
-              << "marks:       " << s.marks << "\n";
+        << "type:        " << file.GetType() << " (" << typeName << ")\n"
+        << "version:     " << file.GetVersion() << "\n"
+        << "points:      " << s.points << "\n"
+        << "lines:       " << s.lines << "\n"
+        << "line points: " << s.linePoints << "\n"
+        << "texts:       " << s.texts << "\n"
+        << "marks:       " << s.marks << "\n";
     if (hasExtent) {
         out << "extent:      X " << Fixed(s.extent.minX) << " .. " << Fixed(s.extent.maxX)
-                  << "\n             Y " << Fixed(s.extent.minY) << " .. " << Fixed(s.extent.maxY)
-                  << "\n";
+            << "\n             Y " << Fixed(s.extent.minY) << " .. " << Fixed(s.extent.maxY)
+            << "\n";
         if (hasZ)
             out << "             Z " << Fixed(s.extent.minZ) << " .. " << Fixed(s.extent.maxZ)
-                      << "\n";
+                << "\n";
     } else {
         out << "extent:      none\n";
     }

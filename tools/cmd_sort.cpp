@@ -29,8 +29,9 @@ std::string SortProblem(const std::string& by) {
             const bool key = (upper >= '1' && upper <= '6') || upper == 'X' || upper == 'Y' ||
                              upper == 'Z' || upper == 'I' || upper == '-';
             if (!key)
-                return std::string("'") + c + "' is no key (1 to 6, X, Y, Z, I, each after an "
-                                              "optional -; or keys separated by commas)";
+                return std::string("'") + c +
+                       "' is no key (1 to 6, X, Y, Z, I, each after an "
+                       "optional -; or keys separated by commas)";
         }
     }
     return {};

@@ -125,8 +125,8 @@ void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& optio
     if (!cut.empty()) {
         std::string ids;
         for (const std::string& id : cut)
-            ids += (ids.empty() ? "" : ", ") + id + " (" +
-                   id.substr(0, RmAttrib::OldIdLength) + ")";
+            ids +=
+                (ids.empty() ? "" : ", ") + id + " (" + id.substr(0, RmAttrib::OldIdLength) + ")";
         const std::string what = "version " + std::to_string(options.version) + " keeps only " +
                                  std::to_string(RmAttrib::OldIdLength) +
                                  " characters of an attribute id: " + ids;

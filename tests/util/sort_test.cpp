@@ -61,7 +61,8 @@ TEST(Sort, TokenOfPrefixesOnlyIsRefused) {
         const char* text;
         const char* kept;
         const char* token;
-    } cases[] = {{"-,T1", "", "\"-\""}, {"X,-$#|,Y", "7:0:X", "\"-$#|\""}, {"Z,#", "9:0:Z", "\"#\""}};
+    } cases[] = {
+        {"-,T1", "", "\"-\""}, {"X,-$#|,Y", "7:0:X", "\"-$#|\""}, {"Z,#", "9:0:Z", "\"#\""}};
     for (const auto& c : cases) {
         RmSort sort;
         sort.Set("T1,T2");
