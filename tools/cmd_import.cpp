@@ -54,6 +54,10 @@ int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
         if (!in)
             throw Exception("VA_ERROR_FILE_OPEN", "cannot be read");
         RmImportPoints(in, file);
+        // A read error ends the rows as the end of the file would: the points read
+        // so far must not pass for the whole file.
+        if (in.bad())
+            throw Exception("VA_ERROR_FILE_OPEN", "read failed");
         for (const std::string& attribute : options.attributes) {
             const auto eq = attribute.find('=');
             file.GetFilePoint().SetString(attribute.substr(0, eq), attribute.substr(eq + 1));
