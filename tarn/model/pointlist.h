@@ -15,6 +15,7 @@
 
 class RmAccess;
 class RmData;
+class RmLine;
 class VmControl;
 class VmGraph;
 class VmPaint;
@@ -100,6 +101,10 @@ public:
     // Removes the points outside the box in plan (with OptionInside those inside);
     // returns how many. A box without extent removes nothing.
     int ClipRect(const tool::Box& box, unsigned int options);
+    // Removes the points outside the line's boundary (RmLine::Inside, tolerance 0;
+    // with OptionInside those inside); returns how many. A line of at most 2 points
+    // (or none) removes nothing. Defined with the lines.
+    int ClipLine(const RmLine* line, unsigned int options);
 
     // Hands every point to the visitor; throws "VA_ERROR_CANCEL" when the user stops.
     void Access(RmAccess* access);
