@@ -52,8 +52,11 @@ struct SegmentCrossing {
     int group;
 };
 
-bool SameXY(const VmCoord& a, const VmCoord& b, double tolerance) {
-    return a.Distance2(b, 3) <= tolerance * tolerance;
+// a.Distance2(b, 3) <= tolerance * tolerance, worked out in place: it is called for
+// every pair of segments the sweep reports.
+inline bool SameXY(const VmCoord& a, const VmCoord& b, double tolerance) {
+    const double dx = a.X() - b.X(), dy = a.Y() - b.Y();
+    return dx * dx + dy * dy <= tolerance * tolerance;
 }
 
 // Signed area and first moments (about the ring's first vertex) of a ring, arcs at
@@ -177,6 +180,9 @@ VmCoord RmLine::WeightCenter(unsigned int mask) const {
                     groups.Join(groupOf(i), groupOf(j));
                     return;
                 }
+                // Segments that follow each other share a vertex (u1 is v).
+                if (j == i + 1)
+                    return;
                 if (SameXY(u, v1, tolerance) || SameXY(u1, v, tolerance) ||
                     SameXY(u1, v1, tolerance))
                     return;
