@@ -113,7 +113,7 @@ double RmLine::CalcArea(unsigned int options) const {
         sum += 0.5 * (wx * vy - wy * vx);
         // With the two fan triangles at the centre the sector adds the segment
         // between the chord and the arc.
-        if (!(options & OptionChords) && IsCenter(p))
+        if (!(options & OptionChords) && IsCentreFlag(p) && IsCenter(p))
             sum += p->SectorArea(*p->GetPrev(), *p->GetNext(), 3);
         wx = vx, wy = vy;
     }
