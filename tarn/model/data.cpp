@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/cairn/convert.h"
@@ -445,6 +447,110 @@ void RmData::AddRead(RmAttrib* attribute, RmAttrib*& tail) {
     tail = attribute;
 }
 
+namespace {
+
+// A record read with more attributes than this finds ids through a hash index; a
+// smaller one searches its chain, which costs less for the few attributes of a
+// common point.
+constexpr std::size_t kIndexFrom = 16;
+
+} // namespace
+
+// Every attribute read is appended; one that has the id of an attribute already in
+// the record replaces it (the later one wins). A version 18 field record (id "1" to
+// "6") sets the field in place, as SetString does. A large record keeps the ids in
+// a hash index and leaves the replaced attributes in the chain until the end of the
+// read, when one walk unlinks them all: the read stays linear in the attributes.
+void RmData::ReadChain(VmInput& in, bool digitFields) {
+    RmAttrib* tail = nullptr;
+    std::size_t count = 0;
+    for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_, ++count)
+        tail = attribute;
+
+    std::unordered_map<std::string_view, RmAttrib*> index;
+    std::unordered_set<const RmAttrib*> replaced;
+    bool indexed = false;
+    auto append = [&](RmAttrib* attribute) {
+        attribute->next_ = nullptr;
+        (tail ? tail->next_ : attribs_) = attribute;
+        tail = attribute;
+        ++count;
+    };
+    // Unlinks and deletes the replaced attributes of an indexed read.
+    auto purge = [&]() noexcept {
+        if (replaced.empty())
+            return;
+        RmAttrib** link = &attribs_;
+        tail = nullptr;
+        while (RmAttrib* attribute = *link) {
+            if (replaced.count(attribute)) {
+                *link = attribute->next_;
+                delete attribute;
+            } else {
+                tail = attribute;
+                link = &attribute->next_;
+            }
+        }
+        replaced.clear();
+    };
+    try {
+        while (in.peek() == VmTypeAttrib) {
+            if (!indexed && count >= kIndexFrom) {
+                index.reserve(count * 2);
+                for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_)
+                    index.emplace(attribute->IdView(), attribute);
+                indexed = true;
+            }
+            auto attribute = std::make_unique<RmAttrib>(in);
+            std::string_view id = attribute->IdView();
+            const bool field = digitFields && id.size() == 1 && id[0] >= '1' && id[0] <= '6';
+            if (field)
+                id = kFieldIds[id[0] - '1'];
+            RmAttrib* old = nullptr;
+            if (indexed) {
+                auto found = index.find(id);
+                if (found != index.end()) {
+                    old = found->second;
+                    index.erase(found);
+                }
+            } else {
+                old = FindImpl(id);
+            }
+            if (field) {
+                const std::string_view value = TrimBlanks(attribute->ValueView());
+                if (old && !value.empty()) {
+                    // In place: the field keeps its position and its flags.
+                    old->SetString(value);
+                    if (indexed)
+                        index.emplace(old->IdView(), old);
+                    continue;
+                }
+                attribute.reset(value.empty() ? nullptr : new RmAttrib(id, value));
+            }
+            if (old) {
+                if (indexed) {
+                    replaced.insert(old);
+                } else {
+                    RemoveAttrib(old, true);
+                    --count;
+                    if (tail == old)
+                        tail = LastAttrib();
+                }
+            }
+            if (!attribute)
+                continue;
+            RmAttrib* added = attribute.release();
+            append(added);
+            if (indexed)
+                index.emplace(added->IdView(), added);
+        }
+    } catch (...) {
+        purge();
+        throw;
+    }
+    purge();
+}
+
 RmAttrib* RmData::RemoveAttrib(RmAttrib* attribute, bool destroy) {
     RmAttrib** link = &attribs_;
     while (*link && *link != attribute)
@@ -566,17 +672,7 @@ void RmData::ReadData(VmInput& in) {
         draw->Read(in);
         drawData_ = std::move(draw);
     }
-    RmAttrib* tail = LastAttrib();
-    while (in.peek() == VmTypeAttrib) {
-        auto attribute = std::make_unique<RmAttrib>(in);
-        std::string_view id = attribute->IdView();
-        if (id.size() == 1 && id[0] >= '1' && id[0] <= '6') {
-            SetString(id[0] - '1', attribute->ValueView());
-            tail = LastAttrib();
-        } else {
-            AddRead(attribute.release(), tail);
-        }
-    }
+    ReadChain(in, true);
 }
 
 void RmData::WriteData(VmOutput& out, int mask) const {
@@ -609,9 +705,7 @@ unsigned int RmData::SizeData(VmFileVersion version, int mask) const {
 }
 
 void RmData::ReadAttribs(VmInput& in) {
-    RmAttrib* tail = LastAttrib();
-    while (in.peek() == VmTypeAttrib)
-        AddRead(new RmAttrib(in), tail);
+    ReadChain(in, false);
 }
 
 void RmData::WriteAttribs(VmOutput& out) const {
