@@ -31,7 +31,10 @@ inline constexpr int VmTypeAttrib = 11;
 // memory. Over a stream the input reads the stream's buffer from the stream's
 // present position on; while it is in use nothing else should read the stream. Over
 // bytes in memory the bytes must outlive the input, and offsets count from their
-// first byte; this is the fast way to read a whole file.
+// first byte. Over a stream with a window the input reads the stream ahead in
+// blocks of that size and parses them as it does bytes in memory: the fast way to
+// read a whole file, in little memory; the stream then stands after what was read
+// ahead, not after what was consumed.
 //
 // Every binary read checks that the bytes are there: a read past the end, a string
 // without its zero byte or a size that cannot be right throws Exception
@@ -41,6 +44,11 @@ class VmInput {
 public:
     explicit VmInput(std::istream& in, VmFileVersion version = VmVersionCurrent);
     VmInput(const char* data, std::size_t size, VmFileVersion version = VmVersionCurrent);
+    // Reads the stream ahead in blocks of window bytes (at least 64). Offsets count
+    // from the stream's present position.
+    VmInput(std::istream& in, VmFileVersion version, std::size_t window);
+    VmInput(const VmInput&) = delete;
+    VmInput& operator=(const VmInput&) = delete;
 
     VmFileVersion Version() const { return version_; }
     void SetVersion(VmFileVersion version);
@@ -58,7 +66,7 @@ public:
             ReadSlow(buffer, count);
         }
     }
-    std::streamoff tellg() const { return buf_ ? pos_ : cur_ - begin_; }
+    std::streamoff tellg() const { return buf_ ? pos_ : base_ + (cur_ - begin_); }
     bool AtEnd() { return peek() < 0; } // no further byte
     // Bytes from the present position to the end; a bound for sizes and counts read.
     std::streamoff Remaining();
@@ -140,6 +148,10 @@ private:
     static constexpr std::ptrdiff_t kShortString = 24;
 
     int PeekSlow();
+    // With a window: moves the unread bytes to its front and reads the stream on
+    // until at least need bytes are there (the window grows for more than it holds);
+    // false at the end of the stream first, and always false without a window.
+    bool Refill(std::size_t need);
     std::string_view ReadBinaryViewSlow(std::size_t maxLength);
     void ReadSlow(char* buffer, std::streamsize count);
     // An integer of 1, 2, 4 or 8 bytes from the stream, or the format error.
@@ -155,7 +167,8 @@ private:
     }
 
     // Over memory the bytes are [begin_, end_) and cur_ is the position; over a
-    // stream the three are null and every read takes the slow way. The stream's
+    // stream the three are null and every read takes the slow way. With a window
+    // they lie in the window, and base_ is the offset of begin_. The stream's
     // buffer is read directly: a survey file is millions of small fields, and going
     // through the istream for each would cost a sentry per byte. The position is
     // counted here for the same reason.
@@ -164,6 +177,9 @@ private:
     const char* end_ = nullptr;
     std::streambuf* buf_ = nullptr;
     std::streamoff pos_ = 0;
+    std::streambuf* source_ = nullptr; // the stream read ahead into the window
+    std::vector<char> window_;
+    std::streamoff base_ = 0;
     VmFileVersion version_;
     int line_ = 1;
     // The text of ReadBinaryView over a stream.

@@ -5,6 +5,11 @@
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"
 
+namespace {
+// Bytes read ahead at a time when a map file is opened.
+constexpr std::size_t kReadWindow = 256 * 1024;
+} // namespace
+
 void RmMapFile::Write(VmOutput& out, VmControl* control) const {
     ResetNumbers();
     WriteFileHeader(out);
@@ -74,24 +79,20 @@ std::unique_ptr<RmMapFile> RmMapFile::FromBytes(const char* data, std::size_t si
 }
 
 std::unique_ptr<RmMapFile> RmMapFile::Open(const cairn::Path& path, VmControl* control) {
-    std::ifstream stream(path.String(), std::ios::binary | std::ios::ate);
+    std::ifstream stream(path.String(), std::ios::binary);
     if (!stream)
         throw Exception("VA_ERROR_FILE_OPEN", path.String());
-    std::streamoff size = stream.tellg();
-    if (size < 0)
-        throw Exception("VA_ERROR_FILE_OPEN", path.String());
-    // Not a vector: zeroing the bytes first would cost as much again as reading them.
-    const auto count = static_cast<std::size_t>(size);
-    std::unique_ptr<char[]> bytes(new char[count ? count : 1]);
-    stream.seekg(0);
-    if (!stream.read(bytes.get(), size))
-        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": read failed");
-    std::unique_ptr<RmMapFile> file;
+    // Read ahead in blocks rather than as one buffer of the whole file: the block
+    // stays in the cache while it is parsed, and the memory of the file's bytes is
+    // not needed beside the objects made of them.
+    VmInput in(stream, VmVersionCurrent, kReadWindow);
+    auto file = std::make_unique<RmMapFile>();
     try {
-        file = FromBytes(bytes.get(), count, control);
+        file->Read(in, control);
     } catch (const Exception& e) {
         throw Exception(e.Key(), path.String() + ": " + e.Detail());
     }
+    file->SetModified(false);
     file->SetPath(path);
     return file;
 }
