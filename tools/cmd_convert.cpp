@@ -22,6 +22,7 @@ void AddConvert(CLI::App& app, int& status) {
         status = Guard(args->in, [&] { file = OpenMap(args->in); });
         if (status == 0)
             status = Guard(args->out, [&] { file->SaveAs(args->out, args->version, Progress()); });
+        KeepToExit(std::move(file));
     });
 }
 

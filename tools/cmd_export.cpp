@@ -24,6 +24,7 @@ void AddExport(CLI::App& app, int& status) {
             status = Guard(args->csv, [&] {
                 WriteTextFile(args->csv, [&](std::ostream& out) { RmExportPoints(*file, out); });
             });
+        KeepToExit(std::move(file));
     });
 }
 

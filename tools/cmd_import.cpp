@@ -33,19 +33,20 @@ void AddImport(CLI::App& app, int& status) {
                     "into their lines.\n"
                     "Example: tarn import site.csv site.xy --set SURVEYOR=\"J. Doe\"");
     command->callback([args, &status] {
-        RmMapFile file;
+        auto file = std::make_unique<RmMapFile>();
         status = Guard(args->csv, [&] {
             std::ifstream in(args->csv, std::ios::binary);
             if (!in)
                 throw Exception("VA_ERROR_FILE_OPEN", "cannot be read");
-            RmImportPoints(in, file);
+            RmImportPoints(in, *file);
             for (const std::string& attribute : args->attributes) {
                 auto eq = attribute.find('=');
-                file.GetFilePoint().SetString(attribute.substr(0, eq), attribute.substr(eq + 1));
+                file->GetFilePoint().SetString(attribute.substr(0, eq), attribute.substr(eq + 1));
             }
         });
         if (status == 0)
-            status = Guard(args->out, [&] { file.SaveAs(args->out, args->version, Progress()); });
+            status = Guard(args->out, [&] { file->SaveAs(args->out, args->version, Progress()); });
+        KeepToExit(std::move(file));
     });
 }
 

@@ -81,7 +81,11 @@ void AddInfo(CLI::App& app, int& status) {
     command->add_flag("--json", *json, "one JSON object instead of text");
     command->footer("Example: tarn info site.xy --json");
     command->callback([path, json, &status] {
-        status = Guard(*path, [&] { PrintInfo(*path, *OpenMap(*path), *json); });
+        status = Guard(*path, [&] {
+            std::unique_ptr<RmMapFile> file = OpenMap(*path);
+            PrintInfo(*path, *file, *json);
+            KeepToExit(std::move(file));
+        });
     });
 }
 

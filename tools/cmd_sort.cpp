@@ -40,6 +40,7 @@ void AddSort(CLI::App& app, int& status) {
                 file->Sort(args->by, 0);
                 file->SaveAs(args->out, args->version, Progress());
             });
+        KeepToExit(std::move(file));
     });
 }
 

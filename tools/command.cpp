@@ -113,6 +113,21 @@ void WriteTextFile(const std::string& path, const std::function<void(std::ostrea
     }
 }
 
+void KeepToExit(std::unique_ptr<RmMapFile> file) {
+#if defined(__SANITIZE_ADDRESS__)
+    file.reset();
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    file.reset();
+#endif
+#endif
+    if (!file)
+        return;
+    // Never destroyed: the process ends with the files in it.
+    static auto* kept = new std::vector<std::unique_ptr<RmMapFile>>;
+    kept->push_back(std::move(file));
+}
+
 void AddVersionOption(CLI::App& command, int& version) {
     command.add_option("--version", version, "file version to write: 18, 23 or 28")
         ->check(CLI::IsMember({18, 23, 28}))

@@ -48,6 +48,13 @@ std::unique_ptr<RmMapFile> OpenMap(const std::string& path);
 // when everything was written.
 void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write);
 
+// Keeps the file until the program ends and leaves its memory to the operating
+// system, instead of freeing its millions of small objects one by one just before
+// the process goes. The file stays reachable, so a leak check does not report it;
+// builds with the address sanitizer delete it at once, so that the sanitizer checks
+// the teardown too.
+void KeepToExit(std::unique_ptr<RmMapFile> file);
+
 // A file version given on the command line: 18, 23 or 28.
 void AddVersionOption(CLI::App& command, int& version);
 

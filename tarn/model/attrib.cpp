@@ -56,14 +56,17 @@ std::size_t RmAttrib::DrawArea() {
 
 static_assert(alignof(RmAttrib) <= RmPool::Alignment, "the pool aligns to 8 bytes");
 
+static_assert(sizeof(RmAttrib) <= 32, "an attribute object is 32 bytes");
+static_assert(sizeof(char*) + sizeof(std::uint32_t) <= RmAttrib::InlineSize,
+              "the outside buffer's address and the id length fit in the data bytes");
+
 RmAttrib::RmAttrib() {
-    std::memset(data_.inline_, 0, InlineSize);
+    std::memset(data_, 0, InlineSize);
 }
 
-RmAttrib::RmAttrib(const RmAttrib& other)
-    : flags_(other.flags_ & 0xFFFFFFu), idLength_(other.idLength_) {
+RmAttrib::RmAttrib(const RmAttrib& other) : flags_(other.flags_ & 0xFFFFFFu) {
     if (!(other.flags_ & FlagOutside)) {
-        std::memcpy(data_.inline_, other.data_.inline_, InlineSize);
+        std::memcpy(data_, other.data_, InlineSize);
         return;
     }
     const bool draw = other.flags_ & FlagDrawData;
@@ -79,7 +82,7 @@ RmAttrib::RmAttrib(const RmAttrib& other)
         }
     }
     std::memcpy(buffer + front, other.DataPointer(), size);
-    data_.outside_ = buffer;
+    SetOutside(buffer, other.IdLength());
 }
 
 RmAttrib& RmAttrib::operator=(const RmAttrib& other) {
@@ -87,8 +90,7 @@ RmAttrib& RmAttrib::operator=(const RmAttrib& other) {
         RmAttrib copy(other);
         FreeBuffer();
         flags_ = copy.flags_;
-        idLength_ = copy.idLength_;
-        data_ = copy.data_;
+        std::memcpy(data_, copy.data_, InlineSize);
         // The copy's buffer now belongs to this attribute.
         copy.flags_ &= ~kStorageBits;
     }
@@ -121,11 +123,10 @@ void RmAttrib::FreeBuffer() {
     if (!(flags_ & FlagOutside))
         return;
     if (flags_ & FlagDrawData)
-        DrawAt(data_.outside_)->~VmDrawData();
-    ::operator delete(data_.outside_);
+        DrawAt(Outside())->~VmDrawData();
+    ::operator delete(Outside());
     flags_ &= ~kStorageBits;
-    idLength_ = 0;
-    std::memset(data_.inline_, 0, InlineSize);
+    std::memset(data_, 0, InlineSize);
 }
 
 void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
@@ -145,8 +146,7 @@ void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
         char data[InlineSize];
         PutData(data, id, value);
         FreeBuffer();
-        std::memcpy(data_.inline_, data, size);
-        idLength_ = static_cast<std::uint32_t>(id.size());
+        std::memcpy(data_, data, size);
         return;
     }
 
@@ -168,9 +168,8 @@ void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
     PutData(buffer + front, id, value);
     const unsigned int keep = flags_ & ~kStorageBits;
     FreeBuffer();
-    data_.outside_ = buffer;
-    idLength_ = static_cast<std::uint32_t>(id.size());
     flags_ = keep | FlagOutside | (withDraw ? FlagDrawData : 0u);
+    SetOutside(buffer, id.size());
 }
 
 void RmAttrib::Assign(std::string_view id, std::string_view value) {
@@ -182,7 +181,7 @@ std::string_view RmAttrib::ValueView() const {
 }
 
 unsigned int RmAttrib::DataSize() const {
-    return static_cast<unsigned int>(idLength_ + std::strlen(ValuePointer()) + 2);
+    return static_cast<unsigned int>(IdLength() + std::strlen(ValuePointer()) + 2);
 }
 
 unsigned int RmAttrib::BufferSize() const {
@@ -198,11 +197,11 @@ void RmAttrib::SetFlag(unsigned int flag, bool on) {
 // Draw data
 
 VmDrawData* RmAttrib::GetDrawData() {
-    return (flags_ & FlagDrawData) ? DrawAt(data_.outside_) : nullptr;
+    return (flags_ & FlagDrawData) ? DrawAt(Outside()) : nullptr;
 }
 
 const VmDrawData* RmAttrib::GetDrawData() const {
-    return (flags_ & FlagDrawData) ? DrawAt(data_.outside_) : nullptr;
+    return (flags_ & FlagDrawData) ? DrawAt(Outside()) : nullptr;
 }
 
 VmDrawData* RmAttrib::UseDrawData() {
@@ -494,10 +493,11 @@ void RmAttrib::Read(VmInput& in) {
         return;
     }
     const std::string_view value = TrimBlanks(in.ReadBinaryView());
-    const std::size_t size = idLength_ + value.size() + 2;
+    const std::size_t idLength = IdLength();
+    const std::size_t size = idLength + value.size() + 2;
     if (!(flags_ & FlagOutside) && size <= InlineSize) {
         // The common short attribute: the value goes in behind the id.
-        char* data = data_.inline_ + idLength_ + 1;
+        char* data = data_ + idLength + 1;
         if (!value.empty())
             std::memcpy(data, value.data(), value.size());
         data[value.size()] = 0;
