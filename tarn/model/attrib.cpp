@@ -38,6 +38,28 @@ void PutData(char* data, std::string_view id, std::string_view value) {
     data[id.size() + 1 + value.size()] = 0;
 }
 
+// Copies fewer than 20 bytes with moves of fixed sizes (two that overlap): a call
+// of memcpy would cost more than the copy of the few characters of an id or value.
+void CopySmall(char* to, const char* from, std::size_t count) {
+    if (count >= 8) {
+        if (count > 16) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + count - 8, from + count - 8, 8);
+        } else {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + count - 8, from + count - 8, 8);
+        }
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + count - 2, from + count - 2, 2);
+    } else if (count == 1) {
+        to[0] = from[0];
+    }
+}
+
 VmDrawData* DrawAt(char* buffer) {
     return std::launder(reinterpret_cast<VmDrawData*>(buffer));
 }
@@ -485,21 +507,29 @@ void RmAttrib::Read(VmInput& in) {
         return;
     }
     // The views read hold no zero byte. The id goes into the attribute before the
-    // value is read: the input's view lasts only until its next read.
-    Store(in.ReadBinaryView(), {}, DrawMode::Keep, nullptr);
-    CheckReadId(IdView(), start);
+    // value is read: the input's view lasts only until its next read. A short id
+    // and value are copied straight in; nothing written is read back, which would
+    // wait for the writes.
+    const std::string_view id = in.ReadBinaryView();
+    CheckReadId(id, start);
+    const std::size_t idLength = id.size();
+    const bool inlineId = !(flags_ & FlagOutside) && idLength + 2 <= InlineSize;
+    if (inlineId) {
+        CopySmall(data_, id.data(), idLength);
+        data_[idLength] = 0;
+        data_[idLength + 1] = 0;
+    } else {
+        Store(id, {}, DrawMode::Keep, nullptr);
+    }
     if (version < VmVersion28 && (flags & FlagEnum)) {
         SetEnumNumber(in.ReadInt16());
         return;
     }
     const std::string_view value = TrimBlanks(in.ReadBinaryView());
-    const std::size_t idLength = IdLength();
-    const std::size_t size = idLength + value.size() + 2;
-    if (!(flags_ & FlagOutside) && size <= InlineSize) {
+    if (inlineId && idLength + value.size() + 2 <= InlineSize) {
         // The common short attribute: the value goes in behind the id.
         char* data = data_ + idLength + 1;
-        if (!value.empty())
-            std::memcpy(data, value.data(), value.size());
+        CopySmall(data, value.data(), value.size());
         data[value.size()] = 0;
         return;
     }

@@ -76,6 +76,18 @@ public:
 
     std::string GetId() const { return std::string(IdView()); }
     std::string_view IdView() const { return std::string_view(DataPointer(), IdLength()); }
+    // Whether the id is exactly id; found without measuring the stored id.
+    bool HasId(std::string_view id) const {
+        if (flags_ & FlagOutside)
+            return IdLength() == id.size() &&
+                   (id.empty() || std::memcmp(DataPointer(), id.data(), id.size()) == 0);
+        if (id.size() >= InlineSize)
+            return false;
+        for (std::size_t i = 0; i < id.size(); ++i)
+            if (data_[i] != id[i] || data_[i] == 0)
+                return false;
+        return data_[id.size()] == 0;
+    }
     // Keeps the value.
     void SetId(std::string_view id);
 

@@ -22,17 +22,6 @@ bool ValidIndex(int index) {
     return index >= 0 && index < RmData::FieldCount;
 }
 
-// Ids are short and mostly differ early: a loop beats a call of memcmp, and this
-// runs for every attribute searched or read.
-bool SameId(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -102,7 +91,7 @@ std::string_view RmData::FieldId(int index) {
 
 RmAttrib* RmData::FindImpl(std::string_view id) const {
     for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_)
-        if (SameId(attribute->IdView(), id))
+        if (attribute->HasId(id))
             return attribute;
     return nullptr;
 }
@@ -435,7 +424,7 @@ void RmData::AddRead(RmAttrib* attribute, RmAttrib*& tail) {
     std::string_view id = attribute->IdView();
     RmAttrib* previous = nullptr;
     for (RmAttrib* old = attribs_; old; previous = old, old = old->next_) {
-        if (old == attribute || !SameId(old->IdView(), id))
+        if (old == attribute || !old->HasId(id))
             continue;
         (previous ? previous->next_ : attribs_) = old->next_;
         if (tail == old)
