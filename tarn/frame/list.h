@@ -82,6 +82,9 @@ protected:
         T* item = sentinel_->next_;
         while (item != sentinel_) {
             T* next = item->next_;
+            // After a sort the items lie anywhere in memory: the next one is fetched
+            // while this one is destroyed.
+            __builtin_prefetch(next);
             delete item;
             item = next;
         }
