@@ -209,7 +209,24 @@ public:
 
     void write(const char* data, std::streamsize count) {
         if (count > 0 && static_cast<std::size_t>(count) <= buffer_.size() - used_) {
-            std::memcpy(buffer_.data() + used_, data, static_cast<std::size_t>(count));
+            char* to = buffer_.data() + used_;
+            // The short ids and values of a survey: two moves of a fixed size that
+            // overlap cost less than a call of memcpy.
+            if (count >= 8 && count <= 16) {
+                std::uint64_t head, tail;
+                std::memcpy(&head, data, 8);
+                std::memcpy(&tail, data + count - 8, 8);
+                std::memcpy(to, &head, 8);
+                std::memcpy(to + count - 8, &tail, 8);
+            } else if (count >= 4 && count < 8) {
+                std::uint32_t head, tail;
+                std::memcpy(&head, data, 4);
+                std::memcpy(&tail, data + count - 4, 4);
+                std::memcpy(to, &head, 4);
+                std::memcpy(to + count - 4, &tail, 4);
+            } else {
+                std::memcpy(to, data, static_cast<std::size_t>(count));
+            }
             used_ += static_cast<std::size_t>(count);
             pos_ += count;
         } else {

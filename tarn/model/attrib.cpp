@@ -28,16 +28,6 @@ constexpr std::size_t kOldIdSlot = 9;
 // Version 18 stores at most 8 characters of an id.
 constexpr std::size_t kOldIdLength = 8;
 
-// Writes "id\0value\0".
-void PutData(char* data, std::string_view id, std::string_view value) {
-    if (!id.empty())
-        std::memcpy(data, id.data(), id.size());
-    data[id.size()] = 0;
-    if (!value.empty())
-        std::memcpy(data + id.size() + 1, value.data(), value.size());
-    data[id.size() + 1 + value.size()] = 0;
-}
-
 // Copies fewer than 20 bytes with moves of fixed sizes (two that overlap): a call
 // of memcpy would cost more than the copy of the few characters of an id or value.
 void CopySmall(char* to, const char* from, std::size_t count) {
@@ -58,6 +48,16 @@ void CopySmall(char* to, const char* from, std::size_t count) {
     } else if (count == 1) {
         to[0] = from[0];
     }
+}
+
+// Writes "id\0value\0".
+void PutData(char* data, std::string_view id, std::string_view value) {
+    if (!id.empty())
+        std::memcpy(data, id.data(), id.size());
+    data[id.size()] = 0;
+    if (!value.empty())
+        std::memcpy(data + id.size() + 1, value.data(), value.size());
+    data[id.size() + 1 + value.size()] = 0;
 }
 
 VmDrawData* DrawAt(char* buffer) {
@@ -163,6 +163,20 @@ void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
         throw std::length_error("attribute id too long");
     const std::size_t size = id.size() + value.size() + 2;
 
+    const auto here = reinterpret_cast<std::uintptr_t>(data_);
+    auto inHere = [here](std::string_view text) {
+        const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+        return at >= here && at < here + InlineSize;
+    };
+    if (!withDraw && size <= InlineSize && !(flags_ & FlagOutside) && !inHere(id) &&
+        !inHere(value)) {
+        // The common case of a new short attribute: straight into the data.
+        CopySmall(data_, id.data(), id.size());
+        data_[id.size()] = 0;
+        CopySmall(data_ + id.size() + 1, value.data(), value.size());
+        data_[id.size() + 1 + value.size()] = 0;
+        return;
+    }
     if (!withDraw && size <= InlineSize) {
         // id and value may lie in the present data: build aside first.
         char data[InlineSize];
