@@ -6,6 +6,7 @@
 #include "platform/fellbase/coord.h"
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/data.h"
 #include "tarn/model/point.h"
@@ -27,7 +28,7 @@ class Transformation;
 // predecessor to its successor (coordinate flag 0x10 gives the sense), and 0x1000
 // (the gap flag) says that the segment from its predecessor to it is not drawn. Every
 // point carries copies of the line's T1 to T3; T4 to T6 are the point's own.
-class RmLine : public RmPointList, public VtLink<RmLine> {
+class TARN_API RmLine : public RmPointList, public VtLink<RmLine> {
 public:
     // Field masks of the line record: the sentinel is written with all six fields,
     // the points with T4 to T6 only, and the points take T1 to T3 from the line.
@@ -122,6 +123,84 @@ public:
     RmPoint* Record() { return End(); }
     const RmPoint* Record() const { return End(); }
 
+    // Chainage and offset along the line.
+    //
+    // Chainage A is the running length from the first point, piece by piece, plus
+    // the start chainage; offset B is the signed distance off the line, positive on
+    // the left of the direction of travel (the side convention of
+    // platform/fellbase/geometry.h), 0 within 1e-9 of the line. Near an arc, B is
+    // k * (r - d) with d the distance from the centre and k +1 for growing
+    // directions (arc sense bit clear), -1 for shrinking ones: positions nearer the
+    // centre lie on side k. A circle's chainage runs from its first point in the
+    // arc's sense.
+    //
+    // Pieces: an arc from the point before a centre (item flag 0x8000, not the first
+    // or last point) to the point after it; otherwise straight pieces between
+    // successive points. A piece not longer than 1e-9 is passed over (its start
+    // stays); an arc of plan radius or sweep not above 1e-9 counts as the straight
+    // piece to its end. A centre flag on the first or last point means nothing; gaps
+    // do not interrupt the chainage.
+    //
+    // Masks: 3 measures in plan, 7 in space; heights count on a piece only when
+    // both of its ends have Z. Positions are always taken in plan: with mask 7 a
+    // position at plan fraction t of a piece has the chainage of fraction t of the
+    // piece's space length.
+    //
+    // Ends: an open line is extended along its first and last straight piece; a
+    // line that starts or ends with an arc is not. Outside an outer corner (past the
+    // end of one piece and before the start of the next, arcs included) a position
+    // gets the corner's chainage and B = the distance to the corner, signed by the
+    // outer side of the corner (against the turn of the line there), never 0 off
+    // the line. A closed line (more than 2 points, ends within 1e-9 in plan) is not
+    // extended and has a corner where it closes.
+
+    // The attribute "START_SECTION" of the line's record; def when it is absent.
+    double GetStartSection(const double& def = 0) const;
+    // Stores the start chainage with 3 decimals.
+    void SetStartSection(const double& chainage);
+    // Length under the mask (3 plan, 7 space): the chainage of the end less the
+    // start chainage. A circle has 2 pi r; fewer than two points 0.
+    double CalcLength(unsigned int mask = 3) const;
+    // The position (X, Y; Z interpolated along the piece when both of its ends have
+    // Z) of the point's A and B; A and B stay. Returns the point that ends the piece
+    // used (the first point before the start, the last beyond the end, the last
+    // point of a circle), or null when the line has no piece (fewer than two
+    // points, or all in one place), leaving the point untouched. Before the start
+    // of a line that starts with an arc the result is the first point, past the end
+    // of one that ends with an arc the last point, B ignored.
+    RmPoint* GetXYZ(RmAZPoint* point, unsigned int mask = 3) { return GetXYZImpl(point, mask); }
+    const RmPoint* GetXYZ(RmAZPoint* point, unsigned int mask = 3) const {
+        return GetXYZImpl(point, mask);
+    }
+    // A and B of the point's plan position. Returns the point that ends the piece
+    // (or follows the corner) that gave them, the sentinel (End()) beyond the end
+    // of an open line, the last point for a circle and for the corner where a line
+    // closes. Null when the line has fewer than two points (A and B stay) or no
+    // piece takes the position (A is the start chainage, B 1e100, "not found").
+    RmPoint* GetAB(RmAZPoint* point, unsigned int mask = 3) { return GetABImpl(point, mask); }
+    const RmPoint* GetAB(RmAZPoint* point, unsigned int mask = 3) const {
+        return GetABImpl(point, mask);
+    }
+    // The side of a position: the sign of its B in plan (-1, 0 or +1); 0 also when
+    // GetAB finds nothing.
+    int Alignment(const VmCoord& at) const;
+    // The point that ends the piece nearest to the position, and its distance in
+    // dist; null when nothing qualifies. With Z in the mask, or with a graph that
+    // is not a plan view, the pieces are taken point to point (arc centres as
+    // ordinary points, through the graph's view when one is given) and dist starts
+    // at 1e100. Otherwise in plan through GetAB, when the chainage lies within the
+    // line lengthened by the offset at both ends; at is then a view position that
+    // the graph turns back to the map. In both modes the first and the last point
+    // win when they are nearer than dist (in plan mode the incoming dist limits
+    // them when the projection did not qualify).
+    RmPoint* NearestSection(const VmCoord& at, double& dist, VmGraph* graph, unsigned int mask) {
+        return NearestSectionImpl(at, dist, graph, mask);
+    }
+    const RmPoint* NearestSection(const VmCoord& at, double& dist, VmGraph* graph,
+                                  unsigned int mask) const {
+        return NearestSectionImpl(at, dist, graph, mask);
+    }
+
 protected:
     static bool IsCentreFlag(const RmPoint* point) {
         return point->HasItemFlag(VmItem::FlagCentre);
@@ -133,4 +212,10 @@ protected:
 
 private:
     void PrepareSentinel();
+
+    RmPoint* GetXYZImpl(RmAZPoint* point, unsigned int mask) const;
+    // With length, also the length of the line under the mask, from the same walk.
+    RmPoint* GetABImpl(RmAZPoint* point, unsigned int mask, double* length = nullptr) const;
+    RmPoint* NearestSectionImpl(const VmCoord& at, double& dist, VmGraph* graph,
+                                unsigned int mask) const;
 };

@@ -5,6 +5,8 @@
 #include "platform/cairn/box.h"
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/lines/line.h"
 #include "tarn/model/data.h"
@@ -18,9 +20,9 @@ class VmGraph;
 // The lines of a map file. The list owns its lines (and through them their points);
 // its sentinel is a bare line that is never counted or written. Lines are found by
 // their T2 (line number) and T3 (code).
-class RmLineList : public VtSortElement<RmLine> {
+class TARN_API RmLineList : public VtSortElement<RmLine> {
 public:
-    static constexpr int TypeLineList = 35;
+    static constexpr int TypeLineList = tarn::element::LineList;
     // Mask bits of SetFields beside the field bits.
     static constexpr int MaskSelectedOnly = 0x40;
     static constexpr int MaskNumbering = 0x4000;
@@ -71,6 +73,18 @@ public:
         return FindLineImpl(t2, &t3);
     }
 
+    // The point that ends the nearest piece of the nearest line (RmLine::NearestSection
+    // of each line with flags as its mask); dist comes in as the limit and goes out
+    // as the distance found. With a graph that shows marked elements only, lines
+    // without the marked flag are passed over. Null when no line comes nearer.
+    RmPoint* NearestLine(const VmCoord& at, double& dist, VmGraph* graph, unsigned int flags) {
+        return NearestLineImpl(at, dist, graph, flags);
+    }
+    const RmPoint* NearestLine(const VmCoord& at, double& dist, VmGraph* graph,
+                               unsigned int flags) const {
+        return NearestLineImpl(at, dist, graph, flags);
+    }
+
     // Hands the points of every line that is not hidden to the visitor; asks V_Break
     // after the first and every hundredth point of a line and throws
     // "VA_ERROR_CANCEL" when the user stops.
@@ -87,6 +101,8 @@ public:
 
 private:
     RmLine* FindLineImpl(const std::string& t2, const std::string* t3) const;
+    RmPoint* NearestLineImpl(const VmCoord& at, double& dist, VmGraph* graph,
+                             unsigned int flags) const;
 
     RmSort sort_;
 };
