@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tarn/files/csv.h"
+#include "tarn/files/internal/csv.h"
 
 namespace {
 
