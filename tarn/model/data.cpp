@@ -438,6 +438,13 @@ namespace {
 // common point.
 constexpr std::size_t kIndexFrom = 16;
 
+// The ids of a large record being read, and the attributes replaced in it that wait
+// to be unlinked; made only for a large record.
+struct LargeRecord {
+    std::unordered_map<std::string_view, RmAttrib*> index;
+    std::unordered_set<const RmAttrib*> replaced;
+};
+
 } // namespace
 
 // Every attribute read is appended; one that has the id of an attribute already in
@@ -451,9 +458,7 @@ void RmData::ReadChain(VmInput& in, bool digitFields) {
     for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_, ++count)
         tail = attribute;
 
-    std::unordered_map<std::string_view, RmAttrib*> index;
-    std::unordered_set<const RmAttrib*> replaced;
-    bool indexed = false;
+    std::unique_ptr<LargeRecord> large;
     auto append = [&](RmAttrib* attribute) {
         attribute->next_ = nullptr;
         (tail ? tail->next_ : attribs_) = attribute;
@@ -462,8 +467,9 @@ void RmData::ReadChain(VmInput& in, bool digitFields) {
     };
     // Unlinks and deletes the replaced attributes of an indexed read.
     auto purge = [&]() noexcept {
-        if (replaced.empty())
+        if (!large || large->replaced.empty())
             return;
+        const std::unordered_set<const RmAttrib*>& replaced = large->replaced;
         RmAttrib** link = &attribs_;
         tail = nullptr;
         while (RmAttrib* attribute = *link) {
@@ -475,15 +481,15 @@ void RmData::ReadChain(VmInput& in, bool digitFields) {
                 link = &attribute->next_;
             }
         }
-        replaced.clear();
+        large.reset();
     };
     try {
         while (in.peek() == VmTypeAttrib) {
-            if (!indexed && count >= kIndexFrom) {
-                index.reserve(count * 2);
+            if (!large && count >= kIndexFrom) {
+                large = std::make_unique<LargeRecord>();
+                large->index.reserve(count * 2);
                 for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_)
-                    index.emplace(attribute->IdView(), attribute);
-                indexed = true;
+                    large->index.emplace(attribute->IdView(), attribute);
             }
             auto attribute = std::make_unique<RmAttrib>(in);
             std::string_view id = attribute->IdView();
@@ -491,11 +497,11 @@ void RmData::ReadChain(VmInput& in, bool digitFields) {
             if (field)
                 id = kFieldIds[id[0] - '1'];
             RmAttrib* old = nullptr;
-            if (indexed) {
-                auto found = index.find(id);
-                if (found != index.end()) {
+            if (large) {
+                auto found = large->index.find(id);
+                if (found != large->index.end()) {
                     old = found->second;
-                    index.erase(found);
+                    large->index.erase(found);
                 }
             } else {
                 old = FindImpl(id);
@@ -505,15 +511,15 @@ void RmData::ReadChain(VmInput& in, bool digitFields) {
                 if (old && !value.empty()) {
                     // In place: the field keeps its position and its flags.
                     old->SetString(value);
-                    if (indexed)
-                        index.emplace(old->IdView(), old);
+                    if (large)
+                        large->index.emplace(old->IdView(), old);
                     continue;
                 }
                 attribute.reset(value.empty() ? nullptr : new RmAttrib(id, value));
             }
             if (old) {
-                if (indexed) {
-                    replaced.insert(old);
+                if (large) {
+                    large->replaced.insert(old);
                 } else {
                     RemoveAttrib(old, true);
                     --count;
@@ -525,8 +531,8 @@ void RmData::ReadChain(VmInput& in, bool digitFields) {
                 continue;
             RmAttrib* added = attribute.release();
             append(added);
-            if (indexed)
-                index.emplace(added->IdView(), added);
+            if (large)
+                large->index.emplace(added->IdView(), added);
         }
     } catch (...) {
         purge();
