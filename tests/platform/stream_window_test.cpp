@@ -2,6 +2,7 @@
 // bytes in memory, whatever window boundary a field, a string or a line crosses.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -112,6 +113,24 @@ TEST(StreamWindow, OffsetsCountFromWhereTheStreamStood) {
         FAIL() << "read past the end";
     } catch (const Exception& e) {
         EXPECT_NE(e.Detail().find("byte offset 8"), std::string::npos) << e.Detail();
+    }
+}
+
+// A stream that fails to read (here a folder opened as a file) gives the library's
+// error, not the stream's exception.
+TEST(StreamWindow, AReadErrorIsAnException) {
+    std::ifstream folder(TARN_SOURCE_DIR, std::ios::binary);
+    if (!folder)
+        GTEST_SKIP() << "a folder cannot be opened as a file here";
+    VmInput in(folder, VmVersion28, 64);
+    try {
+        in.ReadUInt32();
+        FAIL() << "read a folder";
+    } catch (const Exception& e) {
+        // A stream library that reports the failure as an end of data gives the
+        // format error instead.
+        EXPECT_TRUE(e.Key() == "VA_ERROR_FILE_OPEN" || e.Key() == "VA_ERROR_FILE_FORMAT")
+            << e.Key();
     }
 }
 
