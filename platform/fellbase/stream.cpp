@@ -77,9 +77,10 @@ bool VmInput::Refill(std::size_t need) {
             got = source_->sgetn(window_.data() + left,
                                  static_cast<std::streamsize>(window_.size() - left));
         } catch (const std::exception& e) {
-            throw Exception("VA_ERROR_FILE_OPEN", std::string("read failed at byte offset ") +
-                                                      std::to_string(base_ + left) + ": " +
-                                                      e.what());
+            throw Exception("VA_ERROR_FILE_OPEN",
+                            std::string("read failed at byte offset ") +
+                                std::to_string(base_ + static_cast<std::streamoff>(left)) + ": " +
+                                e.what());
         }
         if (got <= 0)
             break;

@@ -46,7 +46,8 @@ std::string Fields() {
         out.WriteUInt32(123456789);
         out.WriteDouble(-2.25 * round);
         // Longer than the smallest windows: the window grows for it.
-        out.WriteBinaryString(std::string(90 + 40 * round, static_cast<char>('a' + round)));
+        out.WriteBinaryString(
+            std::string(static_cast<std::size_t>(90 + 40 * round), static_cast<char>('a' + round)));
         out.WriteBinaryString("abc");
         out.WriteBinaryString(std::string(69, 'r'));
         out.WriteBinaryString("z");
