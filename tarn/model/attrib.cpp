@@ -470,6 +470,10 @@ static void CheckReadId(std::string_view id, std::streamoff start) {
 }
 
 void RmAttrib::Read(VmInput& in) {
+    ReadRecord(in);
+}
+
+std::size_t RmAttrib::ReadRecord(VmInput& in) {
     const VmFileVersion version = in.Version();
     const std::streamoff start = in.tellg();
     unsigned int flags = 0;
@@ -519,7 +523,7 @@ void RmAttrib::Read(VmInput& in) {
             Store(oldId, {}, DrawMode::Keep, nullptr);
             SetEnumNumber(oldNumber);
         }
-        return;
+        return oldId.size();
     }
     // The views read hold no zero byte. The id goes into the attribute before the
     // value is read: the input's view lasts only until its next read. A short id
@@ -538,7 +542,7 @@ void RmAttrib::Read(VmInput& in) {
     }
     if (version < VmVersion28 && (flags & FlagEnum)) {
         SetEnumNumber(in.ReadInt16());
-        return;
+        return idLength;
     }
     const std::string_view value = TrimBlanks(in.ReadBinaryView());
     if (inlineId && idLength + value.size() + 2 <= InlineSize) {
@@ -546,9 +550,10 @@ void RmAttrib::Read(VmInput& in) {
         char* data = data_ + idLength + 1;
         CopySmall(data, value.data(), value.size());
         data[value.size()] = 0;
-        return;
+        return idLength;
     }
     Store(IdView(), value, DrawMode::Keep, nullptr);
+    return idLength;
 }
 
 // ---------------------------------------------------------------------------

@@ -169,6 +169,9 @@ private:
     // DrawDataSize.
     static std::size_t DrawArea();
 
+    // Read, returning the id's length: the reader of a chain has it without reading
+    // back the bytes just written.
+    std::size_t ReadRecord(VmInput& in);
     // The record with another id (version 18 writes fields under their digit).
     void WriteRecord(VmOutput& out, std::string_view id) const;
     unsigned int RecordSize(VmFileVersion version, std::size_t idLength) const;

@@ -491,8 +491,9 @@ void RmData::ReadChain(VmInput& in, bool digitFields) {
                 for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_)
                     large->index.emplace(attribute->IdView(), attribute);
             }
-            auto attribute = std::make_unique<RmAttrib>(in);
-            std::string_view id = attribute->IdView();
+            auto attribute = std::make_unique<RmAttrib>();
+            const std::size_t idLength = attribute->ReadRecord(in);
+            std::string_view id(attribute->DataPointer(), idLength);
             const bool field = digitFields && id.size() == 1 && id[0] >= '1' && id[0] <= '6';
             if (field)
                 id = kFieldIds[id[0] - '1'];
