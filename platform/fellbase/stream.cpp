@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <limits>
+#include <system_error>
 
 #include "platform/fellbase/exception.h"
 
@@ -76,11 +76,11 @@ bool VmInput::Refill(std::size_t need) {
         try {
             got = source_->sgetn(window_.data() + left,
                                  static_cast<std::streamsize>(window_.size() - left));
-        } catch (const std::exception& e) {
+        } catch (const std::system_error& e) {
             throw Exception("VA_ERROR_FILE_OPEN",
-                            std::string("read failed at byte offset ") +
+                            "read failed at byte offset " +
                                 std::to_string(base_ + static_cast<std::streamoff>(left)) + ": " +
-                                e.what());
+                                e.code().message());
         }
         if (got <= 0)
             break;
@@ -105,10 +105,39 @@ void VmInput::FailLine(const std::string& what, int line) {
                     what + " in line " + std::to_string(line > 0 ? line : line_));
 }
 
+void VmInput::ReadFailed(const std::system_error& error) const {
+    throw Exception("VA_ERROR_FILE_OPEN", "read failed at byte offset " + std::to_string(tellg()) +
+                                              ": " + error.code().message());
+}
+
+int VmInput::BufGetc() {
+    try {
+        return buf_->sgetc();
+    } catch (const std::system_error& e) {
+        ReadFailed(e);
+    }
+}
+
+int VmInput::BufBumpc() {
+    try {
+        return buf_->sbumpc();
+    } catch (const std::system_error& e) {
+        ReadFailed(e);
+    }
+}
+
+std::streamsize VmInput::BufGetn(char* buffer, std::streamsize count) {
+    try {
+        return buf_->sgetn(buffer, count);
+    } catch (const std::system_error& e) {
+        ReadFailed(e);
+    }
+}
+
 int VmInput::PeekSlow() {
     if (!buf_)
         return Refill(1) ? static_cast<unsigned char>(*cur_) : -1;
-    int c = buf_->sgetc();
+    int c = BufGetc();
     return c == kEof ? -1 : c & 0xFF;
 }
 
@@ -119,7 +148,7 @@ int VmInput::get() {
             return -1;
         c = static_cast<unsigned char>(*cur_++);
     } else {
-        c = buf_->sbumpc();
+        c = BufBumpc();
         if (c == kEof)
             return -1;
         ++pos_;
@@ -149,7 +178,7 @@ void VmInput::ReadSlow(char* buffer, std::streamsize count) {
                 break;
         }
     } else {
-        got = buf_->sgetn(buffer, count);
+        got = BufGetn(buffer, count);
         pos_ += got;
     }
     if (got != count)
@@ -162,7 +191,7 @@ std::uint64_t VmInput::ReadSmallSlow(int count) {
     if (!buf_ && Refill(static_cast<std::size_t>(count)))
         return Take(count);
     if (count == 1) {
-        int c = buf_ ? buf_->sbumpc() : kEof;
+        int c = buf_ ? BufBumpc() : kEof;
         if (c == kEof)
             Fail("unexpected end of data");
         ++pos_;
@@ -248,7 +277,7 @@ std::string_view VmInput::ReadBinaryViewSlow(std::size_t maxLength) {
     }
     view_.clear();
     for (;;) {
-        int c = buf_->sbumpc();
+        int c = BufBumpc();
         if (c == kEof)
             throw Exception("VA_ERROR_FILE_FORMAT",
                             "string without its zero byte at byte offset " + std::to_string(start));
@@ -328,8 +357,8 @@ bool VmInput::Comment() {
         return false;
     if (!buf_)
         return (end_ - cur_ >= 2 || Refill(2)) && cur_[1] == '/';
-    buf_->sbumpc();
-    bool comment = buf_->sgetc() == '/';
+    BufBumpc();
+    bool comment = BufGetc() == '/';
     buf_->sungetc();
     return comment;
 }

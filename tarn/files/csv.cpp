@@ -46,6 +46,8 @@ RmCsvReader::RmCsvReader(std::istream& in) : in_(in) {
         if (!Blank(line_))
             break;
     }
+    if (line_number_ == 0)
+        throw Exception("VA_ERROR_FILE_FORMAT", "empty file");
     if (Blank(line_))
         Fail("no header row");
     int commas = 0, semicolons = 0, tabs = 0;

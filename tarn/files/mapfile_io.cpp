@@ -1,7 +1,14 @@
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <istream>
 #include <memory>
 #include <string>
 
+#include "platform/cairn/internal/fdbuffer.h"
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"
 
@@ -69,26 +76,85 @@ void RmMapFile::Read(VmInput& in, VmControl* control) {
     Invalidate();
 }
 
+namespace {
+
+// A whole file ends with the map file: bytes after its end are most likely a second
+// file appended to the first, and loading only the first would hide that.
+void CheckEnd(VmInput& in) {
+    if (!in.AtEnd())
+        in.Fail("data after the end of the map file");
+}
+
+// The signature and type of a file that is not a map file, named before the reader
+// reports the first field it cannot take.
+void CheckType(const char* header, std::size_t size) {
+    if (size < 6 || std::memcmp(header, "VMF", 4) != 0)
+        return;
+    const int type = static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5])
+                                                                 << 8;
+    if (type == RmFile::TypeVector)
+        return;
+    std::string name;
+    RmFile::GetTypeName(static_cast<unsigned short>(type), name, true);
+    throw Exception("VA_ERROR_FILE_FORMAT", "a file of type " + std::to_string(type) +
+                                                (name.empty() ? "" : " (" + name + ")") +
+                                                ", not a map file, at byte offset 4");
+}
+
+// Closes the descriptor when the reading is done, also when it throws.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
+} // namespace
+
 std::unique_ptr<RmMapFile> RmMapFile::FromBytes(const char* data, std::size_t size,
                                                 VmControl* control) {
+    CheckType(data, size);
     VmInput in(data, size);
     auto file = std::make_unique<RmMapFile>();
     file->Read(in, control);
+    CheckEnd(in);
     file->SetModified(false);
     return file;
 }
 
 std::unique_ptr<RmMapFile> RmMapFile::Open(const cairn::Path& path, VmControl* control) {
-    std::ifstream stream(path.String(), std::ios::binary);
-    if (!stream)
-        throw Exception("VA_ERROR_FILE_OPEN", path.String());
-    // Read ahead in blocks rather than as one buffer of the whole file: the block
-    // stays in the cache while it is parsed, and the memory of the file's bytes is
-    // not needed beside the objects made of them.
-    VmInput in(stream, VmVersionCurrent, kReadWindow);
-    auto file = std::make_unique<RmMapFile>();
+    // Opened once and read from the front to the end: a pipe or a FIFO (a path such
+    // as /dev/fd/63) can be read only so.
+    Descriptor input{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st;
+    if (input.fd < 0 || ::fstat(input.fd, &st) != 0)
+        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": " + ErrorText(errno));
+    if (S_ISDIR(st.st_mode))
+        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": " + ErrorText(EISDIR));
+    std::unique_ptr<RmMapFile> file;
     try {
+        if (S_ISREG(st.st_mode)) {
+            char header[6];
+            const ssize_t got = ::pread(input.fd, header, sizeof header, 0);
+            if (got > 0)
+                CheckType(header, static_cast<std::size_t>(got));
+        }
+        // Read ahead in blocks rather than as one buffer of the whole file: a block
+        // stays in the cache while it is parsed, the file's bytes need no memory
+        // beside the objects made of them, and a pipe or a device is read only as
+        // far as the reader accepts it.
+        cairn::FdBuffer buffer(input.fd, cairn::FdBuffer::Read);
+        std::istream stream(&buffer);
+        VmInput in(stream, VmVersionCurrent, kReadWindow);
+        file = std::make_unique<RmMapFile>();
         file->Read(in, control);
+        CheckEnd(in);
+        file->SetModified(false);
     } catch (const Exception& e) {
         throw Exception(e.Key(), path.String() + ": " + e.Detail());
     }

@@ -65,7 +65,8 @@ std::vector<Column> Columns(const RmCsvReader& reader) {
                               : (c.kind == Column::Attribute ? "a:" + raw : name);
         if (!seen.emplace(key, static_cast<int>(columns.size())).second)
             throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(reader.LineNumber()) +
-                                                        ": column \"" + raw + "\" is named twice");
+                                                        ": column \"" + cairn::Excerpt(raw) +
+                                                        "\" is named twice");
         columns.push_back(std::move(c));
     }
     return columns;
@@ -165,8 +166,9 @@ unsigned int RmImportPoints(std::istream& in, RmMapFile& file) {
             case Column::Z:
                 if (!ParseReal(cell, value))
                     throw Exception("VA_ERROR_FILE_FORMAT",
-                                    "line " + std::to_string(reader.LineNumber()) + ": \"" + cell +
-                                        "\" in column " + reader.Header()[i] + " is not a number");
+                                    "line " + std::to_string(reader.LineNumber()) + ": \"" +
+                                        cairn::Excerpt(cell) + "\" in column " +
+                                        cairn::Excerpt(reader.Header()[i]) + " is not a number");
                 if (c.kind == Column::X)
                     point->SetX(value);
                 else if (c.kind == Column::Y)

@@ -114,6 +114,45 @@ public:
     // points and outside the line's extent, whatever the tolerance.
     bool Inside(const VmCoord& at, double tolerance) const;
 
+    // Measures of the line as the boundary of an area: its pieces with arcs at centre
+    // points, and a closing piece from the last point to the first unless the line is
+    // closed. Areas are positive when the boundary runs from +X towards +Y; a centre
+    // flag on the first or last point means nothing. None of them changes the line.
+    static constexpr unsigned int OptionSignedArea = 1;
+    static constexpr unsigned int OptionChords = 2; // arcs replaced by their chords
+    double CalcArea(unsigned int options) const;
+    // Centroid of the enclosed area, arcs included; a boundary that crosses itself is
+    // cut into its loops, and their centroids are weighted by their absolute areas.
+    // No X and Y when the area is 0. With any of the mask bits 1, 2, 4 its Z is the
+    // mean Z of the points that are not centres.
+    VmCoord WeightCenter(unsigned int mask) const;
+    // A position inside the area: the weight centre when it is inside, else the
+    // middle of the first (longest: the longest) inside piece of the ray from the
+    // weight centre through its foot on the boundary. Z only with mask bit 4.
+    VmCoord InsidePoint(bool longest, unsigned int mask) const;
+    // The middle of the first piece (of the arc when the line starts with one), with
+    // the first point's Z; a line of one point gives that point.
+    VmCoord GetDefaultCoord() const;
+    // The stored label position (X or Y given, not at the origin), else the default.
+    VmCoord GetLabelCoord() const;
+
+    // Crossings with another line, piece by piece (circles as two arcs). Both lines
+    // need two points and overlapping extents.
+    // True when the lines cross or touch; crossing gets the first crossing found.
+    bool Intersects(const RmLine* other, VmCoord& crossing) const;
+    // Adds a point at every crossing with the other line that is not already a point
+    // of this line (an arc is split there into two arcs) and returns how many
+    // crossings were added. A circle crossed by the other line stays divided into
+    // arcs. The unsigned argument is not used.
+    int Intersections(const RmLine* other, unsigned int = 0);
+    // The areas of the two lines overlap: their boundaries cross properly (farther
+    // than tolerance from the segment ends), or an inside point of one lies inside
+    // the other (within tolerance).
+    bool Overlaps(const RmLine* other, const double& tolerance) const;
+    // Turns a full circle into count arcs in the circle's sense; false (nothing
+    // changed) for a line that is not a circle or a count below 2.
+    bool DivideCircle(int count);
+
     // Fields 0 to 5 (T1 to T6) and attributes of the line's own record.
     std::string GetString(int index) const override;
     void SetString(int index, const std::string& value) override;

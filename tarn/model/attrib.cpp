@@ -26,8 +26,7 @@ constexpr unsigned int kStorageBits = RmAttrib::FlagDrawData | RmAttrib::FlagOut
 
 // Version 13 keeps the id in a fixed slot of 9 bytes (8 characters and a zero).
 constexpr std::size_t kOldIdSlot = 9;
-// Version 18 stores at most 8 characters of an id.
-constexpr std::size_t kOldIdLength = 8;
+constexpr std::size_t kOldIdLength = RmAttrib::OldIdLength;
 
 // Copies fewer than 20 bytes with moves of fixed sizes (two that overlap): a call
 // of memcpy would cost more than the copy of the few characters of an id or value.
