@@ -8,22 +8,11 @@ namespace {
 
 int xySystem = 0;
 
-// Unit direction of a -> b in plan; +X when they coincide.
-void Frame(const VmCoord& a, const VmCoord& b, double& ux, double& uy) {
-    double dx = b.X() - a.X(), dy = b.Y() - a.Y();
-    double length = std::hypot(dx, dy);
-    if (length == 0) {
-        ux = 1, uy = 0;
-        return;
-    }
-    ux = dx / length, uy = dy / length;
-}
-
 } // namespace
 
 void V_Sab(const VmCoord& a, const VmCoord& b, const VmCoord& p, double& along, double& offset) {
     double ux = 0, uy = 0;
-    Frame(a, b, ux, uy);
+    V_Unit(a, b, ux, uy);
     double px = p.X() - a.X(), py = p.Y() - a.Y();
     along = px * ux + py * uy;
     offset = ux * py - uy * px;
@@ -31,7 +20,7 @@ void V_Sab(const VmCoord& a, const VmCoord& b, const VmCoord& p, double& along, 
 
 VmCoord V_Mab(const VmCoord& a, const VmCoord& b, double along, double offset) {
     double ux = 0, uy = 0;
-    Frame(a, b, ux, uy);
+    V_Unit(a, b, ux, uy);
     VmCoord p = a;
     p.ClearCoordFlag(VmCoord::FlagArcSense);
     p.Set(a.X() + along * ux - offset * uy, a.Y() + along * uy + offset * ux);
@@ -105,4 +94,14 @@ bool OnSegment(const VmCoord& a, const VmCoord& b, const VmCoord& p) {
     return p.X() >= std::min(a.X(), b.X()) && p.X() <= std::max(a.X(), b.X()) &&
            p.Y() >= std::min(a.Y(), b.Y()) && p.Y() <= std::max(a.Y(), b.Y()) &&
            Orientation(a, b, p) == 0;
+}
+
+void V_Unit(const VmCoord& a, const VmCoord& b, double& ux, double& uy) {
+    const double dx = b.X() - a.X(), dy = b.Y() - a.Y();
+    const double length = std::hypot(dx, dy);
+    if (length == 0) {
+        ux = 1, uy = 0;
+        return;
+    }
+    ux = dx / length, uy = dy / length;
 }

@@ -63,6 +63,9 @@
 // lies left of (0,0) -> (10,0), and the directions from the centre fall from pi to 0,
 // so the centre carries the arc sense bit.
 
+// The unit vector (ux, uy) of the plan direction a -> b; +X when a and b coincide.
+TARN_API void V_Unit(const VmCoord& a, const VmCoord& b, double& ux, double& uy);
+
 // Along measure (station) and signed offset of p in the frame of the line a -> b,
 // in plan. When a and b coincide in plan the frame's direction is +X.
 TARN_API void V_Sab(const VmCoord& a, const VmCoord& b, const VmCoord& p, double& along,

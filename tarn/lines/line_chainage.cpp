@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "platform/cairn/convert.h"
+#include "platform/fellbase/geometry.h"
 #include "platform/fellbase/paint.h"
 #include "tarn/lines/line.h"
 
@@ -119,17 +120,6 @@ private:
     double tail_ = 0;
 };
 
-// Unit vector of the plan direction a -> b; +X when they coincide.
-void Unit(const VmCoord& a, const VmCoord& b, double& ux, double& uy) {
-    double dx = b.X() - a.X(), dy = b.Y() - a.Y();
-    double length = std::hypot(dx, dy);
-    if (length == 0) {
-        ux = 1, uy = 0;
-        return;
-    }
-    ux = dx / length, uy = dy / length;
-}
-
 // Sets the plan position of the point and, when both ends of the piece have Z,
 // the height at fraction t between them.
 void Place(RmAZPoint* point, double x, double y, const VmCoord& from, const VmCoord& to, double t) {
@@ -151,7 +141,7 @@ void PlaceOn(RmAZPoint* point, const Piece& piece, double along, double offset) 
         return;
     }
     double ux = 0, uy = 0;
-    Unit(s, *piece.end, ux, uy);
+    V_Unit(s, *piece.end, ux, uy);
     double a = t * piece.plan;
     Place(point, s.X() + a * ux - offset * uy, s.Y() + a * uy + offset * ux, s, *piece.end, t);
 }
@@ -216,9 +206,9 @@ Probe Look(const Piece& piece, const VmCoord& at) {
     pr.offset = piece.k * (piece.radius - c.Distance(at, 3));
     // The tangent turns the radius by a quarter in the arc's sense.
     double rx = 0, ry = 0;
-    Unit(c, s, rx, ry);
+    V_Unit(c, s, rx, ry);
     pr.inX = -piece.k * ry, pr.inY = piece.k * rx;
-    Unit(c, e, rx, ry);
+    V_Unit(c, e, rx, ry);
     pr.outX = -piece.k * ry, pr.outY = piece.k * rx;
     return pr;
 }

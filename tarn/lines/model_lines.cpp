@@ -14,18 +14,8 @@ RmLine* RmListPoint::GetParentLine() const {
 int RmPointList::ClipLine(const RmLine* line, unsigned int options) {
     if (!line || line->Amount() <= 2)
         return 0;
-    const bool inside = (options & OptionInside) != 0;
-    int removed = 0;
-    RmPoint* p = First();
-    while (p != End()) {
-        RmPoint* next = p->GetNext();
-        if (line->Inside(*p, 0) == inside) {
-            Remove(p, true);
-            ++removed;
-        }
-        p = next;
-    }
-    return removed;
+    return RemoveWhere([&](const RmPoint& p) { return line->Inside(p, 0); },
+                       (options & OptionInside) != 0);
 }
 
 RmNodeList::RmNodeList(const RmPointList* points, const RmLineList* lines) : RmNodeList(true) {

@@ -118,6 +118,20 @@ public:
     unsigned int ItemSize(VmFileVersion version) const override;
 
 protected:
+    // Removes (deletes) the points for which inPlan(point) equals `inside`; returns how
+    // many. The clipping operations share it.
+    template <class InPlan> int RemoveWhere(InPlan inPlan, bool inside) {
+        int removed = 0;
+        for (RmPoint* p = First(); p != End();) {
+            RmPoint* next = p->GetNext();
+            if (inPlan(*p) == inside) {
+                Remove(p, true);
+                ++removed;
+            }
+            p = next;
+        }
+        return removed;
+    }
     // Writes every point's record with the fields of the mask; each point written
     // takes the next running number of numbers (when given), and control hears of it.
     void WritePoints(VmOutput& out, VmControl* control, int mask, RmNumberSource* numbers) const;
