@@ -1,7 +1,7 @@
 // Reading and writing point data records (four fields and two free attributes, the
-// common case) from a memory stream. The baseline in the same run parses the same
-// bytes into plain strings without building records; each benchmark reports its
-// time as a ratio to it, and the heap allocations per record.
+// common case) from a memory stream, and reading one record of many attributes. The baseline in the
+// same run parses the same bytes into plain strings without building records; each benchmark
+// reports its time as a ratio to it, and the heap allocations per record.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,6 +85,45 @@ void BM_ReadData(benchmark::State& state) {
         double(allocated) / (double(kRecords) * double(state.iterations()));
 }
 BENCHMARK(BM_ReadData)->Unit(benchmark::kMillisecond);
+
+// The same 100,000 attribute records read as one wide record and as 10,000 records
+// of 10: a reader that searched the chain for every attribute would take thousands
+// of times longer for the wide one; a linear one stays near 1.
+std::string AttributeRecords(int perRecord) {
+    std::ostringstream stream;
+    VmOutput out(stream, VmVersion28);
+    for (int i = 0; i < kRecords; ++i) {
+        RmAttrib("A" + std::to_string(i % perRecord), std::to_string(i)).Write(out);
+        if ((i + 1) % perRecord == 0)
+            out.WriteUInt16(0);
+    }
+    return stream.str();
+}
+
+double ReadSeconds(const std::string& bytes, int perRecord) {
+    auto start = std::chrono::steady_clock::now();
+    std::istringstream stream(bytes);
+    VmInput in(stream, VmVersion28);
+    std::vector<RmData> records(static_cast<std::size_t>(kRecords / perRecord));
+    for (auto& record : records) {
+        record.ReadData(in);
+        in.ReadUInt16();
+    }
+    benchmark::DoNotOptimize(records.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReadWideRecord(benchmark::State& state) {
+    const std::string wide = AttributeRecords(kRecords);
+    const std::string narrow = AttributeRecords(10);
+    double seconds = 0, small = 0;
+    for (auto _ : state) {
+        small += ReadSeconds(narrow, 10);
+        seconds += ReadSeconds(wide, kRecords);
+    }
+    state.counters["ratio_to_small_records"] = seconds / small;
+}
+BENCHMARK(BM_ReadWideRecord)->Unit(benchmark::kMillisecond);
 
 void BM_WriteData(benchmark::State& state) {
     std::vector<RmData> records;

@@ -13,6 +13,7 @@ int RunConvert(const ConvertOptions& options, std::ostream&, std::ostream& err) 
         status = Guard(err, options.in, [&] { file = OpenMap(options.in); });
     if (status == StatusDone)
         status = Guard(err, options.out, [&] { SaveMap(*file, options.out, options.write, err); });
+    Dispose(std::move(file));
     return status;
 }
 

@@ -16,6 +16,7 @@ int RunExport(const ExportOptions& options, std::ostream&, std::ostream& err) {
         status = Guard(err, options.csv, [&] {
             WriteTextFile(options.csv, [&](std::ostream& csv) { RmExportPoints(*file, csv); });
         });
+    Dispose(std::move(file));
     return status;
 }
 

@@ -43,7 +43,8 @@ int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
     int status = Guard(err, options.out, [&] { CheckNotInput(options.csv, options.out); });
     if (status != StatusDone)
         return status;
-    RmMapFile file;
+    auto owned = std::make_unique<RmMapFile>();
+    RmMapFile& file = *owned;
     status = Guard(err, options.csv, [&] {
         // A directory opens as a stream that reads nothing: it would pass for an
         // empty file.
@@ -65,6 +66,7 @@ int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
     });
     if (status == StatusDone)
         status = Guard(err, options.out, [&] { SaveMap(file, options.out, options.write, err); });
+    Dispose(std::move(owned));
     return status;
 }
 

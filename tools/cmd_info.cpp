@@ -74,8 +74,13 @@ void PrintInfo(std::ostream& out, const std::string& path, const RmMapFile& file
 } // namespace
 
 int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
-    return Guard(err, options.path,
-                 [&] { PrintInfo(out, options.path, *OpenMap(options.path), options.json); });
+    std::unique_ptr<RmMapFile> file;
+    const int status = Guard(err, options.path, [&] {
+        file = OpenMap(options.path);
+        PrintInfo(out, options.path, *file, options.json);
+    });
+    Dispose(std::move(file));
+    return status;
 }
 
 void AddInfo(CLI::App& app, int& status) {

@@ -56,6 +56,7 @@ int RunSort(const SortOptions& options, std::ostream&, std::ostream& err) {
             file->Sort(options.by, 0);
             SaveMap(*file, options.out, options.write, err);
         });
+    Dispose(std::move(file));
     return status;
 }
 

@@ -119,6 +119,36 @@ void CheckNotInput(const std::string& in, const std::string& out) {
                         "the output is the input file " + in + "; write to another file");
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool leaveAtExit = false;
+
+} // namespace
+
+void LeaveFilesAtExit() {
+    leaveAtExit = !kSanitized;
+}
+
+void Dispose(std::unique_ptr<RmMapFile> file) {
+    if (!file || !leaveAtExit)
+        return;
+    // Never destroyed: the process ends with the files in it.
+    static auto* kept = new std::vector<std::unique_ptr<RmMapFile>>;
+    kept->push_back(std::move(file));
+}
+
 void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& options,
              std::ostream& err) {
     const std::vector<std::string> cut = RmCutIds(file, options.version);

@@ -108,6 +108,17 @@ void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& optio
 // when everything was written.
 void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write);
 
+// Says that the process ends after its command (main does): the files the command
+// loaded are then left to the operating system (Dispose). A caller that runs
+// commands and goes on, such as a test, does not say so and has them freed.
+void LeaveFilesAtExit();
+// The end of a loaded file: deleted, or after LeaveFilesAtExit kept until the
+// process ends, instead of freeing its millions of small objects one by one just
+// before the process goes. A kept file stays reachable, so a leak check does not
+// report it; with the address sanitizer it is deleted all the same, so that the
+// teardown is checked too.
+void Dispose(std::unique_ptr<RmMapFile> file);
+
 // The options --version and --strict of a command that writes a map file.
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
 

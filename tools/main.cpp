@@ -10,6 +10,8 @@ namespace {
 int Main(int argc, char** argv) {
     // An interrupted save leaves no temporary file behind.
     cairn::ReplaceFile::RemoveOnSignals();
+    // The process ends after the command: what it loaded is left to the system.
+    tarn::cli::LeaveFilesAtExit();
     CLI::App app{"tarn reads, converts and reports survey data files.", "tarn"};
     app.set_version_flag("--version", std::string("tarn ") + tarn::Version());
     app.require_subcommand(1);

@@ -73,7 +73,7 @@ void VmFile::Load(VmControl* control) {
     std::ifstream stream(path_.String(), std::ios::binary);
     if (!stream)
         throw Exception("VA_ERROR_FILE_OPEN", path_.String());
-    VmInput in(stream);
+    VmInput in(stream, VmVersionCurrent, 256 * 1024);
     Read(in, control);
     modified_ = false;
 }

@@ -1,5 +1,6 @@
 #include "platform/fellbase/stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,50 @@ VmInput::VmInput(std::istream& in, VmFileVersion version)
 VmInput::VmInput(const char* data, std::size_t size, VmFileVersion version)
     : begin_(data), cur_(data), end_(data ? data + size : data), version_(version) {
     SetVersion(version);
+}
+
+VmInput::VmInput(std::istream& in, VmFileVersion version, std::size_t window)
+    : source_(in.rdbuf()), base_(StartPosition(in)), version_(version) {
+    if (!source_)
+        throw Exception("VA_ERROR_FILE_OPEN", "the input stream has no buffer");
+    SetVersion(version);
+    window_.resize(window < 64 ? 64 : window);
+    begin_ = cur_ = end_ = window_.data();
+}
+
+bool VmInput::Refill(std::size_t need) {
+    if (!source_)
+        return false;
+    std::size_t left = static_cast<std::size_t>(end_ - cur_);
+    if (left >= need)
+        return true;
+    base_ += cur_ - begin_;
+    if (need > window_.size()) {
+        std::vector<char> larger(std::max(need, 2 * window_.size()));
+        std::memcpy(larger.data(), cur_, left);
+        window_.swap(larger);
+    } else if (left > 0) {
+        std::memmove(window_.data(), cur_, left);
+    }
+    begin_ = cur_ = window_.data();
+    end_ = cur_ + left;
+    while (left < need) {
+        std::streamsize got = 0;
+        try {
+            got = source_->sgetn(window_.data() + left,
+                                 static_cast<std::streamsize>(window_.size() - left));
+        } catch (const std::system_error& e) {
+            throw Exception("VA_ERROR_FILE_OPEN",
+                            "read failed at byte offset " +
+                                std::to_string(base_ + static_cast<std::streamoff>(left)) + ": " +
+                                e.code().message());
+        }
+        if (got <= 0)
+            break;
+        left += static_cast<std::size_t>(got);
+        end_ = cur_ + left;
+    }
+    return left >= need;
 }
 
 void VmInput::SetVersion(VmFileVersion version) {
@@ -91,7 +136,7 @@ std::streamsize VmInput::BufGetn(char* buffer, std::streamsize count) {
 
 int VmInput::PeekSlow() {
     if (!buf_)
-        return -1;
+        return Refill(1) ? static_cast<unsigned char>(*cur_) : -1;
     int c = BufGetc();
     return c == kEof ? -1 : c & 0xFF;
 }
@@ -99,7 +144,7 @@ int VmInput::PeekSlow() {
 int VmInput::get() {
     int c;
     if (!buf_) {
-        if (cur_ == end_)
+        if (cur_ == end_ && !Refill(1))
             return -1;
         c = static_cast<unsigned char>(*cur_++);
     } else {
@@ -120,12 +165,18 @@ void VmInput::ReadSlow(char* buffer, std::streamsize count) {
     const std::streamoff at = tellg();
     std::streamsize got;
     if (!buf_) {
-        got = end_ - cur_;
-        if (got > count)
-            got = count;
-        if (got > 0)
-            std::memcpy(buffer, cur_, static_cast<std::size_t>(got));
-        cur_ += got;
+        got = 0;
+        for (;;) {
+            std::streamsize take = end_ - cur_;
+            if (take > count - got)
+                take = count - got;
+            if (take > 0)
+                std::memcpy(buffer + got, cur_, static_cast<std::size_t>(take));
+            cur_ += take;
+            got += take;
+            if (got == count || !Refill(1))
+                break;
+        }
     } else {
         got = BufGetn(buffer, count);
         pos_ += got;
@@ -137,6 +188,8 @@ void VmInput::ReadSlow(char* buffer, std::streamsize count) {
 }
 
 std::uint64_t VmInput::ReadSmallSlow(int count) {
+    if (!buf_ && Refill(static_cast<std::size_t>(count)))
+        return Take(count);
     if (count == 1) {
         int c = buf_ ? BufBumpc() : kEof;
         if (c == kEof)
@@ -153,6 +206,14 @@ std::uint64_t VmInput::ReadSmallSlow(int count) {
 }
 
 std::streamoff VmInput::Remaining() {
+    if (source_) {
+        const std::streamoff here = source_->pubseekoff(0, std::ios::cur, std::ios::in);
+        const std::streamoff end = source_->pubseekoff(0, std::ios::end, std::ios::in);
+        if (here < 0 || end < 0)
+            return std::numeric_limits<std::streamoff>::max();
+        source_->pubseekpos(here, std::ios::in);
+        return (end_ - cur_) + (end > here ? end - here : 0);
+    }
     if (!buf_)
         return end_ - cur_;
     std::streamoff end = buf_->pubseekoff(0, std::ios::end, std::ios::in);
@@ -188,21 +249,31 @@ void VmInput::ReadBinaryString(std::string& text, std::size_t maxLength) {
 std::string_view VmInput::ReadBinaryViewSlow(std::size_t maxLength) {
     const std::streamoff start = tellg();
     if (!buf_) {
-        const std::size_t available = static_cast<std::size_t>(end_ - cur_);
-        // The zero byte may come at most maxLength characters on.
-        const std::size_t look = maxLength < available ? maxLength + 1 : available;
-        const char* zero = look ? static_cast<const char*>(std::memchr(cur_, 0, look)) : nullptr;
-        if (!zero) {
+        std::size_t searched = 0;
+        for (;;) {
+            const std::size_t available = static_cast<std::size_t>(end_ - cur_);
+            // The zero byte may come at most maxLength characters on.
+            const std::size_t look = maxLength < available ? maxLength + 1 : available;
+            const char* zero =
+                look > searched
+                    ? static_cast<const char*>(std::memchr(cur_ + searched, 0, look - searched))
+                    : nullptr;
+            if (zero) {
+                std::string_view text(cur_, static_cast<std::size_t>(zero - cur_));
+                cur_ = zero + 1;
+                return text;
+            }
             if (maxLength < available)
                 throw Exception("VA_ERROR_FILE_FORMAT",
                                 "string longer than " + std::to_string(maxLength) +
                                     " characters at byte offset " + std::to_string(start));
-            throw Exception("VA_ERROR_FILE_FORMAT",
-                            "string without its zero byte at byte offset " + std::to_string(start));
+            searched = available;
+            // A window grows for a long string; memory keeps to the string's length.
+            if (!Refill(available + 1))
+                throw Exception("VA_ERROR_FILE_FORMAT",
+                                "string without its zero byte at byte offset " +
+                                    std::to_string(start));
         }
-        std::string_view text(cur_, static_cast<std::size_t>(zero - cur_));
-        cur_ = zero + 1;
-        return text;
     }
     view_.clear();
     for (;;) {
@@ -285,7 +356,7 @@ bool VmInput::Comment() {
     if (c != '/')
         return false;
     if (!buf_)
-        return end_ - cur_ >= 2 && cur_[1] == '/';
+        return (end_ - cur_ >= 2 || Refill(2)) && cur_[1] == '/';
     BufBumpc();
     bool comment = BufGetc() == '/';
     buf_->sungetc();

@@ -35,7 +35,10 @@ inline constexpr int VmTypeAttrib = tarn::element::Attrib;
 // memory. Over a stream the input reads the stream's buffer from the stream's
 // present position on; while it is in use nothing else should read the stream. Over
 // bytes in memory the bytes must outlive the input, and offsets count from their
-// first byte; this is the fast way to read a whole file.
+// first byte. Over a stream with a window the input reads the stream ahead in
+// blocks of that size and parses them as it does bytes in memory: the fast way to
+// read a whole file, in little memory; the stream then stands after what was read
+// ahead, not after what was consumed.
 //
 // Every binary read checks that the bytes are there: a read past the end, a string
 // without its zero byte or a size that cannot be right throws Exception
@@ -45,6 +48,11 @@ class TARN_API VmInput {
 public:
     explicit VmInput(std::istream& in, VmFileVersion version = VmVersionCurrent);
     VmInput(const char* data, std::size_t size, VmFileVersion version = VmVersionCurrent);
+    // Reads the stream ahead in blocks of window bytes (at least 64). Offsets count
+    // from the stream's present position.
+    VmInput(std::istream& in, VmFileVersion version, std::size_t window);
+    VmInput(const VmInput&) = delete;
+    VmInput& operator=(const VmInput&) = delete;
 
     VmFileVersion Version() const { return version_; }
     void SetVersion(VmFileVersion version);
@@ -62,7 +70,7 @@ public:
             ReadSlow(buffer, count);
         }
     }
-    std::streamoff tellg() const { return buf_ ? pos_ : cur_ - begin_; }
+    std::streamoff tellg() const { return buf_ ? pos_ : base_ + (cur_ - begin_); }
     bool AtEnd() { return peek() < 0; } // no further byte
     // Bytes from the present position to the end; a bound for sizes and counts read.
     std::streamoff Remaining();
@@ -150,6 +158,10 @@ private:
     std::streamsize BufGetn(char* buffer, std::streamsize count);
     [[noreturn]] void ReadFailed(const std::system_error& error) const;
     int PeekSlow();
+    // With a window: moves the unread bytes to its front and reads the stream on
+    // until at least need bytes are there (the window grows for more than it holds);
+    // false at the end of the stream first, and always false without a window.
+    bool Refill(std::size_t need);
     std::string_view ReadBinaryViewSlow(std::size_t maxLength);
     void ReadSlow(char* buffer, std::streamsize count);
     // An integer of 1, 2, 4 or 8 bytes from the stream, or the format error.
@@ -165,7 +177,8 @@ private:
     }
 
     // Over memory the bytes are [begin_, end_) and cur_ is the position; over a
-    // stream the three are null and every read takes the slow way. The stream's
+    // stream the three are null and every read takes the slow way. With a window
+    // they lie in the window, and base_ is the offset of begin_. The stream's
     // buffer is read directly: a survey file is millions of small fields, and going
     // through the istream for each would cost a sentry per byte. The position is
     // counted here for the same reason.
@@ -174,6 +187,9 @@ private:
     const char* end_ = nullptr;
     std::streambuf* buf_ = nullptr;
     std::streamoff pos_ = 0;
+    std::streambuf* source_ = nullptr; // the stream read ahead into the window
+    std::vector<char> window_;
+    std::streamoff base_ = 0;
     VmFileVersion version_;
     int line_ = 1;
     // The text of ReadBinaryView over a stream.
@@ -203,7 +219,24 @@ public:
 
     void write(const char* data, std::streamsize count) {
         if (count > 0 && static_cast<std::size_t>(count) <= buffer_.size() - used_) {
-            std::memcpy(buffer_.data() + used_, data, static_cast<std::size_t>(count));
+            char* to = buffer_.data() + used_;
+            // The short ids and values of a survey: two moves of a fixed size that
+            // overlap cost less than a call of memcpy.
+            if (count >= 8 && count <= 16) {
+                std::uint64_t head, tail;
+                std::memcpy(&head, data, 8);
+                std::memcpy(&tail, data + count - 8, 8);
+                std::memcpy(to, &head, 8);
+                std::memcpy(to + count - 8, &tail, 8);
+            } else if (count >= 4 && count < 8) {
+                std::uint32_t head, tail;
+                std::memcpy(&head, data, 4);
+                std::memcpy(&tail, data + count - 4, 4);
+                std::memcpy(to, &head, 4);
+                std::memcpy(to + count - 4, &tail, 4);
+            } else {
+                std::memcpy(to, data, static_cast<std::size_t>(count));
+            }
             used_ += static_cast<std::size_t>(count);
             pos_ += count;
         } else {

@@ -1,5 +1,6 @@
 #include "tarn/files/internal/csv.h"
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -8,6 +9,31 @@
 namespace {
 bool Blank(const std::string& line) {
     return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+// Splits a line without quotes at the delimiter into the cells, reusing their
+// strings; a "\r" at the very end (of a "\r\n" line end) is not part of the last
+// cell. The same cells as the parse of ReadRow, a few times faster.
+void SplitPlain(const std::string& line, char delimiter, std::vector<std::string>& cells) {
+    const char* at = line.data();
+    const char* end = at + line.size();
+    if (at != end && end[-1] == '\r')
+        --end;
+    std::size_t count = 0;
+    for (;;) {
+        const char* stop = static_cast<const char*>(
+            std::memchr(at, delimiter, static_cast<std::size_t>(end - at)));
+        const char* cellEnd = stop ? stop : end;
+        if (count < cells.size())
+            cells[count].assign(at, cellEnd);
+        else
+            cells.emplace_back(at, cellEnd);
+        ++count;
+        if (!stop)
+            break;
+        at = stop + 1;
+    }
+    cells.resize(count);
 }
 } // namespace
 
@@ -56,6 +82,13 @@ bool RmCsvReader::ReadRow(std::vector<std::string>& cells, bool header) {
         } while (Blank(line_));
     }
     rowLine_ = line_number_;
+    if (line_.find('"') == std::string::npos) {
+        SplitPlain(line_, delimiter_, cells);
+        if (!header && cells.size() != header_.size())
+            Fail(std::to_string(cells.size()) + " cells where the header has " +
+                 std::to_string(header_.size()));
+        return true;
+    }
     cells.clear();
     std::string cell;
     bool quoted = false;

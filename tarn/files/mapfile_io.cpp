@@ -12,6 +12,11 @@
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"
 
+namespace {
+// Bytes read ahead at a time when a map file is opened.
+constexpr std::size_t kReadWindow = 256 * 1024;
+} // namespace
+
 void RmMapFile::Write(VmOutput& out, VmControl* control) const {
     ResetNumbers();
     WriteFileHeader(out);
@@ -134,44 +139,26 @@ std::unique_ptr<RmMapFile> RmMapFile::Open(const cairn::Path& path, VmControl* c
     std::unique_ptr<RmMapFile> file;
     try {
         if (S_ISREG(st.st_mode)) {
-            // The whole file into memory, the fast way to read it. Not a vector:
-            // zeroing the bytes first would cost as much again as reading them. The
-            // size is a hint only; the file is read to its end.
-            std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
-            std::size_t size = 0;
-            std::unique_ptr<char[]> bytes(new char[capacity]);
-            for (;;) {
-                if (size == capacity) {
-                    std::unique_ptr<char[]> larger(new char[capacity * 2]);
-                    std::memcpy(larger.get(), bytes.get(), size);
-                    bytes = std::move(larger);
-                    capacity *= 2;
-                }
-                const ssize_t got = ::read(input.fd, bytes.get() + size, capacity - size);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0)
-                    throw Exception("VA_ERROR_FILE_OPEN", "read failed: " + ErrorText(errno));
-                if (got == 0)
-                    break;
-                size += static_cast<std::size_t>(got);
-            }
-            file = FromBytes(bytes.get(), size, control);
-        } else {
-            // A pipe, FIFO or device: read as a stream, so that memory grows only
-            // with what the reader accepts and endless input ends at its first
-            // byte that does not fit.
-            cairn::FdBuffer buffer(input.fd, cairn::FdBuffer::Read);
-            std::istream stream(&buffer);
-            VmInput in(stream);
-            file = std::make_unique<RmMapFile>();
-            file->Read(in, control);
-            CheckEnd(in);
-            file->SetModified(false);
+            char header[6];
+            const ssize_t got = ::pread(input.fd, header, sizeof header, 0);
+            if (got > 0)
+                CheckType(header, static_cast<std::size_t>(got));
         }
+        // Read ahead in blocks rather than as one buffer of the whole file: a block
+        // stays in the cache while it is parsed, the file's bytes need no memory
+        // beside the objects made of them, and a pipe or a device is read only as
+        // far as the reader accepts it.
+        cairn::FdBuffer buffer(input.fd, cairn::FdBuffer::Read);
+        std::istream stream(&buffer);
+        VmInput in(stream, VmVersionCurrent, kReadWindow);
+        file = std::make_unique<RmMapFile>();
+        file->Read(in, control);
+        CheckEnd(in);
+        file->SetModified(false);
     } catch (const Exception& e) {
         throw Exception(e.Key(), path.String() + ": " + e.Detail());
     }
+    file->SetModified(false);
     file->SetPath(path);
     return file;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/cairn/convert.h"
@@ -127,8 +128,32 @@ unsigned int RmImportPoints(std::istream& in, RmMapFile& file) {
     LineIndex lines(read);
     std::vector<std::string> cells;
     unsigned int count = 0;
+    // When every column sets its own id, a row's values are appended to the point's
+    // chain as they come, without a search of the chain for each: a row of many
+    // columns stays linear.
+    bool distinctIds = true;
+    {
+        std::unordered_set<std::string> ids;
+        for (const Column& c : columns)
+            if (c.kind == Column::Field || c.kind == Column::Attribute)
+                distinctIds =
+                    ids.insert(c.kind == Column::Field ? std::string(RmData::FieldId(c.field))
+                                                       : c.id)
+                        .second &&
+                    distinctIds;
+    }
     while (reader.Next(cells)) {
         auto point = std::make_unique<RmPoint>();
+        RmAttrib* tail = nullptr;
+        auto set = [&](std::string_view id, const std::string& cell) {
+            if (!distinctIds) {
+                point->SetString(id, cell);
+                return;
+            }
+            const std::string_view value = cairn::TrimBlanks(cairn::CutAtZero(cell));
+            if (!value.empty())
+                tail = point->AddAttrib(new RmAttrib(id, value), tail);
+        };
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Column& c = columns[i];
             const std::string& cell = cells[i];
@@ -152,10 +177,10 @@ unsigned int RmImportPoints(std::istream& in, RmMapFile& file) {
                     point->SetZ(value);
                 break;
             case Column::Field:
-                point->SetString(c.field, cell);
+                set(RmData::FieldId(c.field), cell);
                 break;
             case Column::Attribute:
-                point->SetString(c.id, cell);
+                set(c.id, cell);
                 break;
             }
         }

@@ -82,6 +82,9 @@ protected:
         T* item = sentinel_->next_;
         while (item != sentinel_) {
             T* next = item->next_;
+            // After a sort the items lie anywhere in memory: the next one is fetched
+            // while this one is destroyed.
+            __builtin_prefetch(next);
             delete item;
             item = next;
         }
@@ -104,8 +107,14 @@ protected:
     }
     // Relinks the items strictly between low and high in the order of the vector.
     static void Relink(T* low, T* high, const std::vector<T*>& items) {
+        // Items in a new order lie anywhere in memory: the links some items ahead are
+        // fetched while these are set, instead of a wait for every item.
+        constexpr std::size_t ahead = 16;
         T* previous = low;
-        for (T* item : items) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i + ahead < items.size())
+                __builtin_prefetch(&items[i + ahead]->next_, 1);
+            T* item = items[i];
             previous->next_ = item;
             item->previous_ = previous;
             previous = item;

@@ -28,6 +28,28 @@ constexpr unsigned int kStorageBits = RmAttrib::FlagDrawData | RmAttrib::FlagOut
 constexpr std::size_t kOldIdSlot = 9;
 constexpr std::size_t kOldIdLength = RmAttrib::OldIdLength;
 
+// Copies fewer than 20 bytes with moves of fixed sizes (two that overlap): a call
+// of memcpy would cost more than the copy of the few characters of an id or value.
+void CopySmall(char* to, const char* from, std::size_t count) {
+    if (count >= 8) {
+        if (count > 16) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + count - 8, from + count - 8, 8);
+        } else {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + count - 8, from + count - 8, 8);
+        }
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + count - 2, from + count - 2, 2);
+    } else if (count == 1) {
+        to[0] = from[0];
+    }
+}
+
 // Writes "id\0value\0".
 void PutData(char* data, std::string_view id, std::string_view value) {
     if (!id.empty())
@@ -56,14 +78,17 @@ std::size_t RmAttrib::DrawArea() {
 
 static_assert(alignof(RmAttrib) <= RmPool::Alignment, "the pool aligns to 8 bytes");
 
+static_assert(sizeof(RmAttrib) <= 32, "an attribute object is 32 bytes");
+static_assert(sizeof(char*) + sizeof(std::uint32_t) <= RmAttrib::InlineSize,
+              "the outside buffer's address and the id length fit in the data bytes");
+
 RmAttrib::RmAttrib() {
-    std::memset(data_.inline_, 0, InlineSize);
+    std::memset(data_, 0, InlineSize);
 }
 
-RmAttrib::RmAttrib(const RmAttrib& other)
-    : flags_(other.flags_ & 0xFFFFFFu), idLength_(other.idLength_) {
+RmAttrib::RmAttrib(const RmAttrib& other) : flags_(other.flags_ & 0xFFFFFFu) {
     if (!(other.flags_ & FlagOutside)) {
-        std::memcpy(data_.inline_, other.data_.inline_, InlineSize);
+        std::memcpy(data_, other.data_, InlineSize);
         return;
     }
     const bool draw = other.flags_ & FlagDrawData;
@@ -79,7 +104,7 @@ RmAttrib::RmAttrib(const RmAttrib& other)
         }
     }
     std::memcpy(buffer + front, other.DataPointer(), size);
-    data_.outside_ = buffer;
+    SetOutside(buffer, other.IdLength());
 }
 
 RmAttrib& RmAttrib::operator=(const RmAttrib& other) {
@@ -87,8 +112,7 @@ RmAttrib& RmAttrib::operator=(const RmAttrib& other) {
         RmAttrib copy(other);
         FreeBuffer();
         flags_ = copy.flags_;
-        idLength_ = copy.idLength_;
-        data_ = copy.data_;
+        std::memcpy(data_, copy.data_, InlineSize);
         // The copy's buffer now belongs to this attribute.
         copy.flags_ &= ~kStorageBits;
     }
@@ -121,11 +145,10 @@ void RmAttrib::FreeBuffer() {
     if (!(flags_ & FlagOutside))
         return;
     if (flags_ & FlagDrawData)
-        DrawAt(data_.outside_)->~VmDrawData();
-    ::operator delete(data_.outside_);
+        DrawAt(Outside())->~VmDrawData();
+    ::operator delete(Outside());
     flags_ &= ~kStorageBits;
-    idLength_ = 0;
-    std::memset(data_.inline_, 0, InlineSize);
+    std::memset(data_, 0, InlineSize);
 }
 
 void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
@@ -140,13 +163,26 @@ void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
         throw std::length_error("attribute id too long");
     const std::size_t size = id.size() + value.size() + 2;
 
+    const auto here = reinterpret_cast<std::uintptr_t>(data_);
+    auto inHere = [here](std::string_view text) {
+        const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+        return at >= here && at < here + InlineSize;
+    };
+    if (!withDraw && size <= InlineSize && !(flags_ & FlagOutside) && !inHere(id) &&
+        !inHere(value)) {
+        // The common case of a new short attribute: straight into the data.
+        CopySmall(data_, id.data(), id.size());
+        data_[id.size()] = 0;
+        CopySmall(data_ + id.size() + 1, value.data(), value.size());
+        data_[id.size() + 1 + value.size()] = 0;
+        return;
+    }
     if (!withDraw && size <= InlineSize) {
         // id and value may lie in the present data: build aside first.
         char data[InlineSize];
         PutData(data, id, value);
         FreeBuffer();
-        std::memcpy(data_.inline_, data, size);
-        idLength_ = static_cast<std::uint32_t>(id.size());
+        std::memcpy(data_, data, size);
         return;
     }
 
@@ -168,9 +204,8 @@ void RmAttrib::Store(std::string_view id, std::string_view value, DrawMode mode,
     PutData(buffer + front, id, value);
     const unsigned int keep = flags_ & ~kStorageBits;
     FreeBuffer();
-    data_.outside_ = buffer;
-    idLength_ = static_cast<std::uint32_t>(id.size());
     flags_ = keep | FlagOutside | (withDraw ? FlagDrawData : 0u);
+    SetOutside(buffer, id.size());
 }
 
 void RmAttrib::Assign(std::string_view id, std::string_view value) {
@@ -182,7 +217,7 @@ std::string_view RmAttrib::ValueView() const {
 }
 
 unsigned int RmAttrib::DataSize() const {
-    return static_cast<unsigned int>(idLength_ + std::strlen(ValuePointer()) + 2);
+    return static_cast<unsigned int>(IdLength() + std::strlen(ValuePointer()) + 2);
 }
 
 unsigned int RmAttrib::BufferSize() const {
@@ -198,11 +233,11 @@ void RmAttrib::SetFlag(unsigned int flag, bool on) {
 // Draw data
 
 VmDrawData* RmAttrib::GetDrawData() {
-    return (flags_ & FlagDrawData) ? DrawAt(data_.outside_) : nullptr;
+    return (flags_ & FlagDrawData) ? DrawAt(Outside()) : nullptr;
 }
 
 const VmDrawData* RmAttrib::GetDrawData() const {
-    return (flags_ & FlagDrawData) ? DrawAt(data_.outside_) : nullptr;
+    return (flags_ & FlagDrawData) ? DrawAt(Outside()) : nullptr;
 }
 
 VmDrawData* RmAttrib::UseDrawData() {
@@ -434,6 +469,10 @@ static void CheckReadId(std::string_view id, std::streamoff start) {
 }
 
 void RmAttrib::Read(VmInput& in) {
+    ReadRecord(in);
+}
+
+std::size_t RmAttrib::ReadRecord(VmInput& in) {
     const VmFileVersion version = in.Version();
     const std::streamoff start = in.tellg();
     unsigned int flags = 0;
@@ -483,27 +522,37 @@ void RmAttrib::Read(VmInput& in) {
             Store(oldId, {}, DrawMode::Keep, nullptr);
             SetEnumNumber(oldNumber);
         }
-        return;
+        return oldId.size();
     }
     // The views read hold no zero byte. The id goes into the attribute before the
-    // value is read: the input's view lasts only until its next read.
-    Store(in.ReadBinaryView(), {}, DrawMode::Keep, nullptr);
-    CheckReadId(IdView(), start);
+    // value is read: the input's view lasts only until its next read. A short id
+    // and value are copied straight in; nothing written is read back, which would
+    // wait for the writes.
+    const std::string_view id = in.ReadBinaryView();
+    CheckReadId(id, start);
+    const std::size_t idLength = id.size();
+    const bool inlineId = !(flags_ & FlagOutside) && idLength + 2 <= InlineSize;
+    if (inlineId) {
+        CopySmall(data_, id.data(), idLength);
+        data_[idLength] = 0;
+        data_[idLength + 1] = 0;
+    } else {
+        Store(id, {}, DrawMode::Keep, nullptr);
+    }
     if (version < VmVersion28 && (flags & FlagEnum)) {
         SetEnumNumber(in.ReadInt16());
-        return;
+        return idLength;
     }
     const std::string_view value = TrimBlanks(in.ReadBinaryView());
-    const std::size_t size = idLength_ + value.size() + 2;
-    if (!(flags_ & FlagOutside) && size <= InlineSize) {
+    if (inlineId && idLength + value.size() + 2 <= InlineSize) {
         // The common short attribute: the value goes in behind the id.
-        char* data = data_.inline_ + idLength_ + 1;
-        if (!value.empty())
-            std::memcpy(data, value.data(), value.size());
+        char* data = data_ + idLength + 1;
+        CopySmall(data, value.data(), value.size());
         data[value.size()] = 0;
-        return;
+        return idLength;
     }
     Store(IdView(), value, DrawMode::Keep, nullptr);
+    return idLength;
 }
 
 // ---------------------------------------------------------------------------

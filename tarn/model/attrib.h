@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,7 +75,19 @@ public:
     bool IsEnum() const { return HasFlag(FlagEnum); }
 
     std::string GetId() const { return std::string(IdView()); }
-    std::string_view IdView() const { return std::string_view(DataPointer(), idLength_); }
+    std::string_view IdView() const { return std::string_view(DataPointer(), IdLength()); }
+    // Whether the id is exactly id; found without measuring the stored id.
+    bool HasId(std::string_view id) const {
+        if (flags_ & FlagOutside)
+            return IdLength() == id.size() &&
+                   (id.empty() || std::memcmp(DataPointer(), id.data(), id.size()) == 0);
+        if (id.size() >= InlineSize)
+            return false;
+        for (std::size_t i = 0; i < id.size(); ++i)
+            if (data_[i] != id[i] || data_[i] == 0)
+                return false;
+        return data_[id.size()] == 0;
+    }
     // Keeps the value.
     void SetId(std::string_view id);
 
@@ -133,10 +147,10 @@ public:
     // The id, zero-terminated; the value follows its zero byte.
     const char* DataPointer() const {
         if (!(flags_ & FlagOutside))
-            return data_.inline_;
-        return data_.outside_ + ((flags_ & FlagDrawData) ? DrawAreaSize : 0);
+            return data_;
+        return Outside() + ((flags_ & FlagDrawData) ? DrawAreaSize : 0);
     }
-    const char* ValuePointer() const { return DataPointer() + idLength_ + 1; }
+    const char* ValuePointer() const { return DataPointer() + IdLength() + 1; }
     void Paint(VmPaint*) const {}
 
     RmAttrib* GetNext() const { return next_; }
@@ -157,6 +171,9 @@ private:
     // DrawDataSize.
     static std::size_t DrawArea();
 
+    // Read, returning the id's length: the reader of a chain has it without reading
+    // back the bytes just written.
+    std::size_t ReadRecord(VmInput& in);
     // The record with another id (version 18 writes fields under their digit).
     void WriteRecord(VmOutput& out, std::string_view id) const;
     unsigned int RecordSize(VmFileVersion version, std::size_t idLength) const;
@@ -166,15 +183,48 @@ private:
     // Enumeration number of version 13 and 18 records.
     void SetEnumNumber(int number);
 
-    unsigned int flags_ = 0;
-    // Length of the id in the data, so that finding an attribute by id and reaching
-    // its value need no scan.
-    std::uint32_t idLength_ = 0;
-    union {
-        char inline_[InlineSize];
-        char* outside_;
-    } data_;
+    // The outside buffer and the id length, kept in the data bytes when the data
+    // lives outside.
+    char* Outside() const {
+        char* buffer;
+        std::memcpy(&buffer, data_, sizeof buffer);
+        return buffer;
+    }
+    void SetOutside(char* buffer, std::size_t idLength) {
+        const auto length = static_cast<std::uint32_t>(idLength);
+        std::memcpy(data_, &buffer, sizeof buffer);
+        std::memcpy(data_ + sizeof buffer, &length, sizeof length);
+    }
+    std::size_t IdLength() const {
+        if (flags_ & FlagOutside) {
+            std::uint32_t length;
+            std::memcpy(&length, data_ + sizeof(char*), sizeof length);
+            return length;
+        }
+        return InlineIdLength();
+    }
+    // Position of the first zero byte of the inline data, a word at a time: ids are
+    // short, and this runs for every attribute searched by id.
+    std::size_t InlineIdLength() const {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+            for (std::size_t at = 0; at + 8 <= InlineSize; at += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data_ + at, sizeof word);
+                if (const std::uint64_t zero = (word - ones) & ~word & highs)
+                    return at + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+            }
+        }
+        return std::strlen(data_);
+    }
+
+    // Objects of this class are many: 32 bytes, with the short attribute's data in
+    // them.
     RmAttrib* next_ = nullptr;
+    unsigned int flags_ = 0;
+    // Inline "id\0value\0" (zero bytes after it); outside, the buffer's address
+    // and the id length.
+    char data_[InlineSize];
 };
 
 // One entry of an enumeration: its number and its text.

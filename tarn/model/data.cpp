@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/cairn/convert.h"
@@ -19,17 +21,6 @@ constexpr std::string_view kFieldIds[RmData::FieldCount] = {"T1", "T2", "T3", "T
 
 bool ValidIndex(int index) {
     return index >= 0 && index < RmData::FieldCount;
-}
-
-// Ids are short and mostly differ early: a loop beats a call of memcmp, and this
-// runs for every attribute searched or read.
-bool SameId(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
 }
 
 } // namespace
@@ -99,7 +90,7 @@ std::string_view RmData::FieldId(int index) {
 
 RmAttrib* RmData::FindImpl(std::string_view id) const {
     for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_)
-        if (SameId(attribute->IdView(), id))
+        if (attribute->HasId(id))
             return attribute;
     return nullptr;
 }
@@ -428,7 +419,7 @@ void RmData::AddRead(RmAttrib* attribute, RmAttrib*& tail) {
     std::string_view id = attribute->IdView();
     RmAttrib* previous = nullptr;
     for (RmAttrib* old = attribs_; old; previous = old, old = old->next_) {
-        if (old == attribute || !SameId(old->IdView(), id))
+        if (old == attribute || !old->HasId(id))
             continue;
         (previous ? previous->next_ : attribs_) = old->next_;
         if (tail == old)
@@ -438,6 +429,117 @@ void RmData::AddRead(RmAttrib* attribute, RmAttrib*& tail) {
     }
     (tail ? tail->next_ : attribs_) = attribute;
     tail = attribute;
+}
+
+namespace {
+
+// A record read with more attributes than this finds ids through a hash index; a
+// smaller one searches its chain, which costs less for the few attributes of a
+// common point.
+constexpr std::size_t kIndexFrom = 16;
+
+// The ids of a large record being read, and the attributes replaced in it that wait
+// to be unlinked; made only for a large record.
+struct LargeRecord {
+    std::unordered_map<std::string_view, RmAttrib*> index;
+    std::unordered_set<const RmAttrib*> replaced;
+};
+
+} // namespace
+
+// Every attribute read is appended; one that has the id of an attribute already in
+// the record replaces it (the later one wins). A version 18 field record (id "1" to
+// "6") sets the field in place, as SetString does. A large record keeps the ids in
+// a hash index and leaves the replaced attributes in the chain until the end of the
+// read, when one walk unlinks them all: the read stays linear in the attributes.
+void RmData::ReadChain(VmInput& in, bool digitFields) {
+    RmAttrib* tail = nullptr;
+    std::size_t count = 0;
+    for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_, ++count)
+        tail = attribute;
+
+    std::unique_ptr<LargeRecord> large;
+    auto append = [&](RmAttrib* attribute) {
+        attribute->next_ = nullptr;
+        (tail ? tail->next_ : attribs_) = attribute;
+        tail = attribute;
+        ++count;
+    };
+    // Unlinks and deletes the replaced attributes of an indexed read.
+    auto purge = [&]() noexcept {
+        if (!large || large->replaced.empty())
+            return;
+        const std::unordered_set<const RmAttrib*>& replaced = large->replaced;
+        RmAttrib** link = &attribs_;
+        tail = nullptr;
+        while (RmAttrib* attribute = *link) {
+            if (replaced.count(attribute)) {
+                *link = attribute->next_;
+                delete attribute;
+            } else {
+                tail = attribute;
+                link = &attribute->next_;
+            }
+        }
+        large.reset();
+    };
+    try {
+        while (in.peek() == VmTypeAttrib) {
+            if (!large && count >= kIndexFrom) {
+                large = std::make_unique<LargeRecord>();
+                large->index.reserve(count * 2);
+                for (RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_)
+                    large->index.emplace(attribute->IdView(), attribute);
+            }
+            auto attribute = std::make_unique<RmAttrib>();
+            const std::size_t idLength = attribute->ReadRecord(in);
+            std::string_view id(attribute->DataPointer(), idLength);
+            const bool field = digitFields && id.size() == 1 && id[0] >= '1' && id[0] <= '6';
+            if (field)
+                id = kFieldIds[id[0] - '1'];
+            RmAttrib* old = nullptr;
+            if (large) {
+                auto found = large->index.find(id);
+                if (found != large->index.end()) {
+                    old = found->second;
+                    large->index.erase(found);
+                }
+            } else {
+                old = FindImpl(id);
+            }
+            if (field) {
+                const std::string_view value = TrimBlanks(attribute->ValueView());
+                if (old && !value.empty()) {
+                    // In place: the field keeps its position and its flags.
+                    old->SetString(value);
+                    if (large)
+                        large->index.emplace(old->IdView(), old);
+                    continue;
+                }
+                attribute.reset(value.empty() ? nullptr : new RmAttrib(id, value));
+            }
+            if (old) {
+                if (large) {
+                    large->replaced.insert(old);
+                } else {
+                    RemoveAttrib(old, true);
+                    --count;
+                    if (tail == old)
+                        tail = LastAttrib();
+                }
+            }
+            if (!attribute)
+                continue;
+            RmAttrib* added = attribute.release();
+            append(added);
+            if (large)
+                large->index.emplace(added->IdView(), added);
+        }
+    } catch (...) {
+        purge();
+        throw;
+    }
+    purge();
 }
 
 RmAttrib* RmData::RemoveAttrib(RmAttrib* attribute, bool destroy) {
@@ -561,17 +663,7 @@ void RmData::ReadData(VmInput& in) {
         draw->Read(in);
         drawData_ = std::move(draw);
     }
-    RmAttrib* tail = LastAttrib();
-    while (in.peek() == VmTypeAttrib) {
-        auto attribute = std::make_unique<RmAttrib>(in);
-        std::string_view id = attribute->IdView();
-        if (id.size() == 1 && id[0] >= '1' && id[0] <= '6') {
-            SetString(id[0] - '1', attribute->ValueView());
-            tail = LastAttrib();
-        } else {
-            AddRead(attribute.release(), tail);
-        }
-    }
+    ReadChain(in, true);
 }
 
 void RmData::WriteData(VmOutput& out, int mask) const {
@@ -604,9 +696,7 @@ unsigned int RmData::SizeData(VmFileVersion version, int mask) const {
 }
 
 void RmData::ReadAttribs(VmInput& in) {
-    RmAttrib* tail = LastAttrib();
-    while (in.peek() == VmTypeAttrib)
-        AddRead(new RmAttrib(in), tail);
+    ReadChain(in, false);
 }
 
 void RmData::WriteAttribs(VmOutput& out) const {

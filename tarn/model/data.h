@@ -185,6 +185,9 @@ private:
     // Appends a read attribute, replacing one with the same id; tail is the chain's
     // last attribute, kept up to date.
     void AddRead(RmAttrib* attribute, RmAttrib*& tail);
+    // Reads attribute records up to the next record of another type into the chain;
+    // with digitFields the version 18 ids "1" to "6" set the fields.
+    void ReadChain(VmInput& in, bool digitFields);
 
     std::unique_ptr<VmDrawData> drawData_;
     RmAttrib* attribs_ = nullptr;

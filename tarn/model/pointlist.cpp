@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -139,6 +140,8 @@ void RmPointList::PrepareRanks() {
     ranks_.assign(static_cast<std::size_t>(count_) * textKeys, 0);
     std::vector<std::string_view> values(count_);
     std::vector<char> present(count_);
+    // Where each point's rank will be, found once: a map's values stay in place.
+    std::vector<const int*> slots(count_);
     int slot = 0;
     for (const RmKey& key : keys) {
         if (!IsTextKey(key))
@@ -154,8 +157,7 @@ void RmPointList::PrepareRanks() {
                 present[i] = 1;
                 values[i] = p->GetField(key.sortId - RmKey::SortT1);
             }
-            if (present[i])
-                distinct.emplace(values[i], 0);
+            slots[i] = present[i] ? &distinct.emplace(values[i], 0).first->second : nullptr;
         }
         std::vector<std::string_view> order;
         order.reserve(distinct.size());
@@ -174,7 +176,7 @@ void RmPointList::PrepareRanks() {
             distinct[order[k]] = rank;
         }
         for (i = 0; i < count_; ++i)
-            ranks_[i * textKeys + slot] = present[i] ? distinct[values[i]] : kMissing;
+            ranks_[i * textKeys + slot] = slots[i] ? *slots[i] : kMissing;
         ++slot;
     }
     rankKeys_ = textKeys;
@@ -222,10 +224,11 @@ int RmPointList::CompareRanked(const RmPoint* a, const RmPoint* b) const {
 // pointer to a point for every comparison.
 bool RmPointList::SortByValues() {
     constexpr int kMaxKeys = 3;
+    // 32 bytes: the sort moves records, not points.
     struct Record {
         double value[kMaxKeys];
         std::uint32_t number;
-        RmPoint* point;
+        std::uint32_t index; // in points
     };
     const std::vector<RmKey>& keys = sort_.Keys();
     int used = 0;
@@ -237,10 +240,13 @@ bool RmPointList::SortByValues() {
         return false;
     std::vector<Record> records;
     records.reserve(count_);
+    std::vector<RmPoint*> points;
+    points.reserve(count_);
     for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
         Record r{};
         r.number = static_cast<std::uint32_t>(p->GetNumber());
-        r.point = p;
+        r.index = static_cast<std::uint32_t>(points.size());
+        points.push_back(p);
         const std::size_t rankBase = static_cast<std::size_t>(p->GetNumber() - 1) * rankKeys_;
         int slot = 0, k = 0;
         for (const RmKey& key : keys) {
@@ -261,16 +267,35 @@ bool RmPointList::SortByValues() {
         }
         records.push_back(r);
     }
-    std::sort(records.begin(), records.end(), [used](const Record& a, const Record& b) {
-        for (int k = 0; k < used; ++k)
-            if (a.value[k] != b.value[k])
-                return a.value[k] < b.value[k];
-        return a.number < b.number;
-    });
+    // The comparison for the number of keys in use, unrolled.
+    auto sortBy = [&records](auto keyCount) {
+        constexpr int count = decltype(keyCount)::value;
+        std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+            for (int k = 0; k < count; ++k)
+                if (a.value[k] != b.value[k])
+                    return a.value[k] < b.value[k];
+            return a.number < b.number;
+        });
+    };
+    static_assert(kMaxKeys == 3, "one case per number of keys");
+    switch (used) {
+    case 0:
+        sortBy(std::integral_constant<int, 0>());
+        break;
+    case 1:
+        sortBy(std::integral_constant<int, 1>());
+        break;
+    case 2:
+        sortBy(std::integral_constant<int, 2>());
+        break;
+    default:
+        sortBy(std::integral_constant<int, 3>());
+        break;
+    }
     std::vector<RmPoint*> order;
     order.reserve(records.size());
     for (const Record& r : records)
-        order.push_back(r.point);
+        order.push_back(points[r.index]);
     Relink(End(), End(), order);
     Invalidate();
     return true;

@@ -13,12 +13,26 @@
 
 #ifndef TARN_POOL_ASIDE
 
+#include <atomic>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+// The thread pointer tells the owning thread (below) apart without a thread-local
+// look-up.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__aarch64__))
+#define TARN_POOL_OWNER 1
+#endif
+
 namespace {
 
 constexpr std::size_t kClasses = RmPool::MaxSize / RmPool::Alignment;
 // Each chunk holds many slots of one size; the first slot's room keeps the link
-// to the next chunk, so that every chunk stays reachable.
-constexpr std::size_t kChunkSize = 1024 * 1024;
+// to the next chunk, so that every chunk stays reachable. A chunk is one huge page
+// where the system has them: a million objects then cost a few hundred page faults
+// instead of tens of thousands, and walks over them fewer address translations.
+constexpr std::size_t kChunkSize = 2 * 1024 * 1024;
 
 struct Slot {
     Slot* next;
@@ -34,9 +48,31 @@ struct Cache {
 };
 
 // The default (dynamic) thread-local model: a host may load the library at run
-// time, where static thread-local storage is not guaranteed to be left.
+// time, where static thread-local storage is not guaranteed to be left. Reaching it
+// from a shared library costs a call for every object, so the first thread to
+// refill while no thread owns the pool takes over the caches below, which it
+// reaches by a comparison of its thread pointer; most programs allocate from one
+// thread. The owner gives them up when it ends.
 thread_local Cache tCaches[kClasses];
 thread_local bool tEnded;
+Cache gOwnerCaches[kClasses];
+std::atomic<const void*> gOwner{nullptr};
+
+const void* Self() {
+#ifdef TARN_POOL_OWNER
+    return __builtin_thread_pointer();
+#else
+    return nullptr;
+#endif
+}
+
+bool IsOwner() {
+#ifdef TARN_POOL_OWNER
+    return gOwner.load(std::memory_order_relaxed) == Self();
+#else
+    return false;
+#endif
+}
 
 // Slots that ended threads left, and all chunks, under one lock: it is taken once per
 // chunk or on a thread's end, not per object.
@@ -79,44 +115,77 @@ void GiveShared(void* pointer, std::size_t index) {
     shared.free[index] = slot;
 }
 
+// Moves every slot of the caches to the shared lists; the lock is held.
+void HandOver(Cache* caches, Shared& shared) {
+    for (std::size_t index = 0; index < kClasses; ++index) {
+        Cache& cache = caches[index];
+        const std::size_t size = SlotSize(index);
+        for (; cache.bump && cache.bump + size <= cache.end; cache.bump += size) {
+            Slot* slot = reinterpret_cast<Slot*>(cache.bump);
+            slot->next = shared.free[index];
+            shared.free[index] = slot;
+        }
+        if (cache.free) {
+            cache.last->next = shared.free[index];
+            shared.free[index] = cache.free;
+        }
+        cache = Cache{};
+    }
+}
+
 // Hands the thread's slots to the shared lists when the thread ends.
 struct Farewell {
     Farewell() = default;
     Farewell(const Farewell&) = delete;
     Farewell& operator=(const Farewell&) = delete;
     ~Farewell() {
-        tEnded = true;
         Shared& shared = TheShared();
         std::lock_guard<std::mutex> lock(shared.mutex);
-        for (std::size_t index = 0; index < kClasses; ++index) {
-            Cache& cache = tCaches[index];
-            const std::size_t size = SlotSize(index);
-            for (; cache.bump && cache.bump + size <= cache.end; cache.bump += size) {
-                Slot* slot = reinterpret_cast<Slot*>(cache.bump);
-                slot->next = shared.free[index];
-                shared.free[index] = slot;
-            }
-            if (cache.free) {
-                cache.last->next = shared.free[index];
-                shared.free[index] = cache.free;
-            }
-            cache = Cache{};
+        if (IsOwner()) {
+            HandOver(gOwnerCaches, shared);
+            gOwner.store(nullptr, std::memory_order_release);
         }
+        tEnded = true;
+        HandOver(tCaches, shared);
     }
 };
 
-void* Refill(std::size_t index) {
-    if (tEnded) {
-        // The thread's caches are gone; what it frees from now on goes to the
-        // shared lists, so a slot of the heap joins the pool when it is freed.
-        if (Slot* slot = TakeShared(index, false))
-            return slot;
-        return ::operator new(SlotSize(index));
+char* NewChunk() {
+    char* chunk = static_cast<char*>(::operator new(kChunkSize, std::align_val_t(kChunkSize)));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(chunk, kChunkSize, MADV_HUGEPAGE); // a hint; without huge pages nothing changes
+#endif
+    Shared& shared = TheShared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    Slot* link = reinterpret_cast<Slot*>(chunk);
+    link->next = shared.chunks;
+    shared.chunks = link;
+    return chunk;
+}
+
+Cache* Caches() {
+    return IsOwner() ? gOwnerCaches : tCaches;
+}
+
+void* Refill(std::size_t index, Cache* caches) {
+    if (caches != gOwnerCaches) {
+        if (tEnded) {
+            // The thread's caches are gone; what it frees from now on goes to the
+            // shared lists, so a slot of the heap joins the pool when it is freed.
+            if (Slot* slot = TakeShared(index, false))
+                return slot;
+            return ::operator new(SlotSize(index));
+        }
+        static thread_local Farewell farewell;
+        (void)farewell;
+#ifdef TARN_POOL_OWNER
+        const void* none = nullptr;
+        if (gOwner.compare_exchange_strong(none, Self(), std::memory_order_acq_rel))
+            caches = gOwnerCaches;
+#endif
     }
-    static thread_local Farewell farewell;
-    (void)farewell;
+    Cache& cache = caches[index];
     if (Slot* slot = TakeShared(index, true)) {
-        Cache& cache = tCaches[index];
         cache.free = slot->next;
         if (cache.free) {
             // Taken over whole: its end is found once, here, not on every free.
@@ -127,17 +196,9 @@ void* Refill(std::size_t index) {
         }
         return slot;
     }
-    char* chunk = static_cast<char*>(::operator new(kChunkSize));
-    {
-        Shared& shared = TheShared();
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        Slot* link = reinterpret_cast<Slot*>(chunk);
-        link->next = shared.chunks;
-        shared.chunks = link;
-    }
+    char* chunk = NewChunk();
     const std::size_t size = SlotSize(index);
     // The first slot's room holds the chunk link (a slot is at least as big).
-    Cache& cache = tCaches[index];
     cache.bump = chunk + size;
     cache.end = chunk + kChunkSize;
     void* slot = cache.bump;
@@ -151,7 +212,8 @@ void* RmPool::Allocate(std::size_t size) {
     if (size == 0 || size > MaxSize)
         return ::operator new(size);
     const std::size_t index = ClassOf(size);
-    Cache& cache = tCaches[index];
+    Cache* caches = Caches();
+    Cache& cache = caches[index];
     if (Slot* slot = cache.free) {
         cache.free = slot->next;
         return slot;
@@ -162,7 +224,7 @@ void* RmPool::Allocate(std::size_t size) {
         cache.bump += slotSize;
         return slot;
     }
-    return Refill(index);
+    return Refill(index, caches);
 }
 
 void RmPool::Free(void* pointer, std::size_t size) noexcept {
@@ -173,12 +235,16 @@ void RmPool::Free(void* pointer, std::size_t size) noexcept {
         return;
     }
     const std::size_t index = ClassOf(size);
-    if (tEnded) {
-        GiveShared(pointer, index);
-        return;
+    Cache* caches = gOwnerCaches;
+    if (!IsOwner()) {
+        if (tEnded) {
+            GiveShared(pointer, index);
+            return;
+        }
+        caches = tCaches;
     }
     Slot* slot = static_cast<Slot*>(pointer);
-    Cache& cache = tCaches[index];
+    Cache& cache = caches[index];
     if (!cache.free)
         cache.last = slot;
     slot->next = cache.free;

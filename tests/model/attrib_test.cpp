@@ -492,3 +492,44 @@ TEST(AttribData, EntriesAndChecks) {
     range.maximum = range.minimum;
     EXPECT_TRUE(range.CheckAttr(0, "anything"));
 }
+
+namespace {
+
+// The id test without measuring the stored id: inline and outside data, with and
+// without draw data, ids that are a prefix of the other, and a zero byte in the
+// asked id, which no stored id holds.
+TEST(Attrib, HasIdMatchesExactlyTheId) {
+    struct Case {
+        std::string id, value;
+        bool draw;
+        std::string_view asked;
+        bool expected;
+    };
+    const std::string longId(30, 'L');
+    const Case cases[] = {
+        {"A", "B", false, "A", true},
+        {"A", "B", false, std::string_view("A\0B", 3), false},
+        {"A", "B", false, "AB", false},
+        {"AB", "x", false, "A", false},
+        {"T1", "123", false, "T1", true},
+        {"HEIGHT", "1.750", false, "HEIGHT", true},
+        {"SEVENTEEN_CHARS_X", "", false, "SEVENTEEN_CHARS_X", true},
+        {"ID", std::string(25, 'v'), false, "ID", true},
+        {"ID", std::string(25, 'v'), false, "I", false},
+        {longId, "v", false, longId, true},
+        {longId, "v", false, longId.substr(1), false},
+        {"TEXT", "wall", true, "TEXT", true},
+        {"TEXT", "wall", true, "TEX", false},
+        {"", "x", false, "", true},
+    };
+    for (const Case& c : cases) {
+        RmAttrib attribute(c.id, c.value);
+        if (c.draw)
+            attribute.UseDrawData();
+        EXPECT_EQ(attribute.HasId(c.asked), c.expected) << c.id << " asked " << c.asked;
+        EXPECT_EQ(attribute.IdView(), c.id);
+        EXPECT_EQ(attribute.ValueView(), c.value);
+    }
+}
+
+} // namespace

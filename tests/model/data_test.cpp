@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -411,6 +412,71 @@ TEST(Data, ReaderKeepsOneAttributePerId) {
     RmData header;
     header.ReadAttribs(in);
     EXPECT_EQ(Chain(header), "B=b A=second");
+}
+
+// Records of every size, small ones searched along the chain and large ones through
+// an index, keep one attribute per id with the same result: a later free attribute
+// replaces the earlier one and goes to the end, a digit id sets its field in place
+// (an empty value clears it). The expected chain comes from a plain model.
+TEST(Data, ReaderKeepsOneAttributePerIdInRecordsOfAnySize) {
+    for (VmFileVersion version : kWritten) {
+        for (int length : {3, 15, 16, 17, 40, 2000}) {
+            std::vector<std::pair<std::string, std::string>> model;
+            Bytes bytes;
+            unsigned int seed = 12345u + static_cast<unsigned int>(length);
+            for (int i = 0; i < length; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                const unsigned int pick = (seed >> 8) % 100;
+                std::string id, value = "v" + std::to_string(i);
+                if (pick < 10) {
+                    id = std::to_string(1 + pick % 6); // a field by its digit
+                    if (pick % 4 == 0)
+                        value.clear();
+                } else {
+                    id = "A" + std::to_string((seed >> 16) % static_cast<unsigned int>(length));
+                }
+                const Bytes record = RecordBytes(RmAttrib(id, value), version);
+                bytes.insert(bytes.end(), record.begin(), record.end());
+                const bool field = id.size() == 1;
+                const std::string key = field ? "T" + id : id;
+                auto found = std::find_if(model.begin(), model.end(),
+                                          [&](const auto& entry) { return entry.first == key; });
+                if (field && found != model.end() && !value.empty()) {
+                    found->second = value;
+                    continue;
+                }
+                if (found != model.end())
+                    model.erase(found);
+                if (!field || !value.empty())
+                    model.emplace_back(key, value);
+            }
+            std::string expected;
+            for (const auto& [id, value] : model)
+                expected += (expected.empty() ? "" : " ") + id + "=" + value;
+            RmData data = ReadData(bytes, version);
+            EXPECT_EQ(Chain(data), expected) << version << " length " << length;
+        }
+    }
+}
+
+// A record of 100,000 attributes reads in one pass (a search of the chain for
+// every attribute would take minutes), and a repeated id still keeps the later one.
+TEST(Data, ReaderOfAWideRecord) {
+    Bytes bytes;
+    const int count = 100000;
+    for (int i = 0; i <= count; ++i) {
+        const Bytes record = RecordBytes(
+            RmAttrib(i < count ? "C" + std::to_string(i) : "C0", i < count ? "x" : "again"), 28);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    RmData data = ReadData(bytes, 28);
+    int seen = 0;
+    for (const RmAttrib* a = data.AttribChain(); a; a = a->GetNext())
+        ++seen;
+    EXPECT_EQ(seen, count);
+    EXPECT_EQ(data.GetString("C0"), "again");
+    EXPECT_EQ(data.GetString("C99999"), "x");
+    EXPECT_EQ(data.AttribChain()->GetId(), "C1");
 }
 
 TEST(Data, VersionEighteenDigitIdsAreFields) {
