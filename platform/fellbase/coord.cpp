@@ -252,7 +252,12 @@ bool VmCoord::Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& 
             const double qx = b1.x_ - a1.x_, qy = b1.y_ - a1.y_;
             const double t = Cross(qx, qy, sx, sy) / denom;
             const double u = Cross(qx, qy, rx, ry) / denom;
-            const double tolerance = ToleranceAt(std::max(a1.Magnitude(a2), b1.Magnitude(b2)));
+            // ToleranceAt(std::max(a1.Magnitude(a2), b1.Magnitude(b2))), in place.
+            const double magnitude =
+                std::max({std::fabs(a1.x_), std::fabs(a1.y_), std::fabs(a2.x_), std::fabs(a2.y_),
+                          std::fabs(b1.x_), std::fabs(b1.y_), std::fabs(b2.x_), std::fabs(b2.y_)});
+            const double tolerance =
+                std::max(Tolerance, 16 * std::numeric_limits<double>::epsilon() * magnitude);
             const double ta = tolerance / ra, tb = tolerance / sa;
             if (t < -ta || t > 1 + ta || u < -tb || u > 1 + tb)
                 return false;

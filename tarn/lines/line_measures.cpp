@@ -2,6 +2,7 @@
 #include <memory>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tarn/lines/internal/box_sweep.h"
@@ -172,7 +173,7 @@ VmCoord RmLine::WeightCenter(unsigned int mask) const {
                 crossings[segment].push_back({at.Projection(a, b, 3), at, group});
                 return group;
             };
-            SweepPairs(boxes, [&](int si, int sj) {
+            SweepPairs(std::move(boxes), [&](int si, int sj) {
                 const auto i = static_cast<std::size_t>(si), j = static_cast<std::size_t>(sj);
                 const VmCoord &u = ring[i].at, &u1 = ring[i + 1].at;
                 const VmCoord &v = ring[j].at, &v1 = ring[j + 1].at;
