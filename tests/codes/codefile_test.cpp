@@ -55,6 +55,20 @@ TEST(CodeFile, ExampleWritesBackUnchanged) {
     EXPECT_EQ(WriteText(file, VmVersion28), FileText(kExample));
 }
 
+// Line ends of every kind read alike: the example with CR or CR LF ends gives the
+// same code file as with LF ends.
+TEST(CodeFile, LoneCarriageReturnsEndLines) {
+    const std::string text = FileText(kExample);
+    for (const char* end : {"\r", "\r\n"}) {
+        std::string other;
+        for (char c : text)
+            other += c == '\n' ? std::string(end) : std::string(1, c);
+        RmCodeFile file;
+        ReadText(file, other);
+        EXPECT_EQ(WriteText(file, VmVersion28), text) << (end[1] ? "CR LF" : "CR");
+    }
+}
+
 TEST(CodeFile, RoundTripInVersions23And28) {
     RmCodeFile original{cairn::Path(kExample)};
     for (VmFileVersion version : {VmVersion23, VmVersion28}) {
