@@ -1,6 +1,8 @@
 #pragma once
 
+#include "tarn/base/export.h"
+
 namespace tarn {
 // Version of the library, "major.minor.patch".
-const char* Version();
+TARN_API const char* Version();
 } // namespace tarn

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "tarn/base/export.h"
+
 namespace tool {
 
 // An angle in radians. The raw value is kept as given (a text angle of 7 rad stays
 // 7 rad); GetDir gives the direction value, the same angle brought into [0, 2 pi).
 // Directions run from the X axis towards the Y axis (see platform/fellbase/geometry.h).
-class Angle {
+class TARN_API Angle {
 public:
     static constexpr double Pi = std::numbers::pi;
     static constexpr double TwoPi = 2 * std::numbers::pi;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "tarn/base/export.h"
+
 namespace tool {
 
 // An axis-parallel extent in space. An empty box holds no coordinate: its minimum
 // is above its maximum on every axis.
-struct Box {
+struct TARN_API Box {
     double minX, minY, minZ, maxX, maxY, maxZ;
 
     Box() { Clear(); }

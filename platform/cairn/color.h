@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "tarn/base/export.h"
+
 namespace tool {
 
 // A colour as one 32-bit ARGB word: alpha in the high byte, then red, green, blue.
 // Alpha 0xFF is opaque. A new colour is opaque black.
-class Color {
+class TARN_API Color {
 public:
     constexpr Color() = default;
     explicit constexpr Color(std::uint32_t argb) : argb_(argb) {}

@@ -7,6 +7,7 @@
 
 #include "platform/cairn/color.h"
 #include "platform/cairn/datetime.h"
+#include "tarn/base/export.h"
 
 // Text conversion between values and the 8-bit texts of data records, code files
 // and settings. Every function here is independent of the process locale: the
@@ -53,23 +54,23 @@ inline constexpr unsigned int DefaultFormat = 0x100;
 // "12.7" gives 12. A text without a number ("", "abc", "-") gives 0; so does any
 // text that ConvertWhole refuses. A value beyond the range of int is clamped to it.
 //   " 7" -> 7     "-3" -> -3     "+3" -> 3     "12abc" -> 12     "" -> 0
-int ConvertInt(std::string_view text, unsigned int options = 0, int base = 10);
+TARN_API int ConvertInt(std::string_view text, unsigned int options = 0, int base = 10);
 
 // The real value of a text: blanks, an optional sign, digits with an optional "."
 // and decimals, and an optional exponent ("1.5e3"). Reading stops at the first
 // other character, so "1,5" gives 1 and "2.5m" gives 2.5, unless ConvertComma is
 // given, which makes "1,5" 1.5. No number, "inf", "nan" and values beyond the range
 // of double give 0.
-double ConvertReal(std::string_view text, unsigned int options = 0);
+TARN_API double ConvertReal(std::string_view text, unsigned int options = 0);
 
 // Integer to text in the given base (2 to 36, any other base counts as 10; digits
 // above 9 are upper-case letters), right-aligned in at least width characters and
 // filled on the left with fill: (255, 16, 6, '0') gives "0000FF". A negative value
 // gets its "-" in front of the digits and of the fill. Returns result.
-std::string& ConvertInteger(std::string& result, long long value, int base = 10, int width = 0,
-                            char fill = ' ');
-std::string& ConvertUnsigned(std::string& result, unsigned long long value, int base = 10,
-                             int width = 0, char fill = ' ');
+TARN_API std::string& ConvertInteger(std::string& result, long long value, int base = 10,
+                                     int width = 0, char fill = ' ');
+TARN_API std::string& ConvertUnsigned(std::string& result, unsigned long long value, int base = 10,
+                                      int width = 0, char fill = ' ');
 template <std::integral T>
 std::string& ConvertString(std::string& result, T value, int base = 10, int width = 0,
                            char fill = ' ') {
@@ -84,39 +85,39 @@ std::string& ConvertString(std::string& result, T value, int base = 10, int widt
 // same value. Options StripZeros, DecimalComma, ForceSign. A result that rounds to
 // zero is written without a sign ("0.00", never "-0.00"). Infinite and undefined
 // values give an empty text.
-std::string& ConvertString(std::string& result, double value, int decimals,
-                           unsigned int options = 0);
+TARN_API std::string& ConvertString(std::string& result, double value, int decimals,
+                                    unsigned int options = 0);
 
 // Date and time to text by a format of tool::DateTime (see there); an empty format
 // means "D.M.YYYY hh:mm:ss". options is reserved (0).
-std::string& ConvertString(std::string& result, const tool::DateTime& value,
-                           std::string_view format, unsigned int options = 0);
+TARN_API std::string& ConvertString(std::string& result, const tool::DateTime& value,
+                                    std::string_view format, unsigned int options = 0);
 
 // Colour to text. The empty format gives "#RRGGBB" for an opaque colour and
 // "#AARRGGBB" otherwise (hexadecimal, upper case); "RGB" gives "r,g,b" and "ARGB"
 // gives "a,r,g,b" in decimal. Any other format counts as the empty one. options is
 // reserved (0).
-std::string& ConvertString(std::string& result, const tool::Color& value,
-                           std::string_view format = {}, unsigned int options = 0);
+TARN_API std::string& ConvertString(std::string& result, const tool::Color& value,
+                                    std::string_view format = {}, unsigned int options = 0);
 
 // Text to date and time by a format of tool::DateTime; an empty format means
 // "D.M.YYYY hh:mm:ss". A text that does not fit gives a new DateTime (the "no date"
 // day at time 0). options is reserved (0).
-tool::DateTime ConvertDateTime(std::string_view text, std::string_view format,
-                               unsigned int options = 0);
+TARN_API tool::DateTime ConvertDateTime(std::string_view text, std::string_view format,
+                                        unsigned int options = 0);
 
 // Text to colour: any form ConvertString writes ("#RRGGBB", "#AARRGGBB", "r,g,b",
 // "a,r,g,b"; blanks around the text and its numbers allowed, components 0 to 255).
 // A text that is no colour gives the colour of fallback; when that is no colour
 // either, opaque black. options is reserved (0).
-tool::Color ConvertColor(std::string_view text, std::string_view fallback = {},
-                         unsigned int options = 0);
+TARN_API tool::Color ConvertColor(std::string_view text, std::string_view fallback = {},
+                                  unsigned int options = 0);
 // The same, telling whether the text was a colour; color is untouched when not.
-bool ConvertColor(tool::Color& color, std::string_view text);
+TARN_API bool ConvertColor(tool::Color& color, std::string_view text);
 
 // Strips the given characters from the left (hand 1), the right (hand 2) or both
 // ends (hand 3) of text, in place; any other hand leaves text as it is. Returns text.
-std::string& Trim(std::string& text, std::string_view characters = " \t", int hand = 3);
+TARN_API std::string& Trim(std::string& text, std::string_view characters = " \t", int hand = 3);
 
 // The text without blanks and tabs at either end: a view into the same characters.
 // Inline and a plain loop, because readers call it for every attribute.
@@ -138,23 +139,23 @@ inline std::string_view CutAtZero(std::string_view text) {
 
 // Text equality; with option 0 ASCII letters match without regard to case, with
 // EqualCase exactly.
-bool Equal(std::string_view a, std::string_view b, unsigned int options = 0);
+TARN_API bool Equal(std::string_view a, std::string_view b, unsigned int options = 0);
 
 // A decimal digit "0" to "9".
-bool IsNumeric(char c);
+TARN_API bool IsNumeric(char c);
 // The whole text is one number in the base (2 to 36, else 10): an optional "+" or
 // "-" and at least one digit, nothing else - no blanks, no prefix. With
 // NumericDecimals a decimal part is accepted as well: one "." with digits on at
 // least one side ("12.5", "12.", ".5"), base 10 only; with ConvertComma too, ","
 // counts as that mark. "" is not numeric.
-bool IsNumeric(std::string_view text, unsigned int options = 0, int base = 10);
+TARN_API bool IsNumeric(std::string_view text, unsigned int options = 0, int base = 10);
 
 // Digits after the first "." of a number text, up to the first character that is
 // no digit: "0.25" -> 2, "0.50" -> 2, "7" -> 0, "1.5e3" -> 1.
-int CountDecimals(std::string_view text);
+TARN_API int CountDecimals(std::string_view text);
 // Decimals the value needs when it is written with at most maximum decimals:
 // (2.5, 3) -> 1, (2.0, 3) -> 0, (0.1234, 3) -> 3.
-int CountDecimals(double value, int maximum);
+TARN_API int CountDecimals(double value, int maximum);
 
 // Number to text by a format, for macro texts and labels. Formats:
 //   ""        the given decimals
@@ -166,12 +167,12 @@ int CountDecimals(double value, int maximum);
 //   "0", "#"  a picture without decimals
 // Any other format uses the given decimals. Options as ConvertString of reals.
 // Returns result.
-std::string& FormatValue(std::string& result, std::string_view format, double value, int decimals,
-                         unsigned int options = 0);
+TARN_API std::string& FormatValue(std::string& result, std::string_view format, double value,
+                                  int decimals, unsigned int options = 0);
 
 // The present local date and time as text by the format (see DateValue and
 // DefaultFormat). Returns result.
-std::string& CurrentDateTime(std::string& result, std::string_view format,
-                             unsigned int options = 0);
+TARN_API std::string& CurrentDateTime(std::string& result, std::string_view format,
+                                      unsigned int options = 0);
 
 } // namespace cairn

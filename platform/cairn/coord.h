@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "tarn/base/export.h"
+
 namespace tool {
 
 // A plain coordinate triple, used where no flags are needed (scalings, matrix work).
-struct Coord {
+struct TARN_API Coord {
     double X = 0;
     double Y = 0;
     double Z = 0;

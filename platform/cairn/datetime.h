@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "tarn/base/export.h"
+
 namespace tool {
 
 // A local date and time: a day number and the seconds since midnight.
@@ -20,7 +22,7 @@ namespace tool {
 // with two digits ("DD", "MM", "hh", "mm", "ss"); "YY" is a two-digit year (parsed
 // 00-69 as 2000-2069, 70-99 as 1970-1999) and "YYYY" the full year. Every other
 // character stands for itself. So data records use "D.M.YYYY" and "hh:mm:ss".
-class DateTime {
+class TARN_API DateTime {
 public:
     static constexpr std::int32_t NoDateDay = 2086303;
     static constexpr std::int32_t SecondsPerDay = 86400;

@@ -4,6 +4,7 @@
 
 #include "platform/cairn/angle.h"
 #include "platform/cairn/coord.h"
+#include "tarn/base/export.h"
 
 namespace tool {
 
@@ -12,7 +13,7 @@ namespace tool {
 //   | c d ty |
 //   | 0 0 1  |
 // Products apply the right operand first: (A * B).Transform(p) == A.Transform(B.Transform(p)).
-class Matrix {
+class TARN_API Matrix {
 public:
     constexpr Matrix() = default;
     constexpr Matrix(double a, double b, double c, double d, double tx, double ty)

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/cairn/datetime.h"
+#include "tarn/base/export.h"
 
 namespace cairn {
 
 // A file path held as text, with the file operations the library needs.
-class Path {
+class TARN_API Path {
 public:
     Path() = default;
     Path(std::string text) : text_(std::move(text)) {}

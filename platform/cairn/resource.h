@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "tarn/base/export.h"
+
 namespace cairn {
 
 // The texts of resource keys: error messages ("VA_ERROR_..."), file type names
 // ("VA_TYPE_...") and display names of attributes ("SA_ATTRIB_" and the id). The
 // built-in texts are English; a host or a test may add or replace texts at run time.
 // Keys compare exactly.
-class Resource {
+class TARN_API Resource {
 public:
     // The text of the key; a key without text comes back unchanged.
     static std::string Find(std::string_view key);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cairn/path.h"
+#include "tarn/base/export.h"
 
 namespace cairn {
 
@@ -26,7 +27,7 @@ namespace cairn {
 // there but is no number reads as 0 (ConvertInt, ConvertReal). Writers change the
 // memory, and then, when the store has a file, rewrite that file whole (through a
 // temporary file and a rename, so a failed write leaves the old file).
-class Config {
+class TARN_API Config {
 public:
     // A store in memory only.
     Config();
@@ -68,7 +69,7 @@ private:
 // named by the host, by SetFile or, before any call of SetFile, by the environment
 // variable TARN_SETTINGS, read at the first use. With neither, the settings live in
 // memory and every reader returns its default.
-class Settings {
+class TARN_API Settings {
 public:
     static int GetInt(std::string_view section, std::string_view key, int value = 0);
     static double GetReal(std::string_view section, std::string_view key, double value = 0.0);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "tarn/base/export.h"
+
 // Order of codes, names and field texts, as lists of codes, volume rows and sorted
 // points use it. Returns a negative number when a goes before b, 0 when they count
 // as the same, a positive number when a goes after b.
@@ -28,4 +30,4 @@ inline constexpr unsigned int CodeCompareText = 0x20;
 inline constexpr unsigned int CodeCompareNumber = 0x100;
 inline constexpr unsigned int CodeCompareSameValue = 0x20000;
 
-int CodeCompare(std::string_view a, std::string_view b, unsigned int options = 0);
+TARN_API int CodeCompare(std::string_view a, std::string_view b, unsigned int options = 0);

@@ -3,10 +3,11 @@
 #include <array>
 
 #include "platform/cairn/color.h"
+#include "tarn/base/export.h"
 
 // The base of a code file: its table of 31 colours (index 0 to 30) and its
 // modified mark. Colour indices of draw data refer to this table.
-class VmCodeFile {
+class TARN_API VmCodeFile {
 public:
     static constexpr int ColorCount = 31;
 

@@ -4,6 +4,7 @@
 
 #include "platform/cairn/angle.h"
 #include "platform/cairn/coord.h"
+#include "tarn/base/export.h"
 
 // Coordinate flag word of a point.
 using VmCoordFlag = unsigned int;
@@ -18,7 +19,7 @@ using VmCoordFlag = unsigned int;
 //
 // Flag accessors are named Coord... because points join a coordinate with an item
 // flag word (VmItem) in one object.
-class VmCoord {
+class TARN_API VmCoord {
 public:
     static constexpr VmCoordFlag FlagX = 0x1;
     static constexpr VmCoordFlag FlagY = 0x2;
@@ -167,7 +168,7 @@ private:
 };
 
 // A coordinate with a virtual table: the base of every point of the model.
-class VmPoint : public VmCoord {
+class TARN_API VmPoint : public VmCoord {
 public:
     VmPoint() = default;
     explicit VmPoint(const VmCoord& coord) : VmCoord(coord) {}

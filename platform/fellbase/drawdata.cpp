@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cairn/transformation.h"
+#include "platform/fellbase/transformation.h"
 
 const VmDrawData& VmDrawData::Default() {
     static const VmDrawData defaults;

@@ -4,6 +4,7 @@
 
 #include "platform/cairn/angle.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 
 namespace cairn {
 class Transformation;
@@ -19,7 +20,7 @@ class Transformation;
 // The low 4 bits of the flag word are the text alignment. A colour set with SetColor
 // (an ARGB word, from an "_RGB" attribute) overrides the colour index while drawing;
 // it is not part of the record.
-class VmDrawData {
+class TARN_API VmDrawData {
 public:
     static constexpr unsigned int BlockSize = 28;
     static constexpr unsigned int RecordSize = 1 + BlockSize;

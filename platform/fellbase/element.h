@@ -5,6 +5,7 @@
 
 #include "platform/cairn/box.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 
 class VmControl;
 class VmElement;
@@ -16,7 +17,7 @@ class Transformation;
 }
 
 // A 32-bit item flag word.
-class VmItem {
+class TARN_API VmItem {
 public:
     static constexpr unsigned int FlagSelected = 0x10000000;
     static constexpr unsigned int FlagHidden = 0x1000; // on a line point: the gap flag
@@ -39,7 +40,7 @@ protected:
 // An item of the element tree: a 16-bit element type code, a 16-bit reference
 // count (not 0 = locked, the item may not be removed) and the parent element,
 // which does not own-by-pointer but owns the item through its list.
-class VmListItem : public VmItem {
+class TARN_API VmListItem : public VmItem {
 public:
     explicit VmListItem(VmElement* parent = nullptr, int type = 0)
         : type_(static_cast<std::uint16_t>(type)), parent_(parent) {}
@@ -77,7 +78,7 @@ private:
 
 // An element of the tree with the virtual element operations. It caches its record
 // size (for one version at a time) and its extent; Invalidate drops both.
-class VmElement : public VmListItem {
+class TARN_API VmElement : public VmListItem {
 public:
     explicit VmElement(VmElement* parent = nullptr, int type = 0) : VmListItem(parent, type) {}
     VmElement(const VmElement& other) : VmListItem(other) {}
@@ -136,7 +137,7 @@ private:
 };
 
 // The list side of a list: the item count and the virtual list operations.
-class VmList {
+class TARN_API VmList {
 public:
     VmList() = default;
     VmList(const VmList&) {}
@@ -155,7 +156,7 @@ protected:
 // A list that is an element of the tree: it can be read, written and painted.
 // Its record starts with the list header (the list's type code; in version 18 also
 // the flag byte and the record size) and ends with the element end.
-class VmListElement : public VmElement, public VmList {
+class TARN_API VmListElement : public VmElement, public VmList {
 public:
     explicit VmListElement(VmElement* parent = nullptr, int type = 0) : VmElement(parent, type) {}
     VmListElement(const VmListElement& other) : VmElement(other), VmList(other) {}

@@ -3,9 +3,11 @@
 #include <exception>
 #include <string>
 
+#include "tarn/base/export.h"
+
 // The one error type that reaches the host. The key names a resource text
 // ("VA_ERROR_FILE_FORMAT", "VA_ERROR_CANCEL" ...); the detail says what and where.
-class Exception : public std::exception {
+class TARN_API Exception : public std::exception {
 public:
     explicit Exception(std::string key, std::string detail = {});
 

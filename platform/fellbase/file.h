@@ -4,6 +4,7 @@
 
 #include "platform/cairn/path.h"
 #include "platform/fellbase/element.h"
+#include "tarn/base/export.h"
 
 // The root of a data file: its path, its type code (the element type), the version
 // it was read in and its modified mark.
@@ -12,7 +13,7 @@
 // byte, the file type code (16-bit), the file version (16-bit) and the file's
 // item flags (32-bit). The version is read first, so the header can be read before
 // the reader knows the version; ReadFileHeader sets the stream to it.
-class VmFile : public VmElement {
+class TARN_API VmFile : public VmElement {
 public:
     static constexpr unsigned int HeaderBytes = 12;
 

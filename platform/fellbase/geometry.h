@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/fellbase/coord.h"
+#include "tarn/base/export.h"
 
 // Sign conventions of the plan geometry. Every operation of VmCoord and the free
 // functions below follow them, so that they agree with each other:
@@ -32,12 +33,13 @@
 
 // Along measure (station) and signed offset of p in the frame of the line a -> b,
 // in plan. When a and b coincide in plan the frame's direction is +X.
-void V_Sab(const VmCoord& a, const VmCoord& b, const VmCoord& p, double& along, double& offset);
+TARN_API void V_Sab(const VmCoord& a, const VmCoord& b, const VmCoord& p, double& along,
+                    double& offset);
 // The position at an along measure and an offset in the frame of a -> b: a copy of a
 // (its Z and flags) with X and Y moved. The inverse of V_Sab.
-VmCoord V_Mab(const VmCoord& a, const VmCoord& b, double along, double offset);
+TARN_API VmCoord V_Mab(const VmCoord& a, const VmCoord& b, double along, double offset);
 
 // The orientation of the map axes on the screen: 0 (the default) X right and Y up, 1
 // X up and Y right. One setting for the whole process, made by the host at start.
-int GetXySystem();
-void SetXySystem(int system);
+TARN_API int GetXySystem();
+TARN_API void SetXySystem(int system);

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "tarn/base/export.h"
+
 // The host's start-up settings that the library reads: whether recovery copies of
 // open files are kept, and the directory they go to. One object per process; the
 // host fills it at start.
-class VmIniData {
+class TARN_API VmIniData {
 public:
     static VmIniData& This();
 

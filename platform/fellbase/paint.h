@@ -8,6 +8,7 @@
 #include "platform/cairn/box.h"
 #include "platform/fellbase/coord.h"
 #include "platform/fellbase/drawdata.h"
+#include "tarn/base/export.h"
 
 class VmDisplay;
 class VmFont;
@@ -15,7 +16,7 @@ class VmSettPoint;
 class VmSymbol;
 
 // A pixel position of a view.
-struct VmPixel {
+struct TARN_API VmPixel {
     int x = 0;
     int y = 0;
     bool operator==(const VmPixel&) const = default;
@@ -30,7 +31,7 @@ struct VmPixel {
 // equal to the horizontal angle points along the view's x axis; when GetXySystem()
 // is 1 (map X up, Y to the right) X and Y are also exchanged into screen order, which
 // mirrors: callers toggle arc senses then.
-class VmGraph {
+class TARN_API VmGraph {
 public:
     static constexpr int ViewPlan = 1;
     static constexpr int ViewSection = 4;
@@ -125,7 +126,7 @@ private:
 // default. RestoreDrawData goes back to what was current before the last SetDrawData
 // of that kind. The base class keeps that state and the options; the drawing
 // itself is the derived painter's.
-class VmPaint {
+class TARN_API VmPaint {
 public:
     static constexpr int KindPoint = 1;
     static constexpr int KindLine = 2;
@@ -204,7 +205,7 @@ private:
 // tests can see what was drawn. Numbers are written with 3 decimals, e.g.
 //   "SymbolLine 0.000 0.000 10.000 0.000"
 //   "SetDrawData 2 code=9072 colour=3 angle=0.000 size=2.500"
-class VmRecordingPaint : public VmPaint {
+class TARN_API VmRecordingPaint : public VmPaint {
 public:
     explicit VmRecordingPaint(VmGraph* graph) : VmPaint(graph) {}
 

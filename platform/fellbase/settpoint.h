@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tarn/base/export.h"
+
 namespace cairn {
 class Config;
 }
@@ -18,7 +20,7 @@ class VmSymbol;
 // Load and Save use a text form of "key=value" lines (keys as the member names
 // below: Name, Flags, LabelSwitches, LabelKind, LabelOptions, Decimals, TextSize,
 // Alignment, AlignedOffset, Options, Level, Attributes with names separated by ",").
-class VmSettPoint {
+class TARN_API VmSettPoint {
 public:
     static constexpr unsigned int FlagShowPoints = 0x1; // also: mark points are drawn
     static constexpr unsigned int FlagOwnFile = 0x2;    // cleared on a file's own settings
@@ -73,7 +75,7 @@ private:
 // feature codes. The base display knows a fixed colour table and no codes; the
 // model's display adds its code file. It also keeps the size and width attributes
 // of the code last given to SetDraw.
-class VmDisplay {
+class TARN_API VmDisplay {
 public:
     VmDisplay() = default;
     VmDisplay(const VmDisplay&) = default;

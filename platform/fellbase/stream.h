@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tarn/base/constants.h"
+#include "tarn/base/export.h"
+
 // File versions of the binary element stream. 13 is read only; 18, 23 and 28 are
 // written; 28 is current.
 using VmFileVersion = int;
@@ -20,12 +23,12 @@ inline constexpr VmFileVersion VmVersion23 = 23;
 inline constexpr VmFileVersion VmVersion28 = 28;
 inline constexpr VmFileVersion VmVersionCurrent = VmVersion28;
 
-bool VmIsReadableVersion(int version);
-bool VmIsWritableVersion(int version);
+TARN_API bool VmIsReadableVersion(int version);
+TARN_API bool VmIsWritableVersion(int version);
 
 // Element type codes written first in every record.
-inline constexpr int VmTypeDrawData = 1;
-inline constexpr int VmTypeAttrib = 11;
+inline constexpr int VmTypeDrawData = tarn::element::DrawData;
+inline constexpr int VmTypeAttrib = tarn::element::Attrib;
 
 // Binary and text input over a std::istream (a file or memory), or over bytes in
 // memory. Over a stream the input reads the stream's buffer from the stream's
@@ -37,7 +40,7 @@ inline constexpr int VmTypeAttrib = 11;
 // without its zero byte or a size that cannot be right throws Exception
 // "VA_ERROR_FILE_FORMAT" with a detail that names the byte offset. Nothing read
 // from outside is trusted.
-class VmInput {
+class TARN_API VmInput {
 public:
     explicit VmInput(std::istream& in, VmFileVersion version = VmVersionCurrent);
     VmInput(const char* data, std::size_t size, VmFileVersion version = VmVersionCurrent);
@@ -187,7 +190,7 @@ private:
 // the stream (a file of millions of small fields would otherwise cost a stream call
 // for each). Then Flush (or Stream) passes on what is gathered; the destructor
 // flushes too, but can only mark the stream bad on a failure, not throw.
-class VmOutput {
+class TARN_API VmOutput {
 public:
     explicit VmOutput(std::ostream& out, VmFileVersion version = VmVersionCurrent);
     VmOutput(std::ostream& out, VmFileVersion version, std::size_t bufferSize);
@@ -281,5 +284,5 @@ private:
 //   bit 2 -> 0x0004 Z given        bit 6 -> 0x8000 arc centre
 //   bit 3 -> 0x4000 enumeration    bit 7 -> 0x10000000 selected
 // Other flag bits are not stored in these versions.
-std::uint8_t WriteOldFlagBits(unsigned int flags);
-unsigned int ReadOldFlagBits(std::uint8_t bits);
+TARN_API std::uint8_t WriteOldFlagBits(unsigned int flags);
+TARN_API unsigned int ReadOldFlagBits(std::uint8_t bits);

@@ -41,25 +41,6 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Reads the lines of a section up to the next "[" line; calls parse on each.
-template <class Parse> void ReadSection(VmInput& in, Parse parse) {
-    std::string line;
-    while (in.peek() >= 0 && in.peek() != '[') {
-        if (in.Comment()) {
-            in.GetBuffer(line);
-            continue;
-        }
-        if (in.peek() == '[')
-            break;
-        in.GetBuffer(line);
-        line = Trimmed(line);
-        if (line.empty())
-            continue;
-        if (!parse(line))
-            in.Fail("malformed line \"" + line.substr(0, 40) + "\"");
-    }
-}
-
 } // namespace
 
 void VmSymbol::Build(int left, int right) {
@@ -142,61 +123,6 @@ bool VmSymbol::FromText(const std::string& line) {
     return true;
 }
 
-VmSymbolList::VmSymbolList(const VmSymbolList& other) {
-    *this = other;
-}
-
-VmSymbolList& VmSymbolList::operator=(const VmSymbolList& other) {
-    if (this == &other)
-        return *this;
-    std::vector<std::unique_ptr<VmSymbol>> copy;
-    for (const auto& symbol : other.symbols_)
-        copy.push_back(std::make_unique<VmSymbol>(*symbol));
-    symbols_ = std::move(copy);
-    return *this;
-}
-
-VmSymbol* VmSymbolList::GetItem(int index) const {
-    if (index < 0 || index >= Amount())
-        return nullptr;
-    return symbols_[static_cast<std::size_t>(index)].get();
-}
-
-VmSymbol* VmSymbolList::Add(std::unique_ptr<VmSymbol> symbol) {
-    for (auto& held : symbols_)
-        if (held->GetName() == symbol->GetName()) {
-            held = std::move(symbol);
-            return held.get();
-        }
-    symbols_.push_back(std::move(symbol));
-    return symbols_.back().get();
-}
-
-VmSymbol* VmSymbolList::Find(const std::string& name, bool fallback) const {
-    for (const auto& symbol : symbols_)
-        if (symbol->GetName() == name)
-            return symbol.get();
-    return fallback && !symbols_.empty() ? symbols_.front().get() : nullptr;
-}
-
-void VmSymbolList::Read(VmInput& in) {
-    ReadSection(in, [&](const std::string& line) {
-        auto symbol = std::make_unique<VmSymbol>();
-        if (!symbol->FromText(line))
-            return false;
-        Add(std::move(symbol));
-        return true;
-    });
-}
-
-void VmSymbolList::Write(VmOutput& out) const {
-    for (const auto& symbol : symbols_) {
-        out << symbol->ToText();
-        out.EndLine();
-    }
-    out.EndLine();
-}
-
 std::string VmFont::ToText() const {
     return name_ + "," + face_ + "," + Number(height_) + "," + std::to_string(flags_);
 }
@@ -214,57 +140,20 @@ bool VmFont::FromText(const std::string& line) {
     return true;
 }
 
-VmFontList::VmFontList(const VmFontList& other) {
-    *this = other;
-}
-
-VmFontList& VmFontList::operator=(const VmFontList& other) {
-    if (this == &other)
-        return *this;
-    std::vector<std::unique_ptr<VmFont>> copy;
-    for (const auto& font : other.fonts_)
-        copy.push_back(std::make_unique<VmFont>(*font));
-    fonts_ = std::move(copy);
-    return *this;
-}
-
-VmFont* VmFontList::GetItem(int index) const {
-    if (index < 0 || index >= Amount())
-        return nullptr;
-    return fonts_[static_cast<std::size_t>(index)].get();
-}
-
-VmFont* VmFontList::Add(std::unique_ptr<VmFont> font) {
-    for (auto& held : fonts_)
-        if (held->GetName() == font->GetName()) {
-            held = std::move(font);
-            return held.get();
+void VmReadSectionLines(VmInput& in, const std::function<bool(const std::string&)>& parse) {
+    std::string line;
+    while (in.peek() >= 0 && in.peek() != '[') {
+        if (in.Comment()) {
+            in.GetBuffer(line);
+            continue;
         }
-    fonts_.push_back(std::move(font));
-    return fonts_.back().get();
-}
-
-VmFont* VmFontList::Find(const std::string& name, bool fallback) const {
-    for (const auto& font : fonts_)
-        if (font->GetName() == name)
-            return font.get();
-    return fallback && !fonts_.empty() ? fonts_.front().get() : nullptr;
-}
-
-void VmFontList::Read(VmInput& in) {
-    ReadSection(in, [&](const std::string& line) {
-        auto font = std::make_unique<VmFont>();
-        if (!font->FromText(line))
-            return false;
-        Add(std::move(font));
-        return true;
-    });
-}
-
-void VmFontList::Write(VmOutput& out) const {
-    for (const auto& font : fonts_) {
-        out << font->ToText();
-        out.EndLine();
+        if (in.peek() == '[')
+            break;
+        in.GetBuffer(line);
+        line = Trimmed(line);
+        if (line.empty())
+            continue;
+        if (!parse(line))
+            in.Fail("malformed line \"" + line.substr(0, 40) + "\"");
     }
-    out.EndLine();
 }

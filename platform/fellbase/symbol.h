@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/fellbase/namedlist.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 
 // A drawing symbol: polylines in symbol units around the insertion point (x to the
 // right, y up, one unit = the symbol size).
 //
 // Text form, one symbol per line:  name,number:x y,x y,...|x y,...
 // ("|" starts a new polyline; the number is the symbol's numeric value).
-class VmSymbol {
+class TARN_API VmSymbol {
 public:
     struct Vertex {
         double x = 0;
@@ -50,34 +52,11 @@ private:
 };
 
 // The symbols of a code file, in file order; owns them.
-class VmSymbolList {
-public:
-    VmSymbolList() = default;
-    VmSymbolList(const VmSymbolList& other);
-    VmSymbolList& operator=(const VmSymbolList& other);
-
-    int Amount() const { return static_cast<int>(symbols_.size()); }
-    VmSymbol* GetItem(int index) const;
-    // Takes ownership; a symbol of the same name is replaced.
-    VmSymbol* Add(std::unique_ptr<VmSymbol> symbol);
-    void Clear() { symbols_.clear(); }
-    // The symbol of that name (exact). With fallback the first symbol answers for a
-    // missing name; null otherwise and for an empty list.
-    VmSymbol* Find(const std::string& name, bool fallback) const;
-
-    // The text section: symbol lines up to the next section ("[" at a line start) or
-    // the end; blank and comment lines are skipped. A malformed line is a format error.
-    void Read(VmInput& in);
-    // Every symbol's line, then an empty line.
-    void Write(VmOutput& out) const;
-
-private:
-    std::vector<std::unique_ptr<VmSymbol>> symbols_;
-};
+class TARN_API VmSymbolList : public VmNamedList<VmSymbol> {};
 
 // A text font of a code file. Text form, one font per line:  name,face,height,flags
 // (height is a factor on the text size; flags 1 bold, 2 italic).
-class VmFont {
+class TARN_API VmFont {
 public:
     static constexpr unsigned int FlagBold = 1;
     static constexpr unsigned int FlagItalic = 2;
@@ -102,22 +81,5 @@ private:
     unsigned int flags_ = 0;
 };
 
-// The fonts of a code file, in file order; owns them. Same rules as VmSymbolList.
-class VmFontList {
-public:
-    VmFontList() = default;
-    VmFontList(const VmFontList& other);
-    VmFontList& operator=(const VmFontList& other);
-
-    int Amount() const { return static_cast<int>(fonts_.size()); }
-    VmFont* GetItem(int index) const;
-    VmFont* Add(std::unique_ptr<VmFont> font);
-    void Clear() { fonts_.clear(); }
-    VmFont* Find(const std::string& name, bool fallback) const;
-
-    void Read(VmInput& in);
-    void Write(VmOutput& out) const;
-
-private:
-    std::vector<std::unique_ptr<VmFont>> fonts_;
-};
+// The fonts of a code file, in file order; owns them.
+class TARN_API VmFontList : public VmNamedList<VmFont> {};

@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "platform/cairn/color.h"
+#include "tarn/base/export.h"
 
 namespace owl {
 
 // A colour in the Windows form: 0x00BBGGRR, red in the low byte, no alpha. This is
 // the value the code file writes in hexadecimal.
-class TColor {
+class TARN_API TColor {
 public:
     constexpr TColor() = default;
     explicit constexpr TColor(std::uint32_t value) : value_(value & 0x00FFFFFFu) {}

@@ -5,7 +5,9 @@
 
 #include "platform/cairn/flag.h"
 #include "platform/fellbase/drawdata.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
+#include "tarn/model/codelookup.h"
 
 class RmAttribData;
 class VmInput;
@@ -17,7 +19,7 @@ class VmSymbolList;
 // pattern name read as a number) plus that name and the symbols bound to it. The
 // symbols belong to the code file's symbol list (or to the code, for split
 // symbols), never to the draw data.
-class RmDrawData : public VmDrawData {
+class TARN_API RmDrawData : public VmDrawData {
 public:
     // Colour index and sizes start at 0, not at the base library's defaults: the code
     // file reader gives rows that leave them 0 their fallbacks.
@@ -43,7 +45,9 @@ private:
 // which attributes they may carry. The code owns its three draw data records, its
 // split symbols and its chain of attribute definitions; it is linked into one code
 // list, which owns it.
-class RmCode : public tool::Flag<unsigned int, 0>, public VtLink<RmCode> {
+class TARN_API RmCode : public tool::Flag<unsigned int, 0>,
+                        public VtLink<RmCode>,
+                        public RmAttribOrder {
 public:
     static constexpr unsigned int FlagTypePoint = 0x1;
     static constexpr unsigned int FlagTypeLine = 0x2;
@@ -119,6 +123,7 @@ public:
     // The attribute definitions in file order (a singly linked chain).
     int GetAttribCount() const { return attribCount_; }
     RmAttribData* FirstAttrib() const { return firstAttrib_; }
+    const RmAttribData* FirstDefinition() const override { return firstAttrib_; }
     // Appends the definition and takes ownership.
     void Add(RmAttribData* definition);
     // The first definition with that id, or with that display name; null if none.

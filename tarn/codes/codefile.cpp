@@ -93,3 +93,18 @@ void RmCodeFile::UpdateSymbolPointers() {
         list->UpdateSymbolPointers(symbols_.get());
     system_->UpdateSymbolPointers(symbols_.get());
 }
+
+const RmAttribData* RmCodeFile::FindDefinition(const std::string& code, std::string_view id) const {
+    const RmCode* found = FindCode(FeatureList, code);
+    return found ? found->FindCode(std::string(id)) : nullptr;
+}
+
+std::string_view RmCodeFile::GetListTitle(int index) const {
+    const RmCodeList* list = GetCodeList(index);
+    return list ? std::string_view(list->GetTitle()) : std::string_view();
+}
+
+const std::string* RmCodeFile::FindCodeName(int index, const std::string& code) const {
+    const RmCode* found = ValidIndex(index) ? FindCode(index, code) : nullptr;
+    return found ? &found->GetName() : nullptr;
+}

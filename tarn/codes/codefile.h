@@ -6,7 +6,9 @@
 #include "platform/cairn/path.h"
 #include "platform/fellbase/codefile.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 #include "tarn/codes/codelist.h"
+#include "tarn/model/codelookup.h"
 
 class RmCode;
 class VmFont;
@@ -18,7 +20,7 @@ class VmSymbolList;
 // The code file: colours, fonts, symbols, the six code lists of the data fields T1
 // to T6 and the system codes, read from and written to its sectioned text form.
 // It owns every list; none is ever null.
-class RmCodeFile : public VmCodeFile {
+class TARN_API RmCodeFile : public VmCodeFile, public RmCodeLookup {
 public:
     static constexpr int CodeListCount = 6;
     // The list of the field that decides drawing (T3), which falls back to the
@@ -58,6 +60,11 @@ public:
     const VmSymbolList* GetSymbolList() const { return symbols_.get(); }
     VmFontList* GetFontList() { return fonts_.get(); }
     const VmFontList* GetFontList() const { return fonts_.get(); }
+
+    // The look-ups of the shown values of attributes and fields.
+    const RmAttribData* FindDefinition(const std::string& code, std::string_view id) const override;
+    std::string_view GetListTitle(int index) const override;
+    const std::string* FindCodeName(int index, const std::string& code) const override;
 
     // These take ownership and delete the list held so far; a null list is replaced
     // by an empty one, and an index outside 0 to 5 deletes the given list. The codes

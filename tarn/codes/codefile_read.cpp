@@ -12,7 +12,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
 #include "tarn/codes/codefile.h"
-#include "tarn/codes/scan.h"
+#include "tarn/codes/internal/scan.h"
 #include "tarn/model/attrib.h"
 
 namespace {

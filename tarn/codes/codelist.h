@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tarn/base/export.h"
 #include "tarn/codes/code.h"
 #include "tarn/frame/list.h"
 
@@ -12,7 +13,7 @@ class VmSymbolList;
 // The codes of one data field (or the system codes), in ascending code order, with
 // a one-entry lookup cache: drawing a file looks the same code up again and again.
 // The list owns its codes.
-class RmCodeList : public VtCacheList<RmCode> {
+class TARN_API RmCodeList : public VtCacheList<RmCode> {
 public:
     RmCodeList();
     // Copies the title and every code, in order.

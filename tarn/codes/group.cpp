@@ -5,7 +5,7 @@
 
 #include "platform/cairn/path.h"
 #include "platform/fellbase/stream.h"
-#include "tarn/codes/scan.h"
+#include "tarn/codes/internal/scan.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 
 class VmInput;
@@ -13,7 +14,7 @@ class Path;
 // (with its options and parameters) that applies to lines of that code. Groups come
 // from the group file, one group a line:
 //   NAME=MEMBER1,MEMBER2,...;T1;F4;Z8;D0.5;W2;H1.5
-class RmGroup : public VtLink<RmGroup> {
+class TARN_API RmGroup : public VtLink<RmGroup> {
 public:
     static constexpr int MaxMembers = 20;
 
@@ -53,7 +54,7 @@ private:
 };
 
 // The groups of a group file, in file order. The list owns its groups.
-class RmGroupList : public VtList<RmGroup> {
+class TARN_API RmGroupList : public VtList<RmGroup> {
 public:
     RmGroupList() { Init(); }
     // Reads the group file when the path exists; stays empty otherwise.

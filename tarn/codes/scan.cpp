@@ -1,4 +1,4 @@
-#include "tarn/codes/scan.h"
+#include "tarn/codes/internal/scan.h"
 
 #include "platform/cairn/convert.h"
 

@@ -1,4 +1,4 @@
-#include "tarn/files/csv.h"
+#include "tarn/files/internal/csv.h"
 
 #include <istream>
 #include <ostream>

@@ -10,6 +10,8 @@
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/settpoint.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
@@ -32,7 +34,7 @@ class Transformation;
 //
 // The file owns its settings point and the file point. A file in a file list is
 // owned by that list through the links of VtListElement<RmFile>.
-class RmFile : public VmFile, public RmNumberSource, public VtLink<RmFile> {
+class TARN_API RmFile : public VmFile, public RmNumberSource, public VtLink<RmFile> {
 public:
     // Item flags of a file.
     static constexpr unsigned int FlagOwnSettings = 0x2;   // draws with its own settings point
@@ -41,16 +43,16 @@ public:
     static constexpr unsigned int FlagSettLoaded = 0x20000;
 
     // File type codes.
-    static constexpr int TypeVector = 49;
-    static constexpr int TypeObservation = 59;
-    static constexpr int TypeRaster = 69;
-    static constexpr int TypeModel = 79;
-    static constexpr int TypeSection = 89;
-    static constexpr int TypeCross = 98;
-    static constexpr int TypeProfile = 99;
-    static constexpr int TypeSquare = 109;
-    static constexpr int TypeBore = 119;
-    static constexpr int TypeRoad = 129;
+    static constexpr int TypeVector = tarn::filetype::Vector;
+    static constexpr int TypeObservation = tarn::filetype::Observation;
+    static constexpr int TypeRaster = tarn::filetype::Raster;
+    static constexpr int TypeModel = tarn::filetype::Model;
+    static constexpr int TypeSection = tarn::filetype::Section;
+    static constexpr int TypeCross = tarn::filetype::Cross;
+    static constexpr int TypeProfile = tarn::filetype::Profile;
+    static constexpr int TypeSquare = tarn::filetype::Square;
+    static constexpr int TypeBore = tarn::filetype::Bore;
+    static constexpr int TypeRoad = tarn::filetype::Road;
 
     // The drawing mode value with which a map file draws its points as raster squares.
     static constexpr int DrawModeRaster = 8;
@@ -154,7 +156,7 @@ private:
 };
 
 // A file that holds nothing: the sentinel of the file list.
-class RmDummyFile : public RmFile {
+class TARN_API RmDummyFile : public RmFile {
 public:
     RmDummyFile() = default;
     RmDummyFile(const RmDummyFile& other) = default;

@@ -2,7 +2,7 @@
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
-#include "tarn/display/access.h"
+#include "tarn/model/access.h"
 
 // ---------------------------------------------------------------------------
 // RmVectorFile

@@ -7,6 +7,8 @@
 #include "platform/cairn/box.h"
 #include "platform/cairn/path.h"
 #include "platform/fellbase/coord.h"
+#include "tarn/base/constants.h"
+#include "tarn/base/export.h"
 #include "tarn/files/file.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
@@ -16,7 +18,7 @@
 // An operation over the points and lines of a map file, with the list each item
 // belongs to. The walks take the next item before handing over the current one, so
 // an operation may remove (and delete) the item it is given.
-class RmMapOperation : public RmOperation {
+class TARN_API RmMapOperation : public RmOperation {
 public:
     // Skip the lines' own records (their sentinel points).
     static constexpr unsigned int FlagPointsOnly = 0x1;
@@ -33,7 +35,7 @@ public:
 
 // The file with a point list and a line list: the base of map files. The file owns
 // both lists; each list has the file as parent.
-class RmVectorFile : public RmFile {
+class TARN_API RmVectorFile : public RmFile {
 public:
     explicit RmVectorFile(int type);
     RmVectorFile(const RmVectorFile& other);
@@ -101,10 +103,10 @@ protected:
 // The map file (type 49, extension "xy"): survey points, lines, text points and mark
 // points. It reads and writes all four lists as one element stream, draws them and
 // is the target into which other files draw their pictures.
-class RmMapFile : public RmVectorFile {
+class TARN_API RmMapFile : public RmVectorFile {
 public:
-    static constexpr int TypeTexts = 26;
-    static constexpr int TypeMarks = 27;
+    static constexpr int TypeTexts = tarn::element::TextList;
+    static constexpr int TypeMarks = tarn::element::MarkList;
     // Option of ClipRect and ClipLine: mark the file modified when anything went.
     static constexpr unsigned int OptionModify = 0x20000000;
 

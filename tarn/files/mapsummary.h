@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/cairn/box.h"
+#include "tarn/base/export.h"
 
 class RmMapFile;
 
 // What a map file holds, in numbers: the counts of its lists, the extent of all its
 // points and the file's own attributes.
-struct RmMapFileSummary {
+struct TARN_API RmMapFileSummary {
     unsigned int points = 0;     // of the point list
     unsigned int lines = 0;      // lines with at least one point
     unsigned int linePoints = 0; // points of all lines
@@ -21,4 +22,4 @@ struct RmMapFileSummary {
     std::vector<std::pair<std::string, std::string>> attributes; // free attributes, in order
 };
 
-RmMapFileSummary RmSummarize(const RmMapFile& file);
+TARN_API RmMapFileSummary RmSummarize(const RmMapFile& file);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/fellbase/exception.h"
-#include "tarn/files/csv.h"
+#include "tarn/files/internal/csv.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"

@@ -2,6 +2,8 @@
 
 #include <iosfwd>
 
+#include "tarn/base/export.h"
+
 class RmMapFile;
 
 // Surveyed points as delimited text (see RmCsvReader for the syntax).
@@ -22,7 +24,7 @@ class RmMapFile;
 // column named twice, "text" and "TEXT" included) throws Exception
 // "VA_ERROR_FILE_FORMAT" with the line number
 // and leaves the file as it was. Returns the number of points read.
-unsigned int RmImportPoints(std::istream& in, RmMapFile& file);
+TARN_API unsigned int RmImportPoints(std::istream& in, RmMapFile& file);
 
 // The points of the point list, then the points of every line in order, then the
 // text points (their coordinates and attributes; not their draw data), with the
@@ -31,4 +33,4 @@ unsigned int RmImportPoints(std::istream& in, RmMapFile& file);
 // line as well as its own, so RmImportPoints gives back the same points, lines,
 // fields and attributes. Coordinates are written with the fewest digits that read
 // back to the same double. Returns the number of points written.
-unsigned int RmExportPoints(const RmMapFile& file, std::ostream& out);
+TARN_API unsigned int RmExportPoints(const RmMapFile& file, std::ostream& out);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/paint.h"
+#include "platform/fellbase/transformation.h"
 
 RmLine::RmLine(char type) : RmPointList(nullptr) {
     SetType(type);

@@ -6,6 +6,7 @@
 #include "platform/fellbase/coord.h"
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/data.h"
 #include "tarn/model/point.h"
@@ -27,7 +28,7 @@ class Transformation;
 // predecessor to its successor (coordinate flag 0x10 gives the sense), and 0x1000
 // (the gap flag) says that the segment from its predecessor to it is not drawn. Every
 // point carries copies of the line's T1 to T3; T4 to T6 are the point's own.
-class RmLine : public RmPointList, public VtLink<RmLine> {
+class TARN_API RmLine : public RmPointList, public VtLink<RmLine> {
 public:
     // Field masks of the line record: the sentinel is written with all six fields,
     // the points with T4 to T6 only, and the points take T1 to T3 from the line.

@@ -1,4 +1,5 @@
 #include "tarn/lines/linelist.h"
+#include "tarn/base/constants.h"
 
 #include <memory>
 
@@ -6,12 +7,9 @@
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
-#include "tarn/display/access.h"
+#include "tarn/model/access.h"
 
 namespace {
-// Lines of terrain model files hand no arc centres to visitors, as that file's point
-// lists do not.
-constexpr int TypeTerrainFile = 79;
 constexpr unsigned int AccessPollEvery = 100;
 } // namespace
 
@@ -161,7 +159,9 @@ void RmLineList::Access(RmAccess* access) {
         if (line->HasItemFlag(VmItem::FlagHidden))
             continue;
         const VmElement* parent = line->GetParent();
-        const bool skipCentres = parent && parent->GetType() == TypeTerrainFile;
+        // Lines of terrain model files hand no arc centres to visitors, as that
+        // file's point lists do not.
+        const bool skipCentres = parent && parent->GetType() == tarn::filetype::Model;
         unsigned int handed = 0;
         for (RmPoint* p = line->First(); p != line->End();) {
             RmPoint* next = p->GetNext();

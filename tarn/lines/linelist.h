@@ -5,6 +5,8 @@
 #include "platform/cairn/box.h"
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/lines/line.h"
 #include "tarn/model/data.h"
@@ -18,9 +20,9 @@ class VmGraph;
 // The lines of a map file. The list owns its lines (and through them their points);
 // its sentinel is a bare line that is never counted or written. Lines are found by
 // their T2 (line number) and T3 (code).
-class RmLineList : public VtSortElement<RmLine> {
+class TARN_API RmLineList : public VtSortElement<RmLine> {
 public:
-    static constexpr int TypeLineList = 35;
+    static constexpr int TypeLineList = tarn::element::LineList;
     // Mask bits of SetFields beside the field bits.
     static constexpr int MaskSelectedOnly = 0x40;
     static constexpr int MaskNumbering = 0x4000;

@@ -14,6 +14,7 @@
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
 #include "tarn/model/data.h"
+#include "tarn/model/internal/pool.h"
 
 namespace {
 
@@ -587,4 +588,12 @@ bool RmAttribData::CheckAttr(int number, std::string_view text) const {
         return false;
     }
     return AttrId(text) != 0;
+}
+
+void* RmAttrib::operator new(std::size_t size) {
+    return RmPool::Allocate(size);
+}
+
+void RmAttrib::operator delete(void* pointer, std::size_t size) noexcept {
+    RmPool::Free(pointer, size);
 }

@@ -8,10 +8,10 @@
 
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
-#include "tarn/model/pool.h"
+#include "tarn/base/export.h"
 
 class RmAttribData;
-class RmCodeFile;
+class RmCodeLookup;
 class RmData;
 class VmDrawData;
 class VmPaint;
@@ -27,7 +27,7 @@ class DateTime;
 // draw data) they live inside the object, so the common short attribute costs no
 // second allocation; otherwise they live in an outside buffer of exactly that size,
 // with the draw data block in front of them when there is one.
-class RmAttrib {
+class TARN_API RmAttrib {
 public:
     // The attribute has draw data (in front of the data in the outside buffer).
     static constexpr unsigned int FlagDrawData = 0x200;
@@ -60,10 +60,8 @@ public:
     explicit RmAttrib(VmInput& in);
     ~RmAttrib();
     // From the pool of small objects: a file holds them by the million.
-    static void* operator new(std::size_t size) { return RmPool::Allocate(size); }
-    static void operator delete(void* pointer, std::size_t size) noexcept {
-        RmPool::Free(pointer, size);
-    }
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
 
     unsigned int GetFlags() const { return flags_; }
     bool HasFlag(unsigned int flag) const { return (flags_ & flag) != 0; }
@@ -101,7 +99,7 @@ public:
 
     // The shown text of the attribute (option bits above), the definition looked up
     // for the given code in the code file; true when the text is not empty.
-    bool GetAttrValue(const RmCodeFile* codeFile, const std::string& code, std::string& out,
+    bool GetAttrValue(const RmCodeLookup* codeFile, const std::string& code, std::string& out,
                       unsigned int options) const;
     // The same with the definition already found. codeFile tells whether there was a
     // code file to look in: without one an enumeration shows its stored number.
@@ -178,7 +176,7 @@ private:
 };
 
 // One entry of an enumeration: its number and its text.
-class RmString {
+class TARN_API RmString {
 public:
     RmString() = default;
     RmString(int number, std::string text)
@@ -204,7 +202,7 @@ private:
 // The definition of an attribute carried by a feature code: its id, display name
 // and either a numeric range (FlagAny) or an enumeration of allowed values. It owns
 // its entries; the code owns the chain of definitions (next is not owned).
-class RmAttribData : public VmList {
+class TARN_API RmAttribData : public VmList {
 public:
     // The value is free within [minimum, maximum].
     static constexpr unsigned int FlagAny = 1;

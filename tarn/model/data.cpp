@@ -8,6 +8,7 @@
 #include "platform/cairn/convert.h"
 #include "platform/cairn/datetime.h"
 #include "platform/fellbase/drawdata.h"
+#include "tarn/frame/owningchain.h"
 
 namespace {
 
@@ -60,11 +61,9 @@ RmData::~RmData() {
 void RmData::DeleteChain() {
     RmAttrib* attribute = attribs_;
     attribs_ = nullptr;
-    while (attribute) {
-        RmAttrib* next = attribute->next_;
-        delete attribute;
-        attribute = next;
-    }
+    // A record keeps a bare head pointer (a record per point must stay small); it
+    // shares the chain's deletion.
+    VtOwningChain<RmAttrib, &RmAttrib::next_>::DeleteChain(attribute);
 }
 
 const std::string& RmData::DateFormat() {
@@ -367,11 +366,7 @@ void RmData::SetAttributes(const RmData& source) {
             tail = copy;
         }
     } catch (...) {
-        while (head) {
-            RmAttrib* next = head->next_;
-            delete head;
-            head = next;
-        }
+        VtOwningChain<RmAttrib, &RmAttrib::next_>::DeleteChain(head);
         throw;
     }
     DeleteChain();

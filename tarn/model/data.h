@@ -7,10 +7,11 @@
 
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 #include "tarn/model/attrib.h"
 
-class RmCode;
-class RmCodeFile;
+class RmAttribOrder;
+class RmCodeLookup;
 class VmDrawData;
 namespace cairn {
 class Transformation;
@@ -27,7 +28,7 @@ class DateTime;
 //
 // Field index i (0 to 5) names the field "T1" to "T6". A field mask selects field
 // index i by bit i (63: all six).
-class RmData : public VmListItem {
+class TARN_API RmData : public VmListItem {
 public:
     static constexpr int MaskAllFields = 63;
     static constexpr int FieldCount = 6;
@@ -130,7 +131,7 @@ public:
     RmAttrib* FirstAttrib() const { return NextAttrib(nullptr); }
     RmAttrib* NextAttrib(const RmAttrib* attribute) const;
     // Orders the attributes by the code's attribute definitions.
-    void SortAttribs(const RmCode* code);
+    void SortAttribs(const RmAttribOrder* code);
     // Every attribute with an id defined in the chain starting at first, in
     // definition order; then all others in their previous order.
     void SortAttribsBy(const RmAttribData* first);
@@ -152,17 +153,17 @@ public:
     void ReadOldFields(const char* block, std::size_t size = OldFieldsSize);
 
     // Shown values through a code file (option bits of RmAttrib::GetAttrValue).
-    bool GetFieldValue(const RmCodeFile* codeFile, int index, std::string& out,
+    bool GetFieldValue(const RmCodeLookup* codeFile, int index, std::string& out,
                        unsigned int options) const;
     // The same with the code list's name and the name of the code found for the
     // field text already looked up (either may be empty or null).
     bool FormatFieldValue(int index, std::string_view listName, const std::string* codeName,
                           std::string& out, unsigned int options) const;
-    bool GetDataValue(const RmCodeFile* codeFile, const std::string& code, const std::string& id,
+    bool GetDataValue(const RmCodeLookup* codeFile, const std::string& code, const std::string& id,
                       std::string& out, unsigned int options) const;
-    double GetDataReal(const RmCodeFile* codeFile, const std::string& code,
+    double GetDataReal(const RmCodeLookup* codeFile, const std::string& code,
                        const std::string& id) const;
-    int GetDataInt(const RmCodeFile* codeFile, const std::string& code,
+    int GetDataInt(const RmCodeLookup* codeFile, const std::string& code,
                    const std::string& id) const;
 
     // The data record of a point: draw data, then the attributes, fields only when

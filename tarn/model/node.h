@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/util/sort.h"
 
@@ -14,7 +15,7 @@ class VmPaint;
 // A record that points at an existing point, so that points of point lists and
 // lines can be ordered or inspected without moving them. It does not own its point.
 // The flags are the caller's; the library stores them unchanged.
-class RmNode : public VtLink<RmNode> {
+class TARN_API RmNode : public VtLink<RmNode> {
 public:
     static constexpr unsigned int FlagLinePoint = 1;
     static constexpr unsigned int FlagLineFirst = 2;
@@ -37,7 +38,7 @@ public:
 // numbered list gives every point that gets a node the next running number (1, 2,
 // 3 ...) in its coordinate number field, which the sort falls back on. It is never
 // read or written.
-class RmNodeList : public VtSortElement<RmNode> {
+class TARN_API RmNodeList : public VtSortElement<RmNode> {
 public:
     explicit RmNodeList(bool numbered = false);
     // The nodes are copied; they point at the same points.

@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/drawdata.h"
+#include "platform/fellbase/transformation.h"
 #include "tarn/model/attrib.h"
+#include "tarn/model/internal/pool.h"
 
 static_assert(alignof(RmAZPoint) <= RmPool::Alignment, "the pool aligns to 8 bytes");
 
@@ -214,4 +215,12 @@ RmPoint::RmPoint(const VmCoord& position, std::string_view text, double size,
         draw->SetFlags(alignment);
         draw->SetColorIndex(1);
     }
+}
+
+void* RmListPoint::operator new(std::size_t size) {
+    return RmPool::Allocate(size);
+}
+
+void RmListPoint::operator delete(void* pointer, std::size_t size) noexcept {
+    RmPool::Free(pointer, size);
 }

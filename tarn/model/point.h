@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/cairn/angle.h"
 #include "platform/fellbase/coord.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/data.h"
-#include "tarn/model/pool.h"
 
 class RmAttrib;
 class RmSort;
@@ -23,11 +25,11 @@ class Transformation;
 // Every point-like element: a coordinate with its flags joined with a data record
 // (fields T1 to T6, attributes, text draw data). The point owns its data record; the
 // auxiliary pointer is a scratch link for algorithms and owns nothing.
-class RmListPoint : public VmPoint, public RmData {
+class TARN_API RmListPoint : public VmPoint, public RmData {
 public:
     // Element type codes of points.
-    static constexpr int TypeListPoint = 21;
-    static constexpr int TypeLinePoint = 22;
+    static constexpr int TypeListPoint = tarn::element::ListPoint;
+    static constexpr int TypeLinePoint = tarn::element::LinePoint;
     // Item flags.
     static constexpr unsigned int FlagMoved = 0x40000;  // already moved by an end point move
     static constexpr unsigned int FlagMarked = 0x80000; // drawn when the graph shows marked only
@@ -41,10 +43,8 @@ public:
     RmListPoint& operator=(const RmListPoint& other);
     ~RmListPoint() override;
     // From the pool of small objects: a file holds them by the million.
-    static void* operator new(std::size_t size) { return RmPool::Allocate(size); }
-    static void operator delete(void* pointer, std::size_t size) noexcept {
-        RmPool::Free(pointer, size);
-    }
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
 
     // The attribute value; for an empty "#..." id the value of the same id with "_".
     virtual std::string GetData(std::string_view id) const;
@@ -103,7 +103,7 @@ private:
 // A point seen against a reference line: A is the position along it (chainage or
 // offset along a section line), B the distance off it. The section view draws A
 // across and Z up.
-class RmAZPoint : public RmListPoint {
+class TARN_API RmAZPoint : public RmListPoint {
 public:
     explicit RmAZPoint(int type = TypeListPoint);
     RmAZPoint(const RmAZPoint& other) = default;
@@ -137,7 +137,7 @@ private:
 };
 
 // The point of point lists and lines: a point with the list links.
-class RmPoint : public RmListPoint, public VtLink<RmPoint> {
+class TARN_API RmPoint : public RmListPoint, public VtLink<RmPoint> {
 public:
     explicit RmPoint(int type = TypeListPoint);
     RmPoint(const RmPoint& other) = default;
@@ -178,7 +178,7 @@ public:
 
 // Fixed heads of point records, packed and little-endian. Version 18: type (8-bit),
 // packed flags (8-bit, coordinate flags OR item flags), record size (32-bit), X, Y, Z.
-struct RmCoordStruct4 {
+struct TARN_API RmCoordStruct4 {
     static constexpr unsigned int Size = 30;
     std::uint8_t type = 0;
     std::uint8_t flags = 0;
@@ -195,7 +195,7 @@ struct RmCoordStruct4 {
 
 // Version 23: type (16-bit), flags (16-bit: item flags & 0xFF00 | coordinate flags
 // & 0xFF), X, Y, Z.
-struct RmCoordStruct5 {
+struct TARN_API RmCoordStruct5 {
     static constexpr unsigned int Size = 28;
     std::uint16_t type = 0;
     std::uint16_t flags = 0;
@@ -208,7 +208,7 @@ struct RmCoordStruct5 {
 };
 
 // Version 28: type, item flags, coordinate flags (16-bit each), X, Y, Z.
-struct RmCoordStruct6 {
+struct TARN_API RmCoordStruct6 {
     static constexpr unsigned int Size = 30;
     std::uint16_t type = 0;
     std::uint16_t itemFlags = 0;
@@ -222,35 +222,57 @@ struct RmCoordStruct6 {
 };
 
 // The heads of A-Z point records: the coordinate head of the version, then A and B.
-struct RmAZPointStruct4 {
-    static constexpr unsigned int Size = RmCoordStruct4::Size + 16;
-    RmCoordStruct4 head;
+// A null point leaves A and B 0.
+template <class Head> struct RmAZPointHead {
+    static constexpr unsigned int Size = Head::Size + 16;
+    Head head;
     double a = 0, b = 0;
 
-    RmAZPointStruct4() = default;
-    RmAZPointStruct4(int type, unsigned int itemFlags, unsigned int size, const RmAZPoint* point);
-    void Write(VmOutput& out) const;
-    void Read(VmInput& in);
+    RmAZPointHead() = default;
+    RmAZPointHead(int type, unsigned int itemFlags, const RmAZPoint* point) requires
+        std::is_constructible_v<Head, int, unsigned int, const VmCoord*>
+        : head(type, itemFlags, point),
+          a(point ? point->GetA() : 0),
+          b(point ? point->GetB() : 0) {}
+    // The version 18 head also stores the record size.
+    RmAZPointHead(int type, unsigned int itemFlags, unsigned int size,
+                  const RmAZPoint* point) requires
+        std::is_constructible_v<Head, int, unsigned int, unsigned int, const VmCoord*>
+        : head(type, itemFlags, size, point),
+          a(point ? point->GetA() : 0),
+          b(point ? point->GetB() : 0) {}
+    void Write(VmOutput& out) const {
+        head.Write(out);
+        out.WriteDouble(a);
+        out.WriteDouble(b);
+    }
+    void Read(VmInput& in) {
+        head.Read(in);
+        a = in.ReadDouble();
+        b = in.ReadDouble();
+    }
 };
+using RmAZPointStruct4 = RmAZPointHead<RmCoordStruct4>;
+using RmAZPointStruct5 = RmAZPointHead<RmCoordStruct5>;
+using RmAZPointStruct6 = RmAZPointHead<RmCoordStruct6>;
 
-struct RmAZPointStruct5 {
-    static constexpr unsigned int Size = RmCoordStruct5::Size + 16;
-    RmCoordStruct5 head;
-    double a = 0, b = 0;
+// The fixed head of a point record in the version of the stream: RmCoordStruct4 in
+// version 18, RmCoordStruct5 in 23, RmCoordStruct6 in 28. Every record that starts
+// with a point head reads and writes it through here, so the flag packing of each
+// version is written once. (Version 13 records have a head of their own.)
+struct TARN_API RmPointHead {
+    int type = 0;
+    unsigned int itemFlags = 0; // before version 28 only its high byte is stored
+    VmCoordFlag coordFlags = 0; // before version 28 only its low byte is stored
+    double x = 0, y = 0, z = 0;
 
-    RmAZPointStruct5() = default;
-    RmAZPointStruct5(int type, unsigned int itemFlags, const RmAZPoint* point);
-    void Write(VmOutput& out) const;
-    void Read(VmInput& in);
-};
-
-struct RmAZPointStruct6 {
-    static constexpr unsigned int Size = RmCoordStruct6::Size + 16;
-    RmCoordStruct6 head;
-    double a = 0, b = 0;
-
-    RmAZPointStruct6() = default;
-    RmAZPointStruct6(int type, unsigned int itemFlags, const RmAZPoint* point);
-    void Write(VmOutput& out) const;
+    RmPointHead() = default;
+    RmPointHead(int type, unsigned int itemFlags, const VmCoord& point);
+    // Bytes of the head: 30, 28 and 30 in versions 18, 23 and 28.
+    static unsigned int Size(VmFileVersion version);
+    // recordSize is the size of the whole record, which version 18 keeps in its head.
+    void Write(VmOutput& out, unsigned int recordSize) const;
+    // Versions 18, 23 and 28; the flags come back split into item and coordinate
+    // flags whatever the version packed.
     void Read(VmInput& in);
 };

@@ -93,72 +93,71 @@ void RmCoordStruct6::Read(VmInput& in) {
     ReadXYZ(in, x, y, z);
 }
 
-RmAZPointStruct4::RmAZPointStruct4(int type, unsigned int itemFlags, unsigned int size,
-                                   const RmAZPoint* point)
-    : head(type, itemFlags, size, point), a(point ? point->GetA() : 0),
-      b(point ? point->GetB() : 0) {}
+RmPointHead::RmPointHead(int type, unsigned int itemFlags, const VmCoord& point)
+    : type(type), itemFlags(itemFlags), coordFlags(point.GetCoordFlags()), x(point.X()),
+      y(point.Y()), z(point.Z()) {}
 
-void RmAZPointStruct4::Write(VmOutput& out) const {
-    head.Write(out);
-    out.WriteDouble(a);
-    out.WriteDouble(b);
+unsigned int RmPointHead::Size(VmFileVersion version) {
+    if (version <= VmVersion18)
+        return RmCoordStruct4::Size;
+    return version == VmVersion23 ? RmCoordStruct5::Size : RmCoordStruct6::Size;
 }
 
-void RmAZPointStruct4::Read(VmInput& in) {
-    head.Read(in);
-    a = in.ReadDouble();
-    b = in.ReadDouble();
+void RmPointHead::Write(VmOutput& out, unsigned int recordSize) const {
+    VmCoord point(x, y, z);
+    point.SetCoordFlags(coordFlags);
+    const VmFileVersion version = out.Version();
+    if (version <= VmVersion18)
+        RmCoordStruct4(type, itemFlags, recordSize, &point).Write(out);
+    else if (version == VmVersion23)
+        RmCoordStruct5(type, itemFlags, &point).Write(out);
+    else
+        RmCoordStruct6(type, itemFlags, &point).Write(out);
 }
 
-RmAZPointStruct5::RmAZPointStruct5(int type, unsigned int itemFlags, const RmAZPoint* point)
-    : head(type, itemFlags, point), a(point ? point->GetA() : 0), b(point ? point->GetB() : 0) {}
-
-void RmAZPointStruct5::Write(VmOutput& out) const {
-    head.Write(out);
-    out.WriteDouble(a);
-    out.WriteDouble(b);
-}
-
-void RmAZPointStruct5::Read(VmInput& in) {
-    head.Read(in);
-    a = in.ReadDouble();
-    b = in.ReadDouble();
-}
-
-RmAZPointStruct6::RmAZPointStruct6(int type, unsigned int itemFlags, const RmAZPoint* point)
-    : head(type, itemFlags, point), a(point ? point->GetA() : 0), b(point ? point->GetB() : 0) {}
-
-void RmAZPointStruct6::Write(VmOutput& out) const {
-    head.Write(out);
-    out.WriteDouble(a);
-    out.WriteDouble(b);
-}
-
-void RmAZPointStruct6::Read(VmInput& in) {
-    head.Read(in);
-    a = in.ReadDouble();
-    b = in.ReadDouble();
+void RmPointHead::Read(VmInput& in) {
+    const VmFileVersion version = in.Version();
+    unsigned int flags = 0;
+    if (version <= VmVersion18) {
+        RmCoordStruct4 head;
+        head.Read(in);
+        // The size field is not needed: the data record says itself where it ends.
+        type = head.type;
+        flags = ReadOldFlagBits(head.flags);
+        x = head.x, y = head.y, z = head.z;
+    } else if (version == VmVersion23) {
+        RmCoordStruct5 head;
+        head.Read(in);
+        type = head.type;
+        flags = head.flags;
+        x = head.x, y = head.y, z = head.z;
+    } else {
+        RmCoordStruct6 head;
+        head.Read(in);
+        type = head.type;
+        itemFlags = head.itemFlags;
+        coordFlags = head.coordFlags;
+        x = head.x, y = head.y, z = head.z;
+        return;
+    }
+    // One flag word served both: the coordinate flags are its low byte, the item
+    // flags its high byte.
+    coordFlags = flags & 0xFFu;
+    itemFlags = flags & 0xFF00u;
 }
 
 // ---------------------------------------------------------------------------
 // RmPoint records
 
 unsigned int RmPoint::ItemSize(VmFileVersion version, int mask) const {
-    if (version <= VmVersion18)
-        return RmCoordStruct4::Size + SizeData(VmVersion18, mask);
-    if (version == VmVersion23)
-        return RmCoordStruct5::Size + SizeData(VmVersion23, mask);
-    return RmCoordStruct6::Size + SizeData(version, mask);
+    return RmPointHead::Size(version) +
+           SizeData(version <= VmVersion18 ? VmVersion18 : version, mask);
 }
 
 void RmPoint::Write(VmOutput& out, int mask) const {
     const VmFileVersion version = out.Version();
-    if (version <= VmVersion18)
-        RmCoordStruct4(GetType(), GetFlags(), ItemSize(VmVersion18, mask), this).Write(out);
-    else if (version == VmVersion23)
-        RmCoordStruct5(GetType(), GetFlags(), this).Write(out);
-    else
-        RmCoordStruct6(GetType(), GetFlags(), this).Write(out);
+    const unsigned int size = version <= VmVersion18 ? ItemSize(VmVersion18, mask) : 0;
+    RmPointHead(GetType(), GetFlags(), *this).Write(out, size);
     WriteData(out, mask);
 }
 
@@ -169,42 +168,26 @@ void RmPoint::Read(VmInput& in) {
     ClearAttributes();
     ClearDrawData();
 
-    unsigned int flags = 0;
     double x = 0, y = 0, z = 0;
     if (version == VmVersion13) {
         SetType(in.ReadUInt8());
-        flags = ReadOldFlagBits(in.ReadUInt8());
+        // One flag word serves both: the coordinate flags are its low byte, the item
+        // flags its high byte.
+        const unsigned int flags = ReadOldFlagBits(in.ReadUInt8());
+        SetCoordFlags(flags & 0xFFu);
+        SetFlags(flags & 0xFF00u);
         in.SkipBytes(kOldUnused);
         char block[kOldFieldsBlock];
         in.read(block, kOldFieldsBlock);
         ReadXYZ(in, x, y, z);
         ReadOldFields(block, kOldFieldsBlock);
-    } else if (version == VmVersion18) {
-        RmCoordStruct4 head;
-        head.Read(in);
-        // The size field is not needed: the data record says itself where it ends.
-        SetType(head.type);
-        flags = ReadOldFlagBits(head.flags);
-        x = head.x, y = head.y, z = head.z;
-    } else if (version == VmVersion23) {
-        RmCoordStruct5 head;
-        head.Read(in);
-        SetType(head.type);
-        flags = head.flags;
-        x = head.x, y = head.y, z = head.z;
     } else {
-        RmCoordStruct6 head;
+        RmPointHead head;
         head.Read(in);
         SetType(head.type);
         SetFlags(head.itemFlags);
         SetCoordFlags(head.coordFlags);
         x = head.x, y = head.y, z = head.z;
-    }
-    if (version < VmVersion28) {
-        // One flag word served both: the coordinate flags are its low byte, the item
-        // flags its high byte.
-        SetCoordFlags(flags & 0xFFu);
-        SetFlags(flags & 0xFF00u);
     }
     const VmCoordFlag coordFlags = GetCoordFlags();
     VmCoord::Set(x, y, z);

@@ -1,4 +1,5 @@
 #include "tarn/model/pointlist.h"
+#include "tarn/base/constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +12,12 @@
 #include <vector>
 
 #include "platform/cairn/convert.h"
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/codecompare.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
-#include "tarn/display/access.h"
+#include "platform/fellbase/transformation.h"
+#include "tarn/model/access.h"
 #include "tarn/model/attrib.h"
-
-namespace {
-// The parent type of the station list, whose arc centres are not visited.
-constexpr int kStationFileType = 79;
-} // namespace
 
 RmPointList::RmPointList(VmElement* parent) : VtSortElement<RmPoint>(parent, TypePointList) {
     Init(new RmPoint(RmListPoint::TypeListPoint));
@@ -494,7 +490,8 @@ int RmPointList::ClipRect(const tool::Box& box, unsigned int options) {
 void RmPointList::Access(RmAccess* access) {
     if (!access || HasItemFlag(VmItem::FlagHidden))
         return;
-    const bool skipCentres = GetParent() && GetParent()->GetType() == kStationFileType;
+    // The points of terrain model files hand no arc centres to visitors.
+    const bool skipCentres = GetParent() && GetParent()->GetType() == tarn::filetype::Model;
     unsigned int handed = 0;
     for (RmPoint* p = First(); p != End();) {
         RmPoint* next = p->GetNext();

@@ -7,6 +7,8 @@
 #include "platform/cairn/box.h"
 #include "platform/fellbase/coord.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
+#include "tarn/base/export.h"
 #include "tarn/frame/list.h"
 #include "tarn/model/point.h"
 #include "tarn/util/sort.h"
@@ -22,7 +24,7 @@ class Transformation;
 
 // What a point list's parent gives its points when the list is written: the next
 // value of a running counter (post-incremented). Files implement it.
-class RmNumberSource {
+class TARN_API RmNumberSource {
 public:
     virtual ~RmNumberSource() = default;
     virtual int NextNumber() = 0;
@@ -33,10 +35,10 @@ public:
 // them; Remove (point, false) hands one back). Its sentinel is a bare point that
 // also carries values: the last assigned fields (SetFields) and the reference
 // point of Deviation (its coordinate).
-class RmPointList : public VtSortElement<RmPoint> {
+class TARN_API RmPointList : public VtSortElement<RmPoint> {
 public:
-    static constexpr int TypePointList = 25;
-    static constexpr int TypeLine = 31;
+    static constexpr int TypePointList = tarn::element::PointList;
+    static constexpr int TypeLine = tarn::element::Line;
 
     // Options of RemoveDuplicates, SetFields and ClipRect (field bits 0 to 5 and
     // their "only when empty" bits 8 to 13 as in RmData::SetFields).
@@ -135,21 +137,21 @@ private:
 };
 
 // Turns an old "_COLOR" attribute (0x00BBGGRR) into "_RGB"; false without one.
-bool ConvertColorToRgb(RmListPoint* point);
+TARN_API bool ConvertColorToRgb(RmListPoint* point);
 
 // Moves the end point of a line from inside the circle (centre, radius) onto it,
 // along the line to its neighbour; Z follows the slope with mask bit 4. False when
 // the point was already moved, the neighbour is not outside the circle or the
 // crossing lies farther than limit.
-bool MoveEndPoint(RmPoint* point, const RmPoint* neighbour, const VmCoord& centre, double radius,
-                  double limit, unsigned int mask);
+TARN_API bool MoveEndPoint(RmPoint* point, const RmPoint* neighbour, const VmCoord& centre,
+                           double radius, double limit, unsigned int mask);
 // Moves the end point of a line along the line to its neighbour until it stands
 // distance off the line a-b on the neighbour's side; false when the point was
 // already moved, the neighbour is not farther off, no such position exists or the
 // travel exceeds limit.
-bool MoveEndPoint(RmPoint* point, const RmPoint* neighbour, const VmCoord& a, const VmCoord& b,
-                  double distance, double limit, unsigned int mask);
+TARN_API bool MoveEndPoint(RmPoint* point, const RmPoint* neighbour, const VmCoord& a,
+                           const VmCoord& b, double distance, double limit, unsigned int mask);
 // Moves the point sideways to distance off the line a-b, on the side where it lies;
 // false when it was already moved or lies on the line (or a and b coincide).
-bool MovePointAway(RmPoint* point, const VmCoord& a, const VmCoord& b, double distance,
-                   unsigned int mask = 0);
+TARN_API bool MovePointAway(RmPoint* point, const VmCoord& a, const VmCoord& b, double distance,
+                            unsigned int mask = 0);

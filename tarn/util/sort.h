@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "platform/cairn/flag.h"
+#include "tarn/base/export.h"
 
 class RmData;
 class RmListPoint;
 
 // One key of a sort text: what it compares and how.
-struct RmKey {
+struct TARN_API RmKey {
     static constexpr int FlagDescending = 0x1;
     static constexpr int FlagNumber = 0x2;   // compare as a number
     static constexpr int FlagText = 0x4;     // compare as plain text
@@ -50,7 +51,7 @@ struct RmKey {
 // "Z", "A", "B", "INDEX" or an attribute id. Spaces belong to the token.
 // Short form (no ","): one character per key, "1" to "6", "X", "Y", "Z" or "I"
 // (INDEX), any case, each optionally after a "-"; other characters make no key.
-class RmSort {
+class TARN_API RmSort {
 public:
     RmSort() = default;
     RmSort(const RmSort&) = default;
@@ -77,7 +78,7 @@ private:
 // The callback with which files hand every data record and every point to an
 // operation. FlagSkipOwn asks a file to skip its own record; other bits belong to
 // the file classes that read them.
-class RmOperation : public tool::Flag<unsigned int, 0> {
+class TARN_API RmOperation : public tool::Flag<unsigned int, 0> {
 public:
     static constexpr unsigned int FlagSkipOwn = 0x2;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/fellbase/exception.h"
-#include "tarn/files/csv.h"
+#include "tarn/files/internal/csv.h"
 
 namespace {
 

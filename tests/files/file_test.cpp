@@ -8,10 +8,10 @@
 #include "files/mapfile_fixture.h"
 #include "platform/cairn/resource.h"
 #include "platform/cairn/settings.h"
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/inidata.h"
 #include "platform/fellbase/paint.h"
+#include "platform/fellbase/transformation.h"
 
 namespace {
 

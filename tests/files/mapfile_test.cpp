@@ -8,7 +8,7 @@
 #include "files/mapfile_fixture.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
-#include "tarn/display/access.h"
+#include "tarn/model/access.h"
 
 namespace {
 

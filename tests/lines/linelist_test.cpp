@@ -7,9 +7,9 @@
 #include "line_fixture.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
-#include "tarn/display/access.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
+#include "tarn/model/access.h"
 
 using tarn::test::Describe;
 using tarn::test::MakeLine;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/cairn/datetime.h"
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
+#include "platform/fellbase/transformation.h"
 
 namespace {
 

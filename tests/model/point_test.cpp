@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
 #include "platform/fellbase/symbol.h"
+#include "platform/fellbase/transformation.h"
 #include "tarn/model/attrib.h"
 
 namespace {
@@ -547,6 +547,40 @@ TEST(Point, RecordHeads) {
     EXPECT_EQ(back.head.coordFlags, 7u);
     EXPECT_EQ(back.a, 4);
     EXPECT_EQ(back.b, 5);
+}
+
+// The codec writes each version's head and reads back what the version keeps of the
+// flags: all of them in 28, the item flags' high byte and the coordinate flags' low
+// byte before.
+TEST(Point, PointHeadCodecByVersion) {
+    VmCoord coord(1, 2, 3);
+    coord.SetCoordFlag(VmCoord::FlagArcSense);
+    const RmPointHead head(21, 0x10001000u | 0x8000u | 0x2u, coord);
+    const struct {
+        VmFileVersion version;
+        Bytes bytes;
+        unsigned int itemFlags;
+    } cases[] = {
+        {VmVersion18, Record().U8(21).U8(0xF7).U32(99).F64(1).F64(2).F64(3).bytes, 0x9000u},
+        {VmVersion23, Record().U16(21).U16(0x9017).F64(1).F64(2).F64(3).bytes, 0x9000u},
+        {VmVersion28, Record().U16(21).U16(0x9002).U16(0x17).F64(1).F64(2).F64(3).bytes, 0x9002u}};
+    for (const auto& c : cases) {
+        std::ostringstream stream;
+        VmOutput out(stream, c.version);
+        head.Write(out, 99);
+        const std::string text = stream.str();
+        EXPECT_EQ(Bytes(text.begin(), text.end()), c.bytes) << c.version;
+        EXPECT_EQ(text.size(), RmPointHead::Size(c.version)) << c.version;
+
+        std::istringstream s(text);
+        VmInput in(s, c.version);
+        RmPointHead back;
+        back.Read(in);
+        EXPECT_EQ(back.type, 21) << c.version;
+        EXPECT_EQ(back.itemFlags, c.itemFlags) << c.version;
+        EXPECT_EQ(back.coordFlags, 0x17u) << c.version;
+        EXPECT_EQ(back.z, 3) << c.version;
+    }
 }
 
 } // namespace

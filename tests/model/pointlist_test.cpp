@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/geometry.h"
 #include "platform/fellbase/paint.h"
-#include "tarn/display/access.h"
+#include "platform/fellbase/transformation.h"
+#include "tarn/model/access.h"
 #include "tarn/model/attrib.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tarn/model/pool.h"
+#include "tarn/model/internal/pool.h"
 
 #include <gtest/gtest.h>
 

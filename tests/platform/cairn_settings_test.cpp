@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cairn/input.h"
 #include "platform/cairn/resource.h"
+#include "platform/fellbase/input.h"
 
 namespace {
 

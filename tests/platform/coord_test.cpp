@@ -5,8 +5,8 @@
 
 #include "platform/cairn/angle.h"
 #include "platform/cairn/matrix.h"
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/coord.h"
+#include "platform/fellbase/transformation.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cairn/transformation.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
+#include "platform/fellbase/transformation.h"
 #include "support/hex.h"
 
 namespace {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "tarn/base/export.h"
 #include "tarn/util/sort.h"
 
 class RmCodeFile;
 
 // Puts the attributes of each data record handed to it into the order of the
 // attribute definitions of its feature code (field T3). The code file is not owned.
-class RmAttributeSort : public RmOperation {
+class TARN_API RmAttributeSort : public RmOperation {
 public:
     explicit RmAttributeSort(const RmCodeFile* codeFile, unsigned int flags = 0);
 

@@ -2,14 +2,16 @@
 
 #include "platform/cairn/angle.h"
 #include "platform/cairn/coord.h"
+#include "tarn/base/export.h"
 
 class VmCoord;
 
 namespace cairn {
 
-// A coordinate transformation applied to model data. The flag word carries the
+// A coordinate transformation applied to model data (a class of the cairn library;
+// it lives here, beside the coordinates it transforms). The flag word carries the
 // options that the model reads; the derived class does the arithmetic.
-class Transformation {
+class TARN_API Transformation {
 public:
     // Toggle the arc sense of arc centres when the transformation mirrors.
     static constexpr unsigned int FlagArcSense = 0x4;
@@ -46,7 +48,7 @@ private:
 
 // An affine plan transformation with a separate height transformation:
 //   x' = tx + a x + b y,  y' = ty + c x + d y,  z' = tz + s z.
-class AffineTransformation : public Transformation {
+class TARN_API AffineTransformation : public Transformation {
 public:
     AffineTransformation() = default;
     AffineTransformation(double tx, double ty, double a, double b, double c, double d,

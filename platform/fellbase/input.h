@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/fellbase/stream.h"
+#include "tarn/base/export.h"
 
 namespace cairn {
 
-// Line handling on top of the text input of VmInput.
-class Input {
+// Line handling on top of the text input of VmInput (a utility of the cairn
+// library; it lives here, beside the stream it reads).
+class TARN_API Input {
 public:
     // Moves to the start of the next line: the rest of the present line and its end
     // ("\n", "\r\n" or a lone "\r") are consumed, with the checks of the text

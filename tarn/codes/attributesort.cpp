@@ -1,4 +1,4 @@
-#include "tarn/util/attributesort.h"
+#include "tarn/codes/attributesort.h"
 
 #include "tarn/codes/codefile.h"
 #include "tarn/model/data.h"

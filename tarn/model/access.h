@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cairn/flag.h"
+#include "tarn/base/export.h"
 
 class RmCodeFile;
 class RmListPoint;
@@ -12,7 +13,7 @@ class VmPaint;
 // Access operation of the library hands its points to Visit; the object carries the
 // graph, the painter and the option flags of the host's tool. It owns nothing: the
 // graph, the painter and the remembered points belong to the host and its files.
-class RmAccess : public tool::Flag<unsigned int, 0> {
+class TARN_API RmAccess : public tool::Flag<unsigned int, 0> {
 public:
     static constexpr unsigned int FlagNearestXYZ = 0x1;
     static constexpr unsigned int FlagSamePoints = 0x2;

@@ -1,4 +1,4 @@
-#include "platform/cairn/input.h"
+#include "platform/fellbase/input.h"
 
 #include <string>
 

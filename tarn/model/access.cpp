@@ -1,4 +1,4 @@
-#include "tarn/display/access.h"
+#include "tarn/model/access.h"
 
 #include "tarn/model/point.h"
 

@@ -1,4 +1,4 @@
-#include "platform/cairn/transformation.h"
+#include "platform/fellbase/transformation.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "tarn/codes/attributesort.h"
 #include "tarn/codes/codefile.h"
 #include "tarn/model/attrib.h"
 #include "tarn/model/data.h"
-#include "tarn/util/attributesort.h"
 
 namespace {
 

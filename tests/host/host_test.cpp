@@ -1,0 +1,61 @@
+// A host program: it includes the public interface only and links the shared
+// library, so every call here must reach an exported symbol. A class or function
+// that hosts need and that is not exported fails this program's link.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tarn/tarn.h"
+
+namespace {
+
+std::unique_ptr<RmMapFile> SmallSite() {
+    auto file = RmMapFile::Create();
+    for (int i = 0; i < 4; ++i) {
+        auto* point =
+            new RmPoint(VmCoord(10.0 * i, 5.0 * i, 100.0 + i), RmListPoint::TypeListPoint);
+        point->SetString(tarn::field::T3, i % 2 ? "TREE" : "SPOT");
+        point->SetString(tarn::field::T4, std::to_string(i + 1));
+        file->GetPoints()->Add(point);
+    }
+    return file;
+}
+
+} // namespace
+
+TEST(Host, BuildsSavesOpensAndWalksAMapFile) {
+    auto file = SmallSite();
+    std::ostringstream csv;
+    EXPECT_EQ(RmExportPoints(*file, csv), 4u);
+
+    auto imported = RmMapFile::Create();
+    std::istringstream in(csv.str());
+    EXPECT_EQ(RmImportPoints(in, *imported), 4u);
+    const RmMapFileSummary summary = RmSummarize(*imported);
+    EXPECT_EQ(summary.points, 4u);
+    EXPECT_DOUBLE_EQ(summary.extent.maxX, 30.0);
+
+    imported->Sort("3X", 0);
+    std::string codes;
+    for (RmPoint* p = imported->FirstPoint(); p; p = imported->NextPoint(p))
+        codes += p->GetString(tarn::field::T3) + " ";
+    EXPECT_EQ(codes, "SPOT SPOT TREE TREE ");
+}
+
+TEST(Host, CatchesTheLibrarysException) {
+    const char foreign[] = "not a map file at all";
+    try {
+        RmMapFile::FromBytes(foreign, sizeof foreign - 1);
+        FAIL() << "a foreign file loaded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Key(), tarn::key::FileFormat);
+    }
+}
+
+TEST(Host, ReadsACodeFile) {
+    RmCodeFile codes(cairn::Path(TARN_SOURCE_DIR "/examples/site.cod"));
+    EXPECT_NE(codes.FindCode(RmCodeFile::FeatureList, "HDG"), nullptr);
+    EXPECT_STRNE(tarn::Version(), "");
+}
