@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/fellbase/exception.h"
-#include "tarn/files/csv.h"
+#include "tarn/files/internal/csv.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
 #include "tarn/lines/line.h"
