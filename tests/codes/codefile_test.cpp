@@ -196,7 +196,7 @@ TEST(CodeFile, CodeBlockText) {
 
 TEST(CodeFile, NumbersKeepTheirValue) {
     // Two decimals for sizes and three for factors, more where a value needs them;
-    // never an exponent.
+    // an exponent only where no fixed text gives the value back (below).
     auto code =
         ReadCode("[ABCDEF long\n      0,2,0.004,1234567.5,0.125,0,SIZE,0.0004\n\n", VmVersion23);
     std::string text = CodeText(*code);
@@ -205,6 +205,46 @@ TEST(CodeFile, NumbersKeepTheirValue) {
     // A long code that begins with "[" keeps a blank in front of it.
     EXPECT_EQ(text.rfind(" [ABCDEF long\n", 0), 0u) << text;
     EXPECT_EQ(CodeText(*ReadCode(text, VmVersion23)), text);
+}
+
+// Values that fixed notation with the writer's decimals would change (a size of
+// 1e-30 written as 0 reads back as "use the first size"; a factor of 1e-300 as 0
+// reads back as 1; a fraction in a range of whole numbers; a bound finer than the
+// range's decimals) read back to the same values, the range's decimals included.
+TEST(CodeFile, WrittenValuesReadBackTheSame) {
+    struct Values {
+        float first, second, third;
+        double factor, minimum, maximum;
+        int decimals;
+        bool operator==(const Values&) const = default;
+    };
+    auto values = [](const RmCode& code) {
+        const RmDrawData& draw = code.GetPointDrawData();
+        const RmAttribData* d = code.FindCode("H");
+        return Values{draw.GetFirstSize(),       draw.GetSecondSize(), draw.GetThirdSize(),
+                      code.GetPointSizeFactor(), d ? d->minimum : 0.0, d ? d->maximum : 0.0,
+                      d ? d->decimals : -1};
+    };
+    const char* blocks[] = {
+        "C c\n      0,1,2.5,1e-30,1e-30,0\n\n",
+        "C c\n      0,1,3e-38,1e-45,-2e-40,0,SIZE,1e-300\n\n",
+        "C c\n      0,1,1,1,1,0,SIZE,1.0000000000000002\n\n",
+        "C c\n      0,1,1,1,1,0\n      0\n      0\n      0\n      ATTR\n"
+        "      H,Height,*<5e-1<2<\n\n",
+        "C c\n      0,1,1,1,1,0\n      0\n      0\n      0\n      ATTR\n"
+        "      H,Height,*<1.25e-1<5.0<\n\n",
+        "C c\n      0,1,1,1,1,0\n      0\n      0\n      0\n      ATTR\n"
+        "      H,Height,*<1.5e-30<1.000<\n\n",
+        "C c\n      0,1,1,1,1,0\n      0\n      0\n      0\n      ATTR\n"
+        "      H,Height,*<-7e299<1e-310<\n\n",
+    };
+    for (const char* block : blocks) {
+        auto code = ReadCode(block, VmVersion28);
+        const std::string text = CodeText(*code);
+        auto back = ReadCode(text, VmVersion28);
+        EXPECT_EQ(values(*back), values(*code)) << block << "\n" << text;
+        EXPECT_EQ(CodeText(*back), text) << block;
+    }
 }
 
 TEST(CodeFile, AreaRowNumber) {
