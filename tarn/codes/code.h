@@ -10,6 +10,7 @@
 #include "tarn/model/codelookup.h"
 
 class RmAttribData;
+struct RmInheritance;
 class VmInput;
 class VmOutput;
 class VmSymbol;
@@ -120,10 +121,14 @@ public:
     const VmSymbol* GetFirstSplitSymbol() const { return splitSymbol1_.get(); }
     const VmSymbol* GetSecondSplitSymbol() const { return splitSymbol2_.get(); }
 
-    // The attribute definitions in file order (a singly linked chain).
-    int GetAttribCount() const { return attribCount_; }
-    RmAttribData* FirstAttrib() const { return firstAttrib_; }
-    const RmAttribData* FirstDefinition() const override { return firstAttrib_; }
+    // The attribute definitions in file order (a singly linked chain), those
+    // inherited from macro codes after the code's own. Inherited definitions are
+    // copied into the chain only when the code's definitions are first asked for,
+    // so these calls (and FindCode, FindName) may complete the chain: a code must
+    // not be asked from two threads at once before that.
+    int GetAttribCount() const { return Expanded().attribCount_; }
+    RmAttribData* FirstAttrib() const { return Expanded().firstAttrib_; }
+    const RmAttribData* FirstDefinition() const override { return FirstAttrib(); }
     // Appends the definition and takes ownership.
     void Add(RmAttribData* definition);
     // The first definition with that id, or with that display name; null if none.
@@ -140,6 +145,17 @@ public:
     void UpdateSymbolPointers(const VmSymbolList* symbols);
 
 private:
+    friend class RmCodeList;
+
+    // Copies what the code inherits into its chain; then the chain is whole.
+    void Expand();
+    const RmCode& Expanded() const {
+        if (inherited_)
+            const_cast<RmCode*>(this)->Expand();
+        return *this;
+    }
+    void Append(RmAttribData* definition);
+
     std::string code_;
     std::string pointSizeAttr_;
     std::string lineWidthAttr_;
@@ -153,6 +169,8 @@ private:
     int attribCount_ = 0;
     RmAttribData* firstAttrib_ = nullptr;
     RmAttribData* lastAttrib_ = nullptr;
+    // Inherited definitions not yet in the chain; null when there are none.
+    std::unique_ptr<RmInheritance> inherited_;
     std::string name_;
     std::string areaName_;
 };
