@@ -15,8 +15,11 @@
 //   changes, so a second take adds nothing;
 // - a "#" definition that came from a macro code M already processed names a code
 //   X that M expanded when it was processed; when X has not changed since, all of
-//   X's ids are M's and so already the code's, and the expansion is skipped.
+//   X's ids are M's and so already the code's, and the expansion is skipped;
+// - what a macro code X received from a macro code the code has taken already is
+//   all the code's already, and is not looked at again when the code takes X.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,23 +35,36 @@
 namespace {
 
 using Defaults = RmMacroDefinitions::Defaults;
+using Bits = std::vector<std::uint64_t>;
 
 bool IsMacroId(const std::string& id) {
     return !id.empty() && id.front() == '#';
 }
+
+// A definition and the number of its id: every id of the list is numbered, so sets
+// of ids are bits.
+struct Item {
+    const RmAttribData* definition;
+    std::size_t id;
+};
 
 // The state of one code while the list is resolved. Turns count the codes in list
 // order from 1; a code changes only in its own turn and in the turns of "#DEFAULT"
 // codes.
 struct CodeState {
     RmCode* code = nullptr;
+    std::size_t index = 0;
     bool isDefault = false;
     bool processed = false; // its own turn has passed (not for "#DEFAULT" codes)
-    int turn = 0;           // its place in the list
-    int changed = 0;        // the last turn that changed what it has
+    int turn = 0;
+    int changed = 0; // the last turn that changed what it has
+    std::vector<Item> own;
     std::vector<const Defaults*> before;
-    std::vector<const RmAttribData*> listed;
+    std::vector<const RmAttribData*> listed; // shared copies
+    std::vector<std::uint32_t> listedIds;
     std::vector<const Defaults*> after;
+    // The runs of listed that each macro code gave: the code and the end of its run.
+    std::vector<std::pair<const CodeState*, std::size_t>> runs;
 };
 
 class Resolver {
@@ -58,10 +74,17 @@ public:
         for (RmCode* code = list.First(); code != list.End(); code = code->GetNext()) {
             CodeState state;
             state.code = code;
+            state.index = states_.size();
             state.turn = ++turn;
             state.isDefault = cairn::Equal(code->GetCode(), "#DEFAULT", 0);
+            for (const RmAttribData* d = code->FirstAttrib(); d; d = d->next)
+                state.own.push_back({d, Number(d->id)});
             states_.push_back(std::move(state));
         }
+        words_ = (names_.size() + 63) / 64;
+        macros_.assign(names_.size(), nullptr);
+        looked_.assign(names_.size(), false);
+        taken_.assign(states_.size(), 0);
         for (CodeState& state : states_) {
             const std::string& text = state.code->GetCode();
             exact_.try_emplace(text, &state);
@@ -93,16 +116,37 @@ public:
     }
 
 private:
-    // The one marked copy of a definition that codes inherit.
+    // Below this many listed definitions a macro code is walked, not compared.
+    static constexpr std::size_t kSmall = 16;
+
+    struct Block {
+        std::vector<std::size_t> ids; // of the definitions, in order
+        Bits bits;
+    };
+
+    std::size_t Number(const std::string& id) {
+        auto [found, added] = numbers_.try_emplace(id, names_.size());
+        if (added)
+            names_.push_back(&found->first);
+        return found->second;
+    }
+
+    static void Set(Bits& bits, std::size_t id) { bits[id / 64] |= std::uint64_t{1} << (id % 64); }
+    static bool Has(const Bits& bits, std::size_t id) { return (bits[id / 64] >> (id % 64)) & 1u; }
+    static bool Within(const Bits& part, const Bits& whole) {
+        for (std::size_t i = 0; i < part.size(); ++i)
+            if (part[i] & ~whole[i])
+                return false;
+        return true;
+    }
+
+    // The one marked copy of a code's own definition that codes inherit.
     const RmAttribData* Shared(const RmAttribData* definition) {
-        if (owned_.count(definition))
-            return definition;
         auto [found, added] = copies_.try_emplace(definition, nullptr);
         if (added) {
             auto copy = std::make_unique<RmAttribData>(*definition);
             copy->flags |= RmAttribData::FlagMacro;
             found->second = copy.get();
-            owned_.insert(copy.get());
             shared_->definitions.push_back(std::move(copy));
         }
         return found->second;
@@ -110,13 +154,15 @@ private:
 
     // The macro code a "#" id names, as RmCodeList::FindCode with wildcards finds it:
     // the code of that text, else of the codes of its length holding "*" that
-    // accept it the one with most equal characters, the first on a tie.
-    CodeState* Lookup(const std::string& id) {
-        auto [found, added] = lookups_.try_emplace(id, nullptr);
-        if (!added)
-            return found->second;
+    // accept it the one with most equal characters, the first on a tie. The list
+    // does not change while it is resolved, so each id is looked up once.
+    CodeState* Lookup(std::size_t number) {
+        if (looked_[number])
+            return macros_[number];
+        looked_[number] = true;
+        const std::string& id = *names_[number];
         if (auto exact = exact_.find(id); exact != exact_.end())
-            return found->second = exact->second;
+            return macros_[number] = exact->second;
         auto wild = wild_.find(id.size());
         if (wild == wild_.end())
             return nullptr;
@@ -133,124 +179,179 @@ private:
             }
             if (accepted && equal > best) {
                 best = equal;
-                found->second = state;
+                macros_[number] = state;
             }
         }
-        return found->second;
+        return macros_[number];
     }
 
-    // Every definition of the code as it stands, in chain order, with whether the
-    // code's own turn walked over it (then the macros it names were expanded then).
-    template <class Visit> void ForEach(const CodeState& state, Visit visit) {
+    // Every definition of the code as it stands, in chain order: visit gets the
+    // item, whether the code's own turn walked over it (then the macros it names
+    // were expanded then) and whether it is a shared copy already. The runs of
+    // macro codes that skip names are left out (a code that has taken a macro code
+    // has every id of it).
+    template <class Skip, class Visit>
+    void ForEach(const CodeState& state, Skip skip, Visit visit) {
         const bool walked = state.processed;
-        std::unordered_set<std::string_view> ids;
         const bool blocks = !state.before.empty() || !state.after.empty();
-        for (const RmAttribData* d = state.code->FirstAttrib(); d; d = d->next) {
+        Bits seen(blocks ? words_ : 0, 0);
+        auto block = [&](const Defaults* defaults, bool walkedHere) {
+            const Block& numbers = blocks_.at(defaults);
+            for (std::size_t i = 0; i < numbers.ids.size(); ++i) {
+                if (Has(seen, numbers.ids[i]))
+                    continue;
+                Set(seen, numbers.ids[i]);
+                visit(Item{defaults->definitions[i], numbers.ids[i]}, walkedHere, true);
+            }
+        };
+        for (const Item& item : state.own) {
             if (blocks)
-                ids.insert(d->id);
-            visit(d, walked);
+                Set(seen, item.id);
+            visit(item, walked, false);
         }
-        for (const Defaults* block : state.before)
-            for (const RmAttribData* d : block->definitions)
-                if (ids.insert(d->id).second)
-                    visit(d, walked);
-        for (const RmAttribData* d : state.listed) {
-            if (blocks)
-                ids.insert(d->id);
-            visit(d, walked);
+        for (const Defaults* defaults : state.before)
+            block(defaults, walked);
+        std::size_t begin = 0;
+        for (const auto& [source, end] : state.runs) {
+            if (!skip(source)) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (blocks)
+                        Set(seen, state.listedIds[i]);
+                    visit(Item{state.listed[i], state.listedIds[i]}, walked, true);
+                }
+            }
+            begin = end;
         }
-        for (const Defaults* block : state.after)
-            for (const RmAttribData* d : block->definitions)
-                if (ids.insert(d->id).second)
-                    visit(d, false);
+        for (const Defaults* defaults : state.after)
+            block(defaults, false);
+    }
+
+    // The ids a code has as it stands, kept until the code changes.
+    const Bits& IdsOf(const CodeState& state) {
+        Cached& cached = bits_[&state];
+        if (cached.bits.empty() || cached.changed != state.changed) {
+            cached.bits.assign(words_, 0);
+            cached.changed = state.changed;
+            ForEach(
+                state, [](const CodeState*) { return false; },
+                [&](const Item& item, bool, bool) { Set(cached.bits, item.id); });
+        }
+        return cached.bits;
     }
 
     // A "#DEFAULT" code's turn: every code that does not begin with "#" receives its
     // definitions as one block.
     void HandDefaults(CodeState& source) {
-        auto block = std::make_unique<Defaults>();
-        for (const RmAttribData* d = source.code->FirstAttrib(); d; d = d->next) {
-            if (!block->ids.insert(d->id).second)
+        auto defaults = std::make_unique<Defaults>();
+        Block& numbers = blocks_[defaults.get()];
+        numbers.bits.assign(words_, 0);
+        for (const Item& item : source.own) {
+            if (Has(numbers.bits, item.id))
                 continue;
-            const RmAttribData* shared = Shared(d);
-            block->definitions.push_back(shared);
-            if (IsMacroId(d->id))
-                block->macros.push_back(shared);
+            Set(numbers.bits, item.id);
+            const RmAttribData* shared = Shared(item.definition);
+            defaults->ids.insert(shared->id);
+            defaults->definitions.push_back(shared);
+            numbers.ids.push_back(item.id);
+            if (IsMacroId(shared->id))
+                defaults->macros.push_back(shared);
         }
         for (CodeState& target : states_) {
             if (target.code->GetCode().starts_with('#'))
                 continue;
-            (target.processed ? target.after : target.before).push_back(block.get());
+            (target.processed ? target.after : target.before).push_back(defaults.get());
             target.changed = source.turn;
         }
-        shared_->defaults.push_back(std::move(block));
+        shared_->defaults.push_back(std::move(defaults));
     }
 
     // Any other code's turn: its "#" definitions are expanded, those it receives on
     // the way included.
     void Expand(CodeState& target) {
-        std::unordered_set<std::string_view> own;
-        for (const RmAttribData* d = target.code->FirstAttrib(); d; d = d->next)
-            own.insert(d->id);
-        std::unordered_set<std::string_view> ids = own; // own and listed; blocks apart
-        auto has = [&](const std::string& id) {
-            if (ids.count(id))
-                return true;
-            for (const Defaults* block : target.before)
-                if (block->ids.count(id))
-                    return true;
-            return false;
-        };
-        std::unordered_set<const CodeState*> taken;
+        // Every id the code has so far: own, in blocks and received.
+        Bits all(words_, 0);
+        for (const Item& item : target.own)
+            Set(all, item.id);
+        for (const Defaults* defaults : target.before) {
+            const Bits& bits = blocks_.at(defaults).bits;
+            for (std::size_t i = 0; i < words_; ++i)
+                all[i] |= bits[i];
+        }
+        auto taken = [&](const CodeState* state) { return taken_[state->index] == target.turn; };
         // For each listed definition: the turn of the processed code it came from,
         // 0 when its macros must be expanded here.
         std::vector<int> origins;
-        auto expand = [&](const std::string& id, int origin) {
+        auto expand = [&](std::size_t id, int origin) {
             CodeState* macro = Lookup(id);
-            if (!macro || macro == &target || taken.count(macro))
+            if (!macro || macro == &target || taken(macro))
                 return;
             if (origin > 0 && macro->changed <= origin)
                 return;
-            taken.insert(macro);
-            ForEach(*macro, [&](const RmAttribData* d, bool walked) {
-                if (has(d->id))
+            taken_[macro->index] = target.turn;
+            // A macro code whose ids are all the code's already, however many
+            // definitions it has, gives nothing.
+            if (macro->listed.size() > kSmall && Within(IdsOf(*macro), all))
+                return;
+            const std::size_t start = target.listed.size();
+            ForEach(*macro, taken, [&](const Item& item, bool walked, bool shared) {
+                if (Has(all, item.id))
                     return;
-                const RmAttribData* shared = Shared(d);
-                ids.insert(shared->id);
-                target.listed.push_back(shared);
+                Set(all, item.id);
+                target.listed.push_back(shared ? item.definition : Shared(item.definition));
+                target.listedIds.push_back(static_cast<std::uint32_t>(item.id));
                 origins.push_back(walked ? macro->turn : 0);
             });
+            if (target.listed.size() > start)
+                target.runs.emplace_back(macro, target.listed.size());
         };
 
-        for (const RmAttribData* d = target.code->FirstAttrib(); d; d = d->next)
-            if (IsMacroId(d->id))
-                expand(d->id, 0);
+        Bits own(words_, 0);
+        for (const Item& item : target.own) {
+            Set(own, item.id);
+            if (IsMacroId(item.definition->id))
+                expand(item.id, 0);
+        }
         for (std::size_t k = 0; k < target.before.size(); ++k) {
-            for (const RmAttribData* d : target.before[k]->macros) {
+            const Block& numbers = blocks_.at(target.before[k]);
+            for (std::size_t i = 0; i < numbers.ids.size(); ++i) {
+                const std::size_t id = numbers.ids[i];
+                if (!IsMacroId(*names_[id]))
+                    continue;
                 // Not in the chain when the code or an earlier block has the id.
-                bool hidden = own.count(d->id) > 0;
+                bool hidden = Has(own, id);
                 for (std::size_t j = 0; j < k && !hidden; ++j)
-                    hidden = target.before[j]->ids.count(d->id) > 0;
+                    hidden = Has(blocks_.at(target.before[j]).bits, id);
                 if (!hidden)
-                    expand(d->id, 0);
+                    expand(id, 0);
             }
         }
         for (std::size_t i = 0; i < target.listed.size(); ++i)
             if (IsMacroId(target.listed[i]->id))
-                expand(target.listed[i]->id, origins[i]);
+                expand(target.listedIds[i], origins[i]);
 
         target.processed = true;
         if (!target.listed.empty())
             target.changed = target.turn;
     }
 
+    struct Cached {
+        Bits bits;
+        int changed = 0;
+    };
+
     std::shared_ptr<RmMacroDefinitions> shared_;
     std::vector<CodeState> states_;
+    std::unordered_map<std::string, std::size_t> numbers_;
+    std::vector<const std::string*> names_;
+    std::size_t words_ = 0;
+    std::vector<CodeState*> macros_;
+    std::vector<bool> looked_;
+    std::vector<int> taken_; // the turn of the code that has taken it
     std::unordered_map<std::string_view, CodeState*> exact_;
     std::unordered_map<std::size_t, std::vector<CodeState*>> wild_;
-    std::unordered_map<std::string, CodeState*> lookups_;
     std::unordered_map<const RmAttribData*, const RmAttribData*> copies_;
-    std::unordered_set<const RmAttribData*> owned_;
+    std::unordered_map<const Defaults*, Block> blocks_;
+    std::unordered_map<const CodeState*, Cached> bits_;
 };
 
 } // namespace
