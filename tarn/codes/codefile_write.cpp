@@ -141,7 +141,12 @@ void RmCode::Write(VmOutput& out) const {
     else if (code_.starts_with('['))
         out << ' ';
     out << code_;
-    out << ' ' << GetNameString();
+    // The reader trims the name; blanks at the end of a name are kept by a ";" (an
+    // empty area name) after them, as they were read.
+    std::string name = GetNameString();
+    if (areaName_.empty() && !name.empty() && (name.back() == ' ' || name.back() == '\t'))
+        name += ';';
+    out << ' ' << name;
     out.EndLine();
 
     WriteDrawRow(out, *pointDraw_, pointDraw_->GetFlags(), pointSizeAttr_, pointSizeFactor_);

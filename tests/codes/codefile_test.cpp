@@ -247,6 +247,24 @@ TEST(CodeFile, WrittenValuesReadBackTheSame) {
     }
 }
 
+// A title that ended in CR kept one CR that the next read lost; a name with
+// blanks before its ";" lost them when written back.
+TEST(CodeFile, NamesAndTitlesReadBackTheSame) {
+    RmCodeFile file;
+    ReadText(file, "[t1] wall\r\r\n\n[t3] codes\n\n   GS a  ;\n\n   TR b;c \n\n");
+    EXPECT_EQ(file.GetCodeList(0)->GetTitle(), "wall");
+    EXPECT_EQ(file.FindCode(2, "GS")->GetName(), "a  ");
+    EXPECT_EQ(file.FindCode(2, "TR")->GetAreaName(), "c");
+    const std::string text = WriteText(file, VmVersion28);
+    RmCodeFile back;
+    ReadText(back, text);
+    EXPECT_EQ(back.GetCodeList(0)->GetTitle(), "wall");
+    EXPECT_EQ(back.FindCode(2, "GS")->GetName(), "a  ");
+    EXPECT_EQ(back.FindCode(2, "GS")->GetAreaName(), "a  ");
+    EXPECT_EQ(back.FindCode(2, "TR")->GetNameString(), "b;c");
+    EXPECT_EQ(WriteText(back, VmVersion28), text);
+}
+
 TEST(CodeFile, AreaRowNumber) {
     struct Case {
         const char* number;
