@@ -11,6 +11,7 @@
 #include "platform/cairn/flag.h"
 #include "platform/cairn/matrix.h"
 #include "platform/cairn/path.h"
+#include "platform/cairn/replacefile.h"
 #include "platform/cairn/resource.h"
 #include "platform/cairn/settings.h"
 #include "platform/fellbase/codecompare.h"

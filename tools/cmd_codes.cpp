@@ -25,7 +25,7 @@ std::string Kinds(const RmCode& code) {
     return kinds;
 }
 
-void PrintCodes(const std::string& path, bool json) {
+void PrintCodes(std::ostream& out, const std::string& path, bool json) {
     cairn::Path file(path);
     if (!file.Exists())
         throw Exception("VA_ERROR_FILE_OPEN", "no such file");
@@ -36,37 +36,41 @@ void PrintCodes(const std::string& path, bool json) {
         const RmCodeList* list = i < 6 ? codes.GetCodeList(i) : codes.GetSystemCodes();
         nlohmann::ordered_json entries = nlohmann::ordered_json::array();
         if (!json && list->Amount() > 0)
-            std::cout << "[" << names[i] << "]\n";
+            out << "[" << names[i] << "]\n";
         for (const RmCode* code = list->First(); code != list->End(); code = code->GetNext()) {
             if (json) {
                 entries.push_back({{"code", code->GetCode()},
                                    {"name", code->GetName()},
                                    {"kinds", Kinds(*code)}});
             } else {
-                std::cout << "  " << code->GetCode() << "  " << code->GetName();
+                out << "  " << code->GetCode() << "  " << code->GetName();
                 std::string kinds = Kinds(*code);
                 if (!kinds.empty())
-                    std::cout << "  (" << kinds << ")";
-                std::cout << "\n";
+                    out << "  (" << kinds << ")";
+                out << "\n";
             }
         }
         j[names[i]] = entries;
     }
     if (json)
-        std::cout << j.dump(2) << "\n";
+        out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 }
 
 } // namespace
 
+int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err) {
+    return Guard(err, options.path, [&] { PrintCodes(out, options.path, options.json); });
+}
+
 void AddCodes(CLI::App& app, int& status) {
     auto* command = app.add_subcommand("codes", "List the feature codes of a code file");
-    auto path = std::make_shared<std::string>();
-    auto json = std::make_shared<bool>(false);
-    command->add_option("CODEFILE", *path, "the code file")->required();
-    command->add_flag("--json", *json, "one JSON object of lists instead of text");
+    auto options = std::make_shared<CodesOptions>();
+    command->add_option("CODEFILE", options->path, "the code file")->required();
+    command->add_flag("--json", options->json,
+                      "one JSON object of lists instead of text; bytes that are not UTF-8\n"
+                      "(such as Latin-1) are replaced by U+FFFD, so the JSON stays valid");
     command->footer("Example: tarn codes site.cod --json");
-    command->callback(
-        [path, json, &status] { status = Guard(*path, [&] { PrintCodes(*path, *json); }); });
+    command->callback([options, &status] { status = RunCodes(*options, std::cout, std::cerr); });
 }
 
 } // namespace tarn::cli

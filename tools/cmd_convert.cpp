@@ -1,28 +1,30 @@
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "tarn/files/mapfile.h"
 #include "tools/command.h"
 
 namespace tarn::cli {
 
+int RunConvert(const ConvertOptions& options, std::ostream&, std::ostream& err) {
+    int status = Guard(err, options.out, [&] { CheckNotInput(options.in, options.out); });
+    std::unique_ptr<RmMapFile> file;
+    if (status == StatusDone)
+        status = Guard(err, options.in, [&] { file = OpenMap(options.in); });
+    if (status == StatusDone)
+        status = Guard(err, options.out, [&] { SaveMap(*file, options.out, options.write, err); });
+    return status;
+}
+
 void AddConvert(CLI::App& app, int& status) {
     auto* command = app.add_subcommand("convert", "Write a map file in another file version");
-    struct Args {
-        std::string in, out;
-        int version = 28;
-    };
-    auto args = std::make_shared<Args>();
-    command->add_option("IN", args->in, "the map file to read (versions 13, 18, 23, 28)")
+    auto options = std::make_shared<ConvertOptions>();
+    command->add_option("IN", options->in, "the map file to read (versions 13, 18, 23, 28)")
         ->required();
-    command->add_option("OUT", args->out, "the map file to write")->required();
-    AddVersionOption(*command, args->version);
+    command->add_option("OUT", options->out, "the map file to write (not IN itself)")->required();
+    AddWriteOptions(*command, options->write);
     command->footer("Example: tarn convert old.xy new.xy --version 23");
-    command->callback([args, &status] {
-        std::unique_ptr<RmMapFile> file;
-        status = Guard(args->in, [&] { file = OpenMap(args->in); });
-        if (status == 0)
-            status = Guard(args->out, [&] { file->SaveAs(args->out, args->version, Progress()); });
-    });
+    command->callback([options, &status] { status = RunConvert(*options, std::cout, std::cerr); });
 }
 
 } // namespace tarn::cli

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
@@ -6,25 +7,27 @@
 
 namespace tarn::cli {
 
+int RunExport(const ExportOptions& options, std::ostream&, std::ostream& err) {
+    int status = Guard(err, options.csv, [&] { CheckNotInput(options.in, options.csv); });
+    std::unique_ptr<RmMapFile> file;
+    if (status == StatusDone)
+        status = Guard(err, options.in, [&] { file = OpenMap(options.in); });
+    if (status == StatusDone)
+        status = Guard(err, options.csv, [&] {
+            WriteTextFile(options.csv, [&](std::ostream& csv) { RmExportPoints(*file, csv); });
+        });
+    return status;
+}
+
 void AddExport(CLI::App& app, int& status) {
     auto* command =
         app.add_subcommand("export", "Write the points of a map file as delimited text");
-    struct Args {
-        std::string in, csv;
-    };
-    auto args = std::make_shared<Args>();
-    command->add_option("IN", args->in, "the map file")->required();
-    command->add_option("CSV", args->csv, "the text file to write")->required();
+    auto options = std::make_shared<ExportOptions>();
+    command->add_option("IN", options->in, "the map file")->required();
+    command->add_option("CSV", options->csv, "the text file to write (not IN itself)")->required();
     command->footer("The point list first, then the points of every line in order.\n"
                     "Example: tarn export site.xy site.csv");
-    command->callback([args, &status] {
-        std::unique_ptr<RmMapFile> file;
-        status = Guard(args->in, [&] { file = OpenMap(args->in); });
-        if (status == 0)
-            status = Guard(args->csv, [&] {
-                WriteTextFile(args->csv, [&](std::ostream& out) { RmExportPoints(*file, out); });
-            });
-    });
+    command->callback([options, &status] { status = RunExport(*options, std::cout, std::cerr); });
 }
 
 } // namespace tarn::cli

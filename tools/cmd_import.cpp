@@ -1,52 +1,87 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
+#include "tarn/model/data.h"
 #include "tools/command.h"
 
 namespace tarn::cli {
 
+namespace {
+
+// Why a file attribute ID=VALUE cannot be set; empty when it can. The file header
+// stores free attributes only, so the fields T1 to T6 would be lost on the save, and
+// an empty value would set nothing.
+std::string AttributeProblem(const std::string& text) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return "expected ID=VALUE";
+    const std::string id = text.substr(0, eq);
+    if (RmData::IsCodeField(id))
+        return "the fields T1 to T6 are not stored in a map file's header; use another id";
+    if (eq + 1 == text.size())
+        return "the attribute has no value";
+    return {};
+}
+
+} // namespace
+
+int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
+    for (const std::string& attribute : options.attributes) {
+        const std::string problem = AttributeProblem(attribute);
+        if (!problem.empty()) {
+            Report(err, "--set " + attribute, problem);
+            return StatusUsage;
+        }
+    }
+    int status = Guard(err, options.out, [&] { CheckNotInput(options.csv, options.out); });
+    if (status != StatusDone)
+        return status;
+    RmMapFile file;
+    status = Guard(err, options.csv, [&] {
+        // A directory opens as a stream that reads nothing: it would pass for an
+        // empty file.
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.csv, ec))
+            throw Exception("VA_ERROR_FILE_OPEN", "Is a directory");
+        std::ifstream in(options.csv, std::ios::binary);
+        if (!in)
+            throw Exception("VA_ERROR_FILE_OPEN", "cannot be read");
+        RmImportPoints(in, file);
+        // A read error ends the rows as the end of the file would: the points read
+        // so far must not pass for the whole file.
+        if (in.bad())
+            throw Exception("VA_ERROR_FILE_OPEN", "read failed");
+        for (const std::string& attribute : options.attributes) {
+            const auto eq = attribute.find('=');
+            file.GetFilePoint().SetString(attribute.substr(0, eq), attribute.substr(eq + 1));
+        }
+    });
+    if (status == StatusDone)
+        status = Guard(err, options.out, [&] { SaveMap(file, options.out, options.write, err); });
+    return status;
+}
+
 void AddImport(CLI::App& app, int& status) {
     auto* command = app.add_subcommand("import", "Read surveyed points from delimited text");
-    struct Args {
-        std::string csv, out;
-        int version = 28;
-        std::vector<std::string> attributes;
-    };
-    auto args = std::make_shared<Args>();
-    command->add_option("CSV", args->csv, "the text file: a header row, then a point per row")
+    auto options = std::make_shared<ImportOptions>();
+    command->add_option("CSV", options->csv, "the text file: a header row, then a point per row")
         ->required();
-    command->add_option("OUT", args->out, "the map file to write")->required();
-    AddVersionOption(*command, args->version);
-    command->add_option("--set", args->attributes, "a file attribute ID=VALUE (may repeat)")
-        ->check([](const std::string& text) {
-            auto eq = text.find('=');
-            return eq == std::string::npos || eq == 0 ? std::string("expected ID=VALUE")
-                                                      : std::string();
-        });
+    command->add_option("OUT", options->out, "the map file to write (not CSV itself)")->required();
+    AddWriteOptions(*command, options->write);
+    command->add_option("--set", options->attributes,
+                        "a file attribute ID=VALUE (may repeat; not T1 to T6)");
     command->footer("Columns (any case): X, Y, Z, T1 to T6, line (T2), code (T3), number (T4);\n"
                     "every other column becomes a free attribute. Points with a line number go\n"
                     "into their lines.\n"
                     "Example: tarn import site.csv site.xy --set SURVEYOR=\"J. Doe\"");
-    command->callback([args, &status] {
-        RmMapFile file;
-        status = Guard(args->csv, [&] {
-            std::ifstream in(args->csv, std::ios::binary);
-            if (!in)
-                throw Exception("VA_ERROR_FILE_OPEN", "cannot be read");
-            RmImportPoints(in, file);
-            for (const std::string& attribute : args->attributes) {
-                auto eq = attribute.find('=');
-                file.GetFilePoint().SetString(attribute.substr(0, eq), attribute.substr(eq + 1));
-            }
-        });
-        if (status == 0)
-            status = Guard(args->out, [&] { file.SaveAs(args->out, args->version, Progress()); });
-    });
+    command->callback([options, &status] { status = RunImport(*options, std::cout, std::cerr); });
 }
 
 } // namespace tarn::cli

@@ -17,7 +17,7 @@ std::string Fixed(double value) {
     return buffer;
 }
 
-void PrintInfo(const std::string& path, const RmMapFile& file, bool json) {
+void PrintInfo(std::ostream& out, const std::string& path, const RmMapFile& file, bool json) {
     const RmMapFileSummary s = RmSummarize(file);
     std::string typeName;
     file.GetTypeName(typeName, false);
@@ -45,44 +45,48 @@ void PrintInfo(const std::string& path, const RmMapFile& file, bool json) {
         j["attributes"] = nlohmann::ordered_json::object();
         for (const auto& [id, value] : s.attributes)
             j["attributes"][id] = value;
-        std::cout << j.dump(2) << "\n";
+        out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return;
     }
-    std::cout << "path:        " << path << "\n"
-              << "type:        " << file.GetType() << " (" << typeName << ")\n"
-              << "version:     " << file.GetVersion() << "\n"
-              << "points:      " << s.points << "\n"
-              << "lines:       " << s.lines << "\n"
-              << "line points: " << s.linePoints << "\n"
-              << "texts:       " << s.texts << "\n"
-              << "marks:       " << s.marks << "\n";
+    out << "path:        " << path << "\n"
+        << "type:        " << file.GetType() << " (" << typeName << ")\n"
+        << "version:     " << file.GetVersion() << "\n"
+        << "points:      " << s.points << "\n"
+        << "lines:       " << s.lines << "\n"
+        << "line points: " << s.linePoints << "\n"
+        << "texts:       " << s.texts << "\n"
+        << "marks:       " << s.marks << "\n";
     if (hasExtent) {
-        std::cout << "extent:      X " << Fixed(s.extent.minX) << " .. " << Fixed(s.extent.maxX)
-                  << "\n             Y " << Fixed(s.extent.minY) << " .. " << Fixed(s.extent.maxY)
-                  << "\n";
+        out << "extent:      X " << Fixed(s.extent.minX) << " .. " << Fixed(s.extent.maxX)
+            << "\n             Y " << Fixed(s.extent.minY) << " .. " << Fixed(s.extent.maxY)
+            << "\n";
         if (hasZ)
-            std::cout << "             Z " << Fixed(s.extent.minZ) << " .. " << Fixed(s.extent.maxZ)
-                      << "\n";
+            out << "             Z " << Fixed(s.extent.minZ) << " .. " << Fixed(s.extent.maxZ)
+                << "\n";
     } else {
-        std::cout << "extent:      none\n";
+        out << "extent:      none\n";
     }
-    std::cout << "attributes:" << (s.attributes.empty() ? "  none" : "") << "\n";
+    out << "attributes:" << (s.attributes.empty() ? "  none" : "") << "\n";
     for (const auto& [id, value] : s.attributes)
-        std::cout << "  " << id << " = " << value << "\n";
+        out << "  " << id << " = " << value << "\n";
 }
 
 } // namespace
 
+int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
+    return Guard(err, options.path,
+                 [&] { PrintInfo(out, options.path, *OpenMap(options.path), options.json); });
+}
+
 void AddInfo(CLI::App& app, int& status) {
     auto* command = app.add_subcommand("info", "Show what a map file holds");
-    auto path = std::make_shared<std::string>();
-    auto json = std::make_shared<bool>(false);
-    command->add_option("FILE", *path, "the map file")->required();
-    command->add_flag("--json", *json, "one JSON object instead of text");
+    auto options = std::make_shared<InfoOptions>();
+    command->add_option("FILE", options->path, "the map file")->required();
+    command->add_flag("--json", options->json,
+                      "one JSON object instead of text; bytes of texts that are not UTF-8\n"
+                      "(such as Latin-1) are replaced by U+FFFD, so the JSON stays valid");
     command->footer("Example: tarn info site.xy --json");
-    command->callback([path, json, &status] {
-        status = Guard(*path, [&] { PrintInfo(*path, *OpenMap(*path), *json); });
-    });
+    command->callback([options, &status] { status = RunInfo(*options, std::cout, std::cerr); });
 }
 
 } // namespace tarn::cli

@@ -3,16 +3,18 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iostream>
 
 #include "platform/cairn/path.h"
+#include "platform/cairn/replacefile.h"
 #include "platform/cairn/resource.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
 #include "tarn/files/file.h"
 #include "tarn/files/mapfile.h"
+#include "tarn/files/mapsummary.h"
+#include "tarn/model/attrib.h"
 
 namespace tarn::cli {
 
@@ -22,26 +24,59 @@ const std::vector<AddCommand>& Commands() {
     return commands;
 }
 
-int Report(const std::string& path, const std::string& message) {
-    std::cerr << "tarn: " << (path.empty() ? "" : path + ": ") << message << "\n";
-    return 1;
+namespace {
+
+// Control characters of a message (from a file's bytes) as \xNN, so that a message
+// cannot move the terminal's cursor or hide its own text.
+std::string Printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
-int Report(const std::string& path, const Exception& error) {
+} // namespace
+
+int Report(std::ostream& err, const std::string& path, const std::string& message) {
+    err << "tarn: " << (path.empty() ? "" : Printable(path) + ": ") << Printable(message) << "\n";
+    return StatusFailed;
+}
+
+int Report(std::ostream& err, const std::string& path, const Exception& error) {
     std::string message = cairn::Resource::Find(error.Key());
-    if (!error.Detail().empty())
-        message += ": " + error.Detail();
-    return Report(path, message);
+    std::string detail = error.Detail();
+    // The library names the path in its details; the message names it once.
+    if (!path.empty() && detail.compare(0, path.size(), path) == 0) {
+        if (detail.size() == path.size())
+            detail.clear();
+        else if (detail.compare(path.size(), 2, ": ") == 0)
+            detail.erase(0, path.size() + 2);
+    }
+    if (!detail.empty())
+        message += ": " + detail;
+    return Report(err, path, message);
 }
 
-int Guard(const std::string& path, const std::function<void()>& work) {
+int Guard(std::ostream& err, const std::string& path, const std::function<void()>& work) {
     try {
         work();
-        return 0;
+        return StatusDone;
     } catch (const Exception& e) {
-        return Report(path, e);
+        return Report(err, path, e);
     } catch (const std::bad_alloc&) {
-        return Report(path, "out of memory");
+        return Report(err, path, "out of memory");
+    } catch (const std::exception& e) {
+        return Report(err, path, e.what());
     }
 }
 
@@ -75,48 +110,49 @@ VmControl* Progress() {
 }
 
 std::unique_ptr<RmMapFile> OpenMap(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Exception("VA_ERROR_FILE_OPEN", "cannot be read");
-    int type = 0;
-    VmFileVersion version = 0;
-    VmFile::PeekFileHeader(in, type, version);
-    if (type != RmMapFile().GetType()) {
-        std::string name;
-        RmFile::GetTypeName(static_cast<unsigned short>(type), name, true);
-        throw Exception("VA_ERROR_FILE_FORMAT", "a file of type " + std::to_string(type) +
-                                                    (name.empty() ? "" : " (" + name + ")") +
-                                                    ", not a map file");
-    }
-    in.close();
     return RmMapFile::Open(path, Progress());
 }
 
-void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    cairn::Path target(path);
-    cairn::Path temporary = target.TemporaryName();
-    try {
-        {
-            std::ofstream out(temporary.String(), std::ios::binary | std::ios::trunc);
-            if (!out)
-                throw Exception("VA_ERROR_FILE_WRITE", "cannot be created");
-            write(out);
-            out.close();
-            if (out.fail())
-                throw Exception("VA_ERROR_FILE_WRITE", "write failed");
-        }
-        if (!temporary.Rename(target))
-            throw Exception("VA_ERROR_FILE_WRITE", "cannot be replaced");
-    } catch (...) {
-        temporary.Delete();
-        throw;
-    }
+void CheckNotInput(const std::string& in, const std::string& out) {
+    if (cairn::Path(in).SameFile(cairn::Path(out)))
+        throw Exception("VA_ERROR_FILE_WRITE",
+                        "the output is the input file " + in + "; write to another file");
 }
 
-void AddVersionOption(CLI::App& command, int& version) {
-    command.add_option("--version", version, "file version to write: 18, 23 or 28")
+void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& options,
+             std::ostream& err) {
+    const std::vector<std::string> cut = RmCutIds(file, options.version);
+    if (!cut.empty()) {
+        std::string ids;
+        for (const std::string& id : cut)
+            ids +=
+                (ids.empty() ? "" : ", ") + id + " (" + id.substr(0, RmAttrib::OldIdLength) + ")";
+        const std::string what = "version " + std::to_string(options.version) + " keeps only " +
+                                 std::to_string(RmAttrib::OldIdLength) +
+                                 " characters of an attribute id: " + ids;
+        if (options.strict)
+            throw Exception("VA_ERROR_FILE_WRITE", what + "; nothing written (--strict)");
+        err << "tarn: " << Printable(path) << ": warning: " << Printable(what) << "\n";
+    }
+    file.SaveAs(path, options.version, Progress());
+}
+
+void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    cairn::ReplaceFile file{cairn::Path(path)};
+    if (!file.Open())
+        throw Exception("VA_ERROR_FILE_WRITE", file.Error());
+    write(file.Stream());
+    if (!file.Commit())
+        throw Exception("VA_ERROR_FILE_WRITE", file.Error());
+}
+
+void AddWriteOptions(CLI::App& command, WriteOptions& options) {
+    command.add_option("--version", options.version, "file version to write: 18, 23 or 28")
         ->check(CLI::IsMember({18, 23, 28}))
         ->default_val(28);
+    command.add_flag("--strict", options.strict,
+                     "refuse to write what the version cannot keep (version 18 keeps 8\n"
+                     "characters of an attribute id) instead of a warning");
 }
 
 } // namespace tarn::cli

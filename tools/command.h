@@ -15,8 +15,59 @@ class VmControl;
 
 namespace tarn::cli {
 
+// Exit statuses of the commands.
+inline constexpr int StatusDone = 0;
+inline constexpr int StatusFailed = 1; // bad input or a failed write
+inline constexpr int StatusUsage = 2;  // bad usage
+
+// Each command is a function of its options that writes its results to out and its
+// messages to err and returns the exit status; the program binds them to the
+// command line, and tests call them in process.
+struct InfoOptions {
+    std::string path;
+    bool json = false;
+};
+int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err);
+
+// What the commands that write a map file share: the version and whether a loss
+// that the version causes (ids cut to 8 characters by version 18) is an error.
+struct WriteOptions {
+    int version = 28;
+    bool strict = false;
+};
+
+struct ConvertOptions {
+    std::string in, out;
+    WriteOptions write;
+};
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+
+struct ImportOptions {
+    std::string csv, out;
+    WriteOptions write;
+    std::vector<std::string> attributes; // ID=VALUE
+};
+int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
+
+struct ExportOptions {
+    std::string in, csv;
+};
+int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
+
+struct SortOptions {
+    std::string in, out, by;
+    WriteOptions write;
+};
+int RunSort(const SortOptions& options, std::ostream& out, std::ostream& err);
+
+struct CodesOptions {
+    std::string path;
+    bool json = false;
+};
+int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
+
 // A command adds its subcommand to the application; its callback stores the exit
-// status (0 done, 1 bad input or a failed write).
+// status.
 using AddCommand = std::function<void(CLI::App& app, int& status)>;
 
 void AddInfo(CLI::App& app, int& status);
@@ -29,14 +80,14 @@ void AddCodes(CLI::App& app, int& status);
 // The commands of the program, in the order of the help text.
 const std::vector<AddCommand>& Commands();
 
-// Writes "tarn: PATH: message" to standard error (the resource text of the key and
-// the detail) and returns 1.
-int Report(const std::string& path, const Exception& error);
-int Report(const std::string& path, const std::string& message);
+// Writes "tarn: PATH: message" to err (the resource text of the key and the
+// detail, without the path again when the detail begins with it) and returns 1.
+int Report(std::ostream& err, const std::string& path, const Exception& error);
+int Report(std::ostream& err, const std::string& path, const std::string& message);
 
-// Runs the work of a command: an Exception is reported against the path and gives
-// status 1.
-int Guard(const std::string& path, const std::function<void()>& work);
+// Runs the work of a command: an Exception, or any other exception, is reported
+// against the path and gives status 1.
+int Guard(std::ostream& err, const std::string& path, const std::function<void()>& work);
 
 // Progress on standard error when it is a terminal; null otherwise.
 VmControl* Progress();
@@ -44,11 +95,20 @@ VmControl* Progress();
 // Reads a map file; a file of another type is refused with a clear message.
 std::unique_ptr<RmMapFile> OpenMap(const std::string& path);
 
+// Refuses (Exception "VA_ERROR_FILE_WRITE") an output that is the input file itself,
+// also through a link: writing it would destroy the input.
+void CheckNotInput(const std::string& in, const std::string& out);
+
+// Saves a map file in the version; ids that the version cuts are a warning on err,
+// or with strict an error before anything is written.
+void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& options,
+             std::ostream& err);
+
 // Writes a text file through a temporary file beside it, renamed over the path only
 // when everything was written.
 void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write);
 
-// A file version given on the command line: 18, 23 or 28.
-void AddVersionOption(CLI::App& command, int& version);
+// The options --version and --strict of a command that writes a map file.
+void AddWriteOptions(CLI::App& command, WriteOptions& options);
 
 } // namespace tarn::cli

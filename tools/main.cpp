@@ -1,10 +1,15 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "platform/cairn/replacefile.h"
 #include "tarn/tarn.h"
 #include "tools/command.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
+    // An interrupted save leaves no temporary file behind.
+    cairn::ReplaceFile::RemoveOnSignals();
     CLI::App app{"tarn reads, converts and reports survey data files.", "tarn"};
     app.set_version_flag("--version", std::string("tarn ") + tarn::Version());
     app.require_subcommand(1);
@@ -34,4 +39,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The commands report their own errors; this is the last guard, so that the
+    // program never ends by abort.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "tarn: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "tarn: unexpected error\n";
+    }
+    return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/cairn/coord.h"
 #include "tarn/base/export.h"
 
 namespace tool {
@@ -75,6 +76,13 @@ struct TARN_API Box {
     double CenterY() const { return (minY + maxY) / 2; }
     double Width() const { return Empty() ? 0 : maxX - minX; }
     double Height() const { return Empty() ? 0 : maxY - minY; }
+    // Extent along each axis of the mask (1 X, 2 Y, 4 Z); 0 for an axis outside the
+    // mask and for an empty one (a plan box has no Z extent).
+    Coord GetSize(unsigned int mask = 7) const {
+        auto size = [](double low, double high) { return low <= high ? high - low : 0.0; };
+        return {(mask & 1) ? size(minX, maxX) : 0.0, (mask & 2) ? size(minY, maxY) : 0.0,
+                (mask & 4) ? size(minZ, maxZ) : 0.0};
+    }
 
     bool operator==(const Box&) const = default;
 };

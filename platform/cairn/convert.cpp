@@ -431,4 +431,14 @@ std::string& CurrentDateTime(std::string& result, std::string_view format, unsig
     return result;
 }
 
+std::string Excerpt(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return std::string(text);
+    std::size_t end = limit;
+    // Back to the first byte of a character that the cut would split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
 } // namespace cairn

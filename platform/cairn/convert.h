@@ -175,4 +175,9 @@ TARN_API std::string& FormatValue(std::string& result, std::string_view format, 
 TARN_API std::string& CurrentDateTime(std::string& result, std::string_view format,
                                       unsigned int options = 0);
 
+// A piece of outside text short enough to quote in a message: the text itself when
+// it has at most limit bytes, else its first limit bytes (not cutting a UTF-8
+// character) and "...".
+TARN_API std::string Excerpt(std::string_view text, std::size_t limit = 40);
+
 } // namespace cairn

@@ -1,11 +1,9 @@
 #include "platform/cairn/path.h"
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -52,13 +50,25 @@ Path Path::RecoveryName(const std::string& directory) const {
 }
 
 Path Path::TemporaryName() const {
-    static std::atomic<unsigned> counter{0};
-    std::string base = text_ + ".tmp" + std::to_string(::getpid()) + "-";
+    // Random characters, so that no one can place a link under the name in advance;
+    // a dangling link counts as taken too. Writers of files use ReplaceFile, which
+    // also creates the file exclusively.
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
     for (;;) {
-        Path candidate(base + std::to_string(counter++));
-        if (!candidate.Exists())
-            return candidate;
+        std::string name = text_ + ".tmp";
+        for (int i = 0; i < 12; ++i)
+            name.push_back(kChars[device() % (sizeof kChars - 1)]);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(fs::path(name), ec)))
+            return Path(name);
     }
+}
+
+bool Path::SameFile(const Path& other) const {
+    std::error_code ec;
+    return !text_.empty() && !other.text_.empty() && fs::equivalent(text_, other.text_, ec) && !ec;
 }
 
 bool Path::Copy(const Path& target) const {

@@ -34,6 +34,9 @@ public:
     Path RecoveryName(const std::string& directory) const;
     // A name beside this file that no file has yet, for writing before a rename.
     Path TemporaryName() const;
+    // Whether both paths name one existing file (the same device and inode), also
+    // through links.
+    bool SameFile(const Path& other) const;
 
     bool Copy(const Path& target) const;
     bool Delete() const;

@@ -16,6 +16,7 @@ Table BuiltIn() {
         {"VA_ERROR_FILE_FORMAT", "The file is damaged or of an unknown format"},
         {"VA_ERROR_FILE_OPEN", "The file cannot be opened"},
         {"VA_ERROR_FILE_WRITE", "The file cannot be written"},
+        {"VA_ERROR_SORT", "The sort specification is not valid"},
         {"VA_TYPE_VECTOR", "Map file"},
         {"VA_TYPE_OBSERVATION", "Observation file"},
         {"VA_TYPE_RASTER", "Raster file"},

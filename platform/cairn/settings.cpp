@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cairn/convert.h"
+#include "platform/cairn/replacefile.h"
 
 namespace cairn {
 namespace {
@@ -136,24 +137,12 @@ struct Config::Store {
     bool Save() const {
         if (file.Empty())
             return true;
-        const Path temporary = file.TemporaryName();
-        {
-            std::ofstream out(temporary.String(), std::ios::binary | std::ios::trunc);
-            if (!out)
-                return false;
-            const std::string text = Text();
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-            if (!out) {
-                temporary.Delete();
-                return false;
-            }
-        }
-        if (!temporary.Rename(file)) {
-            temporary.Delete();
+        ReplaceFile replace(file);
+        if (!replace.Open())
             return false;
-        }
-        return true;
+        const std::string text = Text();
+        replace.Stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+        return replace.Commit();
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "platform/fellbase/geometry.h"
 
 namespace {
 
@@ -101,14 +104,14 @@ tool::Angle VmCoord::Direction(const VmCoord& to, const tool::Angle& reference) 
 }
 
 int VmCoord::Alignment(const VmCoord& a, const VmCoord& b, bool tolerance) const {
+    if (!tolerance)
+        return Orientation(a, b, *this);
     double cross = Cross(b.x_ - a.x_, b.y_ - a.y_, x_ - a.x_, y_ - a.y_);
-    if (tolerance) {
-        double length = std::hypot(b.x_ - a.x_, b.y_ - a.y_);
-        // The cross product is the distance from the line times its length.
-        if (length == 0 || std::fabs(cross) <= Tolerance * length)
-            return 0;
-    }
-    return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    double length = std::hypot(b.x_ - a.x_, b.y_ - a.y_);
+    // The cross product is the distance from the line times its length.
+    if (length == 0 || std::fabs(cross) <= Tolerance * length)
+        return 0;
+    return cross > 0 ? 1 : -1;
 }
 
 VmCoord& VmCoord::Move(const tool::Angle& direction, double along, double across,
@@ -168,7 +171,10 @@ double VmCoord::ArcLength(const VmCoord& from, const VmCoord& to, unsigned int m
 }
 
 VmCoord VmCoord::MiddlePoint(const VmCoord& from, const VmCoord& to, unsigned int mask) const {
-    double half = CentralAngle(from, to, mask).Get() / 2;
+    double sweep = CentralAngle(from, to, mask).Get();
+    if (sweep == 0 && (mask & OptionFullArc))
+        sweep = kTwoPi;
+    double half = sweep / 2;
     if (ArcSense())
         half = -half;
     VmCoord middle = *this;
@@ -240,7 +246,8 @@ bool VmCoord::Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& 
     double qx = b1.x_ - a1.x_, qy = b1.y_ - a1.y_;
     double t = Cross(qx, qy, sx, sy) / denom; // along a1 -> a2
     double u = Cross(qx, qy, rx, ry) / denom; // along b1 -> b2
-    double ta = Tolerance / std::hypot(rx, ry), tb = Tolerance / std::hypot(sx, sy);
+    const double tolerance = ToleranceAt(std::max(a1.Magnitude(a2), b1.Magnitude(b2)));
+    double ta = tolerance / std::hypot(rx, ry), tb = tolerance / std::hypot(sx, sy);
     bool within = t >= -ta && t <= 1 + ta && u >= -tb && u <= 1 + tb;
     if ((mask & OptionSegment) && !within)
         return false;

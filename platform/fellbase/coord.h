@@ -98,7 +98,8 @@ public:
     tool::Angle Direction(const VmCoord& to, const tool::Angle& reference = tool::Angle()) const;
     // Side of this position against the directed line a->b: +1 left of it (towards
     // growing directions), -1 right, 0 on it. With tolerance true "on it" means within
-    // Tolerance of the line, otherwise an exactly zero cross product.
+    // Tolerance of the line, otherwise on it exactly (the exact sign of the cross
+    // product, as Orientation in geometry.h).
     int Alignment(const VmCoord& a, const VmCoord& b, bool tolerance = true) const;
 
     // Moves this position: along the direction by along, and by across to its left
@@ -127,7 +128,10 @@ public:
     // sweep; with Z in the mask and Z on both ends the space length sqrt(L^2 + dz^2).
     double ArcLength(const VmCoord& from, const VmCoord& to, unsigned int mask = 3) const;
     // The point half-way along the arc, on the radius of `from`. With Z in the mask
-    // it takes the mean height of the ends (when both have Z). Bits above 7 are ignored.
+    // it takes the mean height of the ends (when both have Z). With OptionFullArc
+    // ends in the same direction from the centre (a circle's first and last point)
+    // give the point opposite them, the middle of the full circle; without it they
+    // give `from`'s position. Other bits above 7 are ignored.
     VmCoord MiddlePoint(const VmCoord& from, const VmCoord& to, unsigned int mask = 3) const;
     // Signed bulge of the arc: tan(sweep / 4), negative for an arc with shrinking
     // direction; 0 for a sweep of 0.
@@ -146,11 +150,11 @@ public:
 
     // Crossing of the line a1-a2 with the line b1-b2 in plan, stored in this
     // coordinate (number kept, arc sense cleared). Returns true when the crossing lies
-    // within both segments (ends included, with Tolerance). Without OptionSegment the
-    // crossing of the unbounded lines is delivered (X and Y flags set) whenever they
-    // are not parallel; with it only when true is returned. With Z in the mask the
-    // height is interpolated along a1-a2 (or b1-b2 when a1-a2 lacks Z). Parallel
-    // lines: false and no X, Y flags.
+    // within both segments (ends included, with ToleranceAt the inputs' magnitude). Without
+    // OptionSegment the crossing of the unbounded lines is delivered (X and Y flags set) whenever
+    // they are not parallel; with it only when true is returned. With Z in the mask the height is
+    // interpolated along a1-a2 (or b1-b2 when a1-a2 lacks Z). Parallel lines: false and no X, Y
+    // flags.
     bool Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& b1, const VmCoord& b2,
                       unsigned int mask = 3);
     // Crossing of the ray from a through b (and on past b) with the circle (centre,
@@ -158,6 +162,55 @@ public:
     // and the number stay). Returns false when the ray misses the circle.
     bool InterLineCircle(const VmCoord& a, const VmCoord& b, const VmCoord& centre, double radius,
                          unsigned int mask = 3);
+
+    // Measures and crossings of lines and arcs. The conventions (signs, options,
+    // tolerances) are set out in platform/fellbase/geometry.h under "Measures" and
+    // "Crossings".
+
+    // Options of the crossing operations, in the high bits of the mask word.
+    static constexpr unsigned int OptionSecondCrossing = 0x10; // the later of two crossings
+    static constexpr unsigned int OptionArcFirst = 0x1000000;  // InterLineArc: the arc leads
+    // MiddlePoint: ends in the same direction from the centre mean the full circle.
+    static constexpr unsigned int OptionFullArc = 0x1000000;
+
+    // The tolerance of equal positions near coordinates of the given size: Tolerance,
+    // or a few units in the last place where coordinates are so large that 1e-9 is
+    // below their resolution (survey coordinates of millions of metres).
+    static double ToleranceAt(double magnitude);
+    // The largest absolute X or Y of this position and another (the magnitude that
+    // ToleranceAt wants).
+    double Magnitude(const VmCoord& other) const;
+
+    // Distance from the origin over the masked axes.
+    double Length(unsigned int mask = 3) const;
+    // This coordinate is the centre. Signed plan area of the sector from the centre
+    // over the arc from `from` to `to`: half the squared radius (centre to from) times
+    // the sweep, positive for an arc of growing direction (arc sense clear), negative
+    // for one of shrinking direction. 0 for a sweep of 0.
+    double SectorArea(const VmCoord& from, const VmCoord& to, unsigned int mask = 3) const;
+    // The centre of gravity of that sector, in plan (X and Y flags, no Z): on the
+    // bisector of the sweep, 2 r sin(a) / (3 a) from the centre for the half sweep a
+    // (2 r / 3 for a sweep of 0).
+    VmCoord SectorCenter(const VmCoord& from, const VmCoord& to, unsigned int mask = 3) const;
+
+    // Crossing of the lines a1-a2 and b1-b2 in plan, stored here: Intersection with
+    // the same mask (OptionSegment for bounded segments).
+    bool InterLineLine(const VmCoord& a1, const VmCoord& a2, const VmCoord& b1, const VmCoord& b2,
+                       unsigned int mask = 3);
+    // Crossing of the line a1-a2 with the arc from `from` around `centre` to `to`
+    // (centre's arc sense; radius centre to from), stored here. With OptionSegment
+    // only crossings inside the segment and the arc's sector count, otherwise the
+    // whole line and the full circle. Of the (up to) two crossings the first along
+    // the leading piece is taken, with OptionSecondCrossing the second; the leading
+    // piece is the segment, with OptionArcFirst the arc. False when there is no such
+    // crossing (this coordinate then has no X and Y flags).
+    bool InterLineArc(const VmCoord& a1, const VmCoord& a2, const VmCoord& from,
+                      const VmCoord& centre, const VmCoord& to, unsigned int mask = 3);
+    // Crossing of two arcs (or circles without OptionSegment), ordered along the first
+    // arc from its start in its sense; otherwise as InterLineArc.
+    bool InterArcArc(const VmCoord& from1, const VmCoord& centre1, const VmCoord& to1,
+                     const VmCoord& from2, const VmCoord& centre2, const VmCoord& to2,
+                     unsigned int mask = 3);
 
 private:
     VmCoordFlag flags_ = 0;

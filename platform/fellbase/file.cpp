@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/cairn/replacefile.h"
 #include "platform/fellbase/exception.h"
 
 namespace {
@@ -54,28 +55,16 @@ void VmFile::Save(VmControl* control, VmFileVersion version) {
                         "file version " + std::to_string(version) + " cannot be written");
     if (path_.Empty())
         throw Exception("VA_ERROR_FILE_WRITE", "the file has no path");
-    cairn::Path temporary = path_.TemporaryName();
-    try {
-        {
-            std::ofstream stream(temporary.String(), std::ios::binary | std::ios::trunc);
-            if (!stream)
-                throw Exception("VA_ERROR_FILE_WRITE", temporary.String() + ": cannot be created");
-            VmOutput out(stream, version, 64 * 1024);
-            Write(out, control);
-            out.Flush();
-            stream.flush();
-            if (!stream)
-                throw Exception("VA_ERROR_FILE_WRITE", temporary.String() + ": write failed");
-            stream.close();
-            if (stream.fail())
-                throw Exception("VA_ERROR_FILE_WRITE", temporary.String() + ": write failed");
-        }
-        if (!temporary.Rename(path_))
-            throw Exception("VA_ERROR_FILE_WRITE", path_.String() + ": cannot be replaced");
-    } catch (...) {
-        temporary.Delete();
-        throw;
+    cairn::ReplaceFile file(path_);
+    if (!file.Open())
+        throw Exception("VA_ERROR_FILE_WRITE", path_.String() + ": " + file.Error());
+    {
+        VmOutput out(file.Stream(), version, 64 * 1024);
+        Write(out, control);
+        out.Flush();
     }
+    if (!file.Commit())
+        throw Exception("VA_ERROR_FILE_WRITE", path_.String() + ": " + file.Error());
     version_ = version;
     modified_ = false;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "platform/fellbase/exception.h"
 
@@ -59,10 +60,39 @@ void VmInput::FailLine(const std::string& what, int line) {
                     what + " in line " + std::to_string(line > 0 ? line : line_));
 }
 
+void VmInput::ReadFailed(const std::system_error& error) const {
+    throw Exception("VA_ERROR_FILE_OPEN", "read failed at byte offset " + std::to_string(tellg()) +
+                                              ": " + error.code().message());
+}
+
+int VmInput::BufGetc() {
+    try {
+        return buf_->sgetc();
+    } catch (const std::system_error& e) {
+        ReadFailed(e);
+    }
+}
+
+int VmInput::BufBumpc() {
+    try {
+        return buf_->sbumpc();
+    } catch (const std::system_error& e) {
+        ReadFailed(e);
+    }
+}
+
+std::streamsize VmInput::BufGetn(char* buffer, std::streamsize count) {
+    try {
+        return buf_->sgetn(buffer, count);
+    } catch (const std::system_error& e) {
+        ReadFailed(e);
+    }
+}
+
 int VmInput::PeekSlow() {
     if (!buf_)
         return -1;
-    int c = buf_->sgetc();
+    int c = BufGetc();
     return c == kEof ? -1 : c & 0xFF;
 }
 
@@ -73,7 +103,7 @@ int VmInput::get() {
             return -1;
         c = static_cast<unsigned char>(*cur_++);
     } else {
-        c = buf_->sbumpc();
+        c = BufBumpc();
         if (c == kEof)
             return -1;
         ++pos_;
@@ -110,7 +140,7 @@ void VmInput::ReadSlow(char* buffer, std::streamsize count) {
             std::memcpy(buffer, cur_, static_cast<std::size_t>(got));
         cur_ += got;
     } else {
-        got = buf_->sgetn(buffer, count);
+        got = BufGetn(buffer, count);
         pos_ += got;
     }
     if (got != count)
@@ -121,7 +151,7 @@ void VmInput::ReadSlow(char* buffer, std::streamsize count) {
 
 std::uint64_t VmInput::ReadSmallSlow(int count) {
     if (count == 1) {
-        int c = buf_ ? buf_->sbumpc() : kEof;
+        int c = buf_ ? BufBumpc() : kEof;
         if (c == kEof)
             Fail("unexpected end of data");
         ++pos_;
@@ -189,7 +219,7 @@ std::string_view VmInput::ReadBinaryViewSlow(std::size_t maxLength) {
     }
     view_.clear();
     for (;;) {
-        int c = buf_->sbumpc();
+        int c = BufBumpc();
         if (c == kEof)
             throw Exception("VA_ERROR_FILE_FORMAT",
                             "string without its zero byte at byte offset " + std::to_string(start));
@@ -272,8 +302,8 @@ bool VmInput::Comment() {
         return false;
     if (!buf_)
         return end_ - cur_ >= 2 && cur_[1] == '/';
-    buf_->sbumpc();
-    bool comment = buf_->sgetc() == '/';
+    BufBumpc();
+    bool comment = BufGetc() == '/';
     buf_->sungetc();
     return comment;
 }

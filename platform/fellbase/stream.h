@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "tarn/base/constants.h"
@@ -148,6 +149,12 @@ public:
 private:
     static constexpr std::ptrdiff_t kShortString = 24;
 
+    // The stream buffer's reads; a read error of the stream (std::system_error, of
+    // which std::ios_base::failure is one) becomes Exception "VA_ERROR_FILE_OPEN".
+    int BufGetc();
+    int BufBumpc();
+    std::streamsize BufGetn(char* buffer, std::streamsize count);
+    [[noreturn]] void ReadFailed(const std::system_error& error) const;
     int PeekSlow();
     // get() for the text operations: a zero byte or an overlong line is an error.
     int GetText();

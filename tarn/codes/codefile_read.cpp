@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/cairn/convert.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
 #include "tarn/codes/codefile.h"
@@ -30,7 +31,7 @@ long long ToInt(VmInput& in, int line, std::string_view text, long long low, lon
                 const char* what) {
     auto value = RmScan::Int(text, low, high);
     if (!value)
-        in.FailLine(std::string(what) + " \"" + std::string(RmScan::Trim(text)) +
+        in.FailLine(std::string(what) + " \"" + cairn::Excerpt(RmScan::Trim(text)) +
                         "\" is not a number in range",
                     line);
     return *value;
@@ -39,7 +40,7 @@ long long ToInt(VmInput& in, int line, std::string_view text, long long low, lon
 double ToReal(VmInput& in, int line, std::string_view text, double limit, const char* what) {
     auto value = RmScan::Real(text, limit);
     if (!value)
-        in.FailLine(std::string(what) + " \"" + std::string(RmScan::Trim(text)) +
+        in.FailLine(std::string(what) + " \"" + cairn::Excerpt(RmScan::Trim(text)) +
                         "\" is not a number in range",
                     line);
     return *value;

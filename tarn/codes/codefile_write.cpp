@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/cairn/replacefile.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
 #include "platform/owl/color.h"
@@ -205,27 +206,15 @@ void RmCodeFile::Write(VmFileVersion version) const {
         throw Exception("VA_ERROR_FILE_WRITE", "the code file has no name");
     // Written beside the file and renamed over it only when complete, so a failed
     // write never destroys the code file that was there.
-    cairn::Path temporary = name_.TemporaryName();
+    cairn::ReplaceFile file(name_);
+    if (!file.Open())
+        throw Exception("VA_ERROR_FILE_WRITE", name_.String() + ": " + file.Error());
     {
-        std::ofstream file(temporary.String(), std::ios::binary | std::ios::trunc);
-        if (!file)
-            throw Exception("VA_ERROR_FILE_WRITE", name_.String());
-        try {
-            VmOutput out(file, version);
-            Write(out);
-            file.flush();
-            if (!file)
-                throw Exception("VA_ERROR_FILE_WRITE", name_.String());
-        } catch (...) {
-            file.close();
-            temporary.Delete();
-            throw;
-        }
+        VmOutput out(file.Stream(), version);
+        Write(out);
     }
-    if (!temporary.Rename(name_)) {
-        temporary.Delete();
-        throw Exception("VA_ERROR_FILE_WRITE", name_.String());
-    }
+    if (!file.Commit())
+        throw Exception("VA_ERROR_FILE_WRITE", name_.String() + ": " + file.Error());
     SetModified(false);
 }
 

@@ -28,6 +28,8 @@ RmCsvReader::RmCsvReader(std::istream& in) : in_(in), buffer_(kChunk) {
             break;
         }
     }
+    if (line_number_ == 0)
+        throw Exception("VA_ERROR_FILE_FORMAT", "empty file");
     if (!found)
         Fail("no header row");
     int commas = 0, semicolons = 0, tabs = 0;

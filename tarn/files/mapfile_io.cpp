@@ -1,7 +1,14 @@
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <istream>
 #include <memory>
 #include <string>
 
+#include "platform/cairn/internal/fdbuffer.h"
 #include "platform/fellbase/exception.h"
 #include "tarn/files/mapfile.h"
 
@@ -64,31 +71,104 @@ void RmMapFile::Read(VmInput& in, VmControl* control) {
     Invalidate();
 }
 
+namespace {
+
+// A whole file ends with the map file: bytes after its end are most likely a second
+// file appended to the first, and loading only the first would hide that.
+void CheckEnd(VmInput& in) {
+    if (!in.AtEnd())
+        in.Fail("data after the end of the map file");
+}
+
+// The signature and type of a file that is not a map file, named before the reader
+// reports the first field it cannot take.
+void CheckType(const char* header, std::size_t size) {
+    if (size < 6 || std::memcmp(header, "VMF", 4) != 0)
+        return;
+    const int type = static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5])
+                                                                 << 8;
+    if (type == RmFile::TypeVector)
+        return;
+    std::string name;
+    RmFile::GetTypeName(static_cast<unsigned short>(type), name, true);
+    throw Exception("VA_ERROR_FILE_FORMAT", "a file of type " + std::to_string(type) +
+                                                (name.empty() ? "" : " (" + name + ")") +
+                                                ", not a map file, at byte offset 4");
+}
+
+// Closes the descriptor when the reading is done, also when it throws.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
+} // namespace
+
 std::unique_ptr<RmMapFile> RmMapFile::FromBytes(const char* data, std::size_t size,
                                                 VmControl* control) {
+    CheckType(data, size);
     VmInput in(data, size);
     auto file = std::make_unique<RmMapFile>();
     file->Read(in, control);
+    CheckEnd(in);
     file->SetModified(false);
     return file;
 }
 
 std::unique_ptr<RmMapFile> RmMapFile::Open(const cairn::Path& path, VmControl* control) {
-    std::ifstream stream(path.String(), std::ios::binary | std::ios::ate);
-    if (!stream)
-        throw Exception("VA_ERROR_FILE_OPEN", path.String());
-    std::streamoff size = stream.tellg();
-    if (size < 0)
-        throw Exception("VA_ERROR_FILE_OPEN", path.String());
-    // Not a vector: zeroing the bytes first would cost as much again as reading them.
-    const auto count = static_cast<std::size_t>(size);
-    std::unique_ptr<char[]> bytes(new char[count ? count : 1]);
-    stream.seekg(0);
-    if (!stream.read(bytes.get(), size))
-        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": read failed");
+    // Opened once and read from the front to the end: a pipe or a FIFO (a path such
+    // as /dev/fd/63) can be read only so.
+    Descriptor input{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st;
+    if (input.fd < 0 || ::fstat(input.fd, &st) != 0)
+        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": " + ErrorText(errno));
+    if (S_ISDIR(st.st_mode))
+        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": " + ErrorText(EISDIR));
     std::unique_ptr<RmMapFile> file;
     try {
-        file = FromBytes(bytes.get(), count, control);
+        if (S_ISREG(st.st_mode)) {
+            // The whole file into memory, the fast way to read it. Not a vector:
+            // zeroing the bytes first would cost as much again as reading them. The
+            // size is a hint only; the file is read to its end.
+            std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+            std::size_t size = 0;
+            std::unique_ptr<char[]> bytes(new char[capacity]);
+            for (;;) {
+                if (size == capacity) {
+                    std::unique_ptr<char[]> larger(new char[capacity * 2]);
+                    std::memcpy(larger.get(), bytes.get(), size);
+                    bytes = std::move(larger);
+                    capacity *= 2;
+                }
+                const ssize_t got = ::read(input.fd, bytes.get() + size, capacity - size);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    throw Exception("VA_ERROR_FILE_OPEN", "read failed: " + ErrorText(errno));
+                if (got == 0)
+                    break;
+                size += static_cast<std::size_t>(got);
+            }
+            file = FromBytes(bytes.get(), size, control);
+        } else {
+            // A pipe, FIFO or device: read as a stream, so that memory grows only
+            // with what the reader accepts and endless input ends at its first
+            // byte that does not fit.
+            cairn::FdBuffer buffer(input.fd, cairn::FdBuffer::Read);
+            std::istream stream(&buffer);
+            VmInput in(stream);
+            file = std::make_unique<RmMapFile>();
+            file->Read(in, control);
+            CheckEnd(in);
+            file->SetModified(false);
+        }
     } catch (const Exception& e) {
         throw Exception(e.Key(), path.String() + ": " + e.Detail());
     }

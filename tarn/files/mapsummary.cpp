@@ -1,5 +1,8 @@
 #include "tarn/files/mapsummary.h"
 
+#include <set>
+#include <string_view>
+
 #include "tarn/files/mapfile.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
@@ -19,7 +22,36 @@ void Expand(tool::Box& box, const RmPointList& list) {
         }
     }
 }
+void CollectCut(std::set<std::string, std::less<>>& ids, const RmData& data) {
+    for (const RmAttrib* a = data.AttribChain(); a; a = a->GetNext()) {
+        const std::string_view id = a->IdView();
+        if (id.size() > RmAttrib::OldIdLength && ids.find(id) == ids.end())
+            ids.emplace(id);
+    }
+}
+
+void CollectCut(std::set<std::string, std::less<>>& ids, const RmPointList& list) {
+    for (const RmPoint* p = list.First(); p != list.End(); p = p->GetNext())
+        CollectCut(ids, *p);
+}
+
 } // namespace
+
+std::vector<std::string> RmCutIds(const RmMapFile& file, VmFileVersion version) {
+    if (version > VmVersion18)
+        return {};
+    std::set<std::string, std::less<>> ids;
+    CollectCut(ids, file.GetFilePoint());
+    CollectCut(ids, *file.GetPoints());
+    const RmLineList& lines = *file.GetLines();
+    for (const RmLine* line = lines.First(); line != lines.End(); line = line->GetNext()) {
+        CollectCut(ids, *line->End());
+        CollectCut(ids, *line);
+    }
+    CollectCut(ids, *file.GetTexts());
+    CollectCut(ids, *file.GetMarks());
+    return {ids.begin(), ids.end()};
+}
 
 RmMapFileSummary RmSummarize(const RmMapFile& file) {
     RmMapFileSummary s;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cairn/box.h"
+#include "platform/fellbase/stream.h"
 #include "tarn/base/export.h"
 
 class RmMapFile;
@@ -23,3 +24,10 @@ struct TARN_API RmMapFileSummary {
 };
 
 TARN_API RmMapFileSummary RmSummarize(const RmMapFile& file);
+
+// The attribute ids of the file (of its own record and of every point, line and
+// text) that the version stores only in part, sorted, each once: version 18 keeps
+// the first RmAttrib::OldIdLength characters, so "LongName1" and "LongName2" of one
+// record would read back as one attribute "LongName". Empty for the versions that
+// keep every id. A host asks before saving to warn of the loss or to refuse it.
+TARN_API std::vector<std::string> RmCutIds(const RmMapFile& file, VmFileVersion version);

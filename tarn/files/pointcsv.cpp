@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/cairn/convert.h"
 #include "platform/fellbase/exception.h"
 #include "tarn/files/internal/csv.h"
 #include "tarn/files/mapfile.h"
@@ -64,7 +65,8 @@ std::vector<Column> Columns(const RmCsvReader& reader) {
                               : (c.kind == Column::Attribute ? "a:" + c.id : name);
         if (!seen.emplace(key, static_cast<int>(columns.size())).second)
             throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(reader.LineNumber()) +
-                                                        ": column \"" + raw + "\" is named twice");
+                                                        ": column \"" + cairn::Excerpt(raw) +
+                                                        "\" is named twice");
         columns.push_back(std::move(c));
     }
     return columns;
@@ -146,8 +148,9 @@ unsigned int RmImportPoints(std::istream& in, RmMapFile& file) {
             case Column::Z:
                 if (!ParseReal(cell, value))
                     throw Exception("VA_ERROR_FILE_FORMAT",
-                                    "line " + std::to_string(reader.LineNumber()) + ": \"" + cell +
-                                        "\" in column " + reader.Header()[i] + " is not a number");
+                                    "line " + std::to_string(reader.LineNumber()) + ": \"" +
+                                        cairn::Excerpt(cell) + "\" in column " +
+                                        cairn::Excerpt(reader.Header()[i]) + " is not a number");
                 if (c.kind == Column::X)
                     point->SetX(value);
                 else if (c.kind == Column::Y)

@@ -114,6 +114,45 @@ public:
     // points and outside the line's extent, whatever the tolerance.
     bool Inside(const VmCoord& at, double tolerance) const;
 
+    // Measures of the line as the boundary of an area: its pieces with arcs at centre
+    // points, and a closing piece from the last point to the first unless the line is
+    // closed. Areas are positive when the boundary runs from +X towards +Y; a centre
+    // flag on the first or last point means nothing. None of them changes the line.
+    static constexpr unsigned int OptionSignedArea = 1;
+    static constexpr unsigned int OptionChords = 2; // arcs replaced by their chords
+    double CalcArea(unsigned int options) const;
+    // Centroid of the enclosed area, arcs included; a boundary that crosses itself is
+    // cut into its loops, and their centroids are weighted by their absolute areas.
+    // No X and Y when the area is 0. With any of the mask bits 1, 2, 4 its Z is the
+    // mean Z of the points that are not centres.
+    VmCoord WeightCenter(unsigned int mask) const;
+    // A position inside the area: the weight centre when it is inside, else the
+    // middle of the first (longest: the longest) inside piece of the ray from the
+    // weight centre through its foot on the boundary. Z only with mask bit 4.
+    VmCoord InsidePoint(bool longest, unsigned int mask) const;
+    // The middle of the first piece (of the arc when the line starts with one), with
+    // the first point's Z; a line of one point gives that point.
+    VmCoord GetDefaultCoord() const;
+    // The stored label position (X or Y given, not at the origin), else the default.
+    VmCoord GetLabelCoord() const;
+
+    // Crossings with another line, piece by piece (circles as two arcs). Both lines
+    // need two points and overlapping extents.
+    // True when the lines cross or touch; crossing gets the first crossing found.
+    bool Intersects(const RmLine* other, VmCoord& crossing) const;
+    // Adds a point at every crossing with the other line that is not already a point
+    // of this line (an arc is split there into two arcs) and returns how many
+    // crossings were added. A circle crossed by the other line stays divided into
+    // arcs. The unsigned argument is not used.
+    int Intersections(const RmLine* other, unsigned int = 0);
+    // The areas of the two lines overlap: their boundaries cross properly (farther
+    // than tolerance from the segment ends), or an inside point of one lies inside
+    // the other (within tolerance).
+    bool Overlaps(const RmLine* other, const double& tolerance) const;
+    // Turns a full circle into count arcs in the circle's sense; false (nothing
+    // changed) for a line that is not a circle or a count below 2.
+    bool DivideCircle(int count);
+
     // Fields 0 to 5 (T1 to T6) and attributes of the line's own record.
     std::string GetString(int index) const override;
     void SetString(int index, const std::string& value) override;
@@ -122,6 +161,84 @@ public:
     // The line's own record.
     RmPoint* Record() { return End(); }
     const RmPoint* Record() const { return End(); }
+
+    // Chainage and offset along the line.
+    //
+    // Chainage A is the running length from the first point, piece by piece, plus
+    // the start chainage; offset B is the signed distance off the line, positive on
+    // the left of the direction of travel (the side convention of
+    // platform/fellbase/geometry.h), 0 within 1e-9 of the line. Near an arc, B is
+    // k * (r - d) with d the distance from the centre and k +1 for growing
+    // directions (arc sense bit clear), -1 for shrinking ones: positions nearer the
+    // centre lie on side k. A circle's chainage runs from its first point in the
+    // arc's sense.
+    //
+    // Pieces: an arc from the point before a centre (item flag 0x8000, not the first
+    // or last point) to the point after it; otherwise straight pieces between
+    // successive points. A piece not longer than 1e-9 is passed over (its start
+    // stays); an arc of plan radius or sweep not above 1e-9 counts as the straight
+    // piece to its end. A centre flag on the first or last point means nothing; gaps
+    // do not interrupt the chainage.
+    //
+    // Masks: 3 measures in plan, 7 in space; heights count on a piece only when
+    // both of its ends have Z. Positions are always taken in plan: with mask 7 a
+    // position at plan fraction t of a piece has the chainage of fraction t of the
+    // piece's space length.
+    //
+    // Ends: an open line is extended along its first and last straight piece; a
+    // line that starts or ends with an arc is not. Outside an outer corner (past the
+    // end of one piece and before the start of the next, arcs included) a position
+    // gets the corner's chainage and B = the distance to the corner, signed by the
+    // outer side of the corner (against the turn of the line there), never 0 off
+    // the line. A closed line (more than 2 points, ends within 1e-9 in plan) is not
+    // extended and has a corner where it closes.
+
+    // The attribute "START_SECTION" of the line's record; def when it is absent.
+    double GetStartSection(const double& def = 0) const;
+    // Stores the start chainage with 3 decimals.
+    void SetStartSection(const double& chainage);
+    // Length under the mask (3 plan, 7 space): the chainage of the end less the
+    // start chainage. A circle has 2 pi r; fewer than two points 0.
+    double CalcLength(unsigned int mask = 3) const;
+    // The position (X, Y; Z interpolated along the piece when both of its ends have
+    // Z) of the point's A and B; A and B stay. Returns the point that ends the piece
+    // used (the first point before the start, the last beyond the end, the last
+    // point of a circle), or null when the line has no piece (fewer than two
+    // points, or all in one place), leaving the point untouched. Before the start
+    // of a line that starts with an arc the result is the first point, past the end
+    // of one that ends with an arc the last point, B ignored.
+    RmPoint* GetXYZ(RmAZPoint* point, unsigned int mask = 3) { return GetXYZImpl(point, mask); }
+    const RmPoint* GetXYZ(RmAZPoint* point, unsigned int mask = 3) const {
+        return GetXYZImpl(point, mask);
+    }
+    // A and B of the point's plan position. Returns the point that ends the piece
+    // (or follows the corner) that gave them, the sentinel (End()) beyond the end
+    // of an open line, the last point for a circle and for the corner where a line
+    // closes. Null when the line has fewer than two points (A and B stay) or no
+    // piece takes the position (A is the start chainage, B 1e100, "not found").
+    RmPoint* GetAB(RmAZPoint* point, unsigned int mask = 3) { return GetABImpl(point, mask); }
+    const RmPoint* GetAB(RmAZPoint* point, unsigned int mask = 3) const {
+        return GetABImpl(point, mask);
+    }
+    // The side of a position: the sign of its B in plan (-1, 0 or +1); 0 also when
+    // GetAB finds nothing.
+    int Alignment(const VmCoord& at) const;
+    // The point that ends the piece nearest to the position, and its distance in
+    // dist; null when nothing qualifies. With Z in the mask, or with a graph that
+    // is not a plan view, the pieces are taken point to point (arc centres as
+    // ordinary points, through the graph's view when one is given) and dist starts
+    // at 1e100. Otherwise in plan through GetAB, when the chainage lies within the
+    // line lengthened by the offset at both ends; at is then a view position that
+    // the graph turns back to the map. In both modes the first and the last point
+    // win when they are nearer than dist (in plan mode the incoming dist limits
+    // them when the projection did not qualify).
+    RmPoint* NearestSection(const VmCoord& at, double& dist, VmGraph* graph, unsigned int mask) {
+        return NearestSectionImpl(at, dist, graph, mask);
+    }
+    const RmPoint* NearestSection(const VmCoord& at, double& dist, VmGraph* graph,
+                                  unsigned int mask) const {
+        return NearestSectionImpl(at, dist, graph, mask);
+    }
 
 protected:
     static bool IsCentreFlag(const RmPoint* point) {
@@ -134,4 +251,10 @@ protected:
 
 private:
     void PrepareSentinel();
+
+    RmPoint* GetXYZImpl(RmAZPoint* point, unsigned int mask) const;
+    // With length, also the length of the line under the mask, from the same walk.
+    RmPoint* GetABImpl(RmAZPoint* point, unsigned int mask, double* length = nullptr) const;
+    RmPoint* NearestSectionImpl(const VmCoord& at, double& dist, VmGraph* graph,
+                                unsigned int mask) const;
 };

@@ -1,24 +1,41 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "platform/fellbase/geometry.h"
 #include "tarn/lines/line.h"
 
 namespace {
 
-// The position lies on the straight piece q-p (within the tolerance, in plan).
+// The position lies on the straight piece q-p: exactly (no rounding of a foot
+// point), or within a positive tolerance of it, in plan.
 bool OnEdge(const VmCoord& at, const VmCoord& q, const VmCoord& p, double tolerance) {
-    if (at.Distance(q, p, 3) > tolerance)
+    if (OnSegment(q, p, at))
+        return true;
+    if (tolerance <= 0 || at.Distance(q, p, 3) > tolerance)
         return false;
     double h = at.Projection(q, p, 3);
     return h >= 0 && h <= q.Distance(p, 3);
 }
 
-// The upward ray from the position crosses the piece q-p. The half-open test counts
-// a vertex on the ray once.
+// The position lies on the circle of radius r around centre: within the tolerance,
+// or within the rounding of the coordinates when the tolerance is 0.
+bool OnCircle(const VmCoord& at, const VmCoord& centre, double r, double d, double tolerance) {
+    const double rounding =
+        8 * std::numeric_limits<double>::epsilon() * std::max(at.Magnitude(centre), r);
+    return std::abs(d - r) <= std::max(tolerance, rounding);
+}
+
+// The upward ray from the position crosses the piece q-p: the position lies
+// between the ends in X (half open, so that a vertex on the ray counts once) and
+// below the piece, decided exactly like "on the edge".
 bool Crosses(const VmCoord& at, const VmCoord& q, const VmCoord& p) {
     double x = at.X();
     if (!((q.X() > x && x >= p.X()) || (p.X() > x && x >= q.X())))
         return false;
-    return at.Y() < p.Y() + (q.Y() - p.Y()) * (x - p.X()) / (q.X() - p.X());
+    const VmCoord& left = q.X() < p.X() ? q : p;
+    const VmCoord& right = q.X() < p.X() ? p : q;
+    return Orientation(left, right, at) < 0;
 }
 
 } // namespace
@@ -28,7 +45,7 @@ bool RmLine::Inside(const VmCoord& at, double tolerance) const {
         const RmPoint* centre = First()->GetNext();
         double r = centre->Distance(*First(), 3);
         double d = centre->Distance(at, 3);
-        return d < r || std::abs(d - r) <= tolerance;
+        return d < r || OnCircle(at, *centre, r, d, tolerance);
     }
     if (Amount() < 3)
         return false;
@@ -41,12 +58,14 @@ bool RmLine::Inside(const VmCoord& at, double tolerance) const {
     bool inside = false;
     const RmPoint* last = Last();
     for (const RmPoint *q = First(), *p = q->GetNext(); p != End(); q = p, p = p->GetNext()) {
-        if (p != last && p->HasItemFlag(VmItem::FlagCentre)) {
+        if (p != last && IsCentreFlag(p)) {
             double r = p->Distance(*q, 3);
             double d = p->Distance(at, 3);
-            if (std::abs(d - r) <= tolerance)
+            // On the arc itself, not elsewhere on its circle.
+            const bool sector = at.InsideSector(*q, *p, *p->GetNext(), 3);
+            if (sector && OnCircle(at, *p, r, d, tolerance))
                 return true;
-            if (d < r && at.InsideSector(*q, *p, *p->GetNext(), 3))
+            if (d < r && sector)
                 inside = !inside;
         }
         if (OnEdge(at, *q, *p, tolerance))

@@ -73,6 +73,18 @@ public:
         return FindLineImpl(t2, &t3);
     }
 
+    // The point that ends the nearest piece of the nearest line (RmLine::NearestSection
+    // of each line with flags as its mask); dist comes in as the limit and goes out
+    // as the distance found. With a graph that shows marked elements only, lines
+    // without the marked flag are passed over. Null when no line comes nearer.
+    RmPoint* NearestLine(const VmCoord& at, double& dist, VmGraph* graph, unsigned int flags) {
+        return NearestLineImpl(at, dist, graph, flags);
+    }
+    const RmPoint* NearestLine(const VmCoord& at, double& dist, VmGraph* graph,
+                               unsigned int flags) const {
+        return NearestLineImpl(at, dist, graph, flags);
+    }
+
     // Hands the points of every line that is not hidden to the visitor; asks V_Break
     // after the first and every hundredth point of a line and throws
     // "VA_ERROR_CANCEL" when the user stops.
@@ -89,6 +101,8 @@ public:
 
 private:
     RmLine* FindLineImpl(const std::string& t2, const std::string* t3) const;
+    RmPoint* NearestLineImpl(const VmCoord& at, double& dist, VmGraph* graph,
+                             unsigned int flags) const;
 
     RmSort sort_;
 };

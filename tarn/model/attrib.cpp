@@ -26,8 +26,7 @@ constexpr unsigned int kStorageBits = RmAttrib::FlagDrawData | RmAttrib::FlagOut
 
 // Version 13 keeps the id in a fixed slot of 9 bytes (8 characters and a zero).
 constexpr std::size_t kOldIdSlot = 9;
-// Version 18 stores at most 8 characters of an id.
-constexpr std::size_t kOldIdLength = 8;
+constexpr std::size_t kOldIdLength = RmAttrib::OldIdLength;
 
 // Writes "id\0value\0".
 void PutData(char* data, std::string_view id, std::string_view value) {

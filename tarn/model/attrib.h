@@ -41,6 +41,8 @@ public:
     // Bytes in front of the data in an outside buffer with draw data: the draw data
     // object (at least DrawDataSize).
     static constexpr std::size_t DrawAreaSize = 40;
+    // Version 18 stores at most this many characters of an id.
+    static constexpr std::size_t OldIdLength = 8;
 
     // Option bits of GetAttrValue.
     static constexpr unsigned int OptionId = 0x1;       // prefix "id="

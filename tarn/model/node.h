@@ -7,6 +7,7 @@
 #include "tarn/frame/list.h"
 #include "tarn/util/sort.h"
 
+class RmLineList;
 class RmListPoint;
 class RmPointList;
 class VmControl;
@@ -25,7 +26,7 @@ public:
     static constexpr unsigned int FlagLineNext = 32;
 
     RmNode() = default;
-    RmNode(RmListPoint* point, unsigned int flags) : flags(flags), point(point) {}
+    RmNode(RmListPoint* at, unsigned int nodeFlags) : flags(nodeFlags), point(at) {}
 
     // Symbol 12 at the point.
     void Paint(VmPaint* paint) const;
@@ -41,6 +42,10 @@ public:
 class TARN_API RmNodeList : public VtSortElement<RmNode> {
 public:
     explicit RmNodeList(bool numbered = false);
+    // Numbered, with the points of the point list and then those of the lines; the
+    // lines give only one end each (LoadLines with FirstEnds) exactly when no point
+    // list is given. Defined with the lines.
+    RmNodeList(const RmPointList* points, const RmLineList* lines);
     // The nodes are copied; they point at the same points.
     RmNodeList(const RmNodeList& other);
     RmNodeList& operator=(const RmNodeList&) = delete;
@@ -48,6 +53,11 @@ public:
 
     // One node per point, flags 0, in list order.
     void LoadPoints(const RmPointList* points);
+    // With FirstEnds one node per line for the end with the smaller X (the first
+    // point when the last lies farther in X, else the last); otherwise every point
+    // of every line. Lines without points give nothing. Defined with the lines.
+    static constexpr int FirstEnds = 1;
+    void LoadLines(const RmLineList* lines, int options);
     // Takes the node over.
     RmNode* Add(RmNode* node);
     RmNode* Add(RmListPoint* point, unsigned int flags);

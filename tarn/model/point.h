@@ -14,6 +14,7 @@
 #include "tarn/model/data.h"
 
 class RmAttrib;
+class RmLine;
 class RmSort;
 class RmTriangle;
 class VmGraph;
@@ -77,6 +78,10 @@ public:
     void SetPointer(RmListPoint* point) { aux_ = point; }
     RmTriangle* GetTriangle() const { return static_cast<RmTriangle*>(aux_); }
     void SetTriangle(RmTriangle* triangle) { aux_ = triangle; }
+
+    // The line this point belongs to (its parent element when that is a line), or
+    // null. Defined with the lines.
+    RmLine* GetParentLine() const;
 
     // Keeps old coordinates when asked, turns the arc sense of mirrored centres,
     // transforms the coordinate and the draw data of the point and its attributes.

@@ -473,18 +473,8 @@ void RmPointList::SetFields(RmData& fields, int options, int start) {
 int RmPointList::ClipRect(const tool::Box& box, unsigned int options) {
     if (box.Empty())
         return 0;
-    const bool inside = (options & OptionInside) != 0;
-    int removed = 0;
-    RmPoint* p = First();
-    while (p != End()) {
-        RmPoint* next = p->GetNext();
-        if (box.Inside(p->X(), p->Y()) == inside) {
-            Remove(p, true);
-            ++removed;
-        }
-        p = next;
-    }
-    return removed;
+    return RemoveWhere([&](const RmPoint& p) { return box.Inside(p.X(), p.Y()); },
+                       (options & OptionInside) != 0);
 }
 
 void RmPointList::Access(RmAccess* access) {

@@ -15,6 +15,7 @@
 
 class RmAccess;
 class RmData;
+class RmLine;
 class VmControl;
 class VmGraph;
 class VmPaint;
@@ -100,6 +101,10 @@ public:
     // Removes the points outside the box in plan (with OptionInside those inside);
     // returns how many. A box without extent removes nothing.
     int ClipRect(const tool::Box& box, unsigned int options);
+    // Removes the points outside the line's boundary (RmLine::Inside, tolerance 0;
+    // with OptionInside those inside); returns how many. A line of at most 2 points
+    // (or none) removes nothing. Defined with the lines.
+    int ClipLine(const RmLine* line, unsigned int options);
 
     // Hands every point to the visitor; throws "VA_ERROR_CANCEL" when the user stops.
     void Access(RmAccess* access);
@@ -113,6 +118,20 @@ public:
     unsigned int ItemSize(VmFileVersion version) const override;
 
 protected:
+    // Removes (deletes) the points for which inPlan(point) equals `inside`; returns how
+    // many. The clipping operations share it.
+    template <class InPlan> int RemoveWhere(InPlan inPlan, bool inside) {
+        int removed = 0;
+        for (RmPoint* p = First(); p != End();) {
+            RmPoint* next = p->GetNext();
+            if (inPlan(*p) == inside) {
+                Remove(p, true);
+                ++removed;
+            }
+            p = next;
+        }
+        return removed;
+    }
     // Writes every point's record with the fields of the mask; each point written
     // takes the next running number of numbers (when given), and control hears of it.
     void WritePoints(VmOutput& out, VmControl* control, int mask, RmNumberSource* numbers) const;

@@ -1,9 +1,10 @@
 #include "tarn/util/sort.h"
 
 #include <cctype>
-#include <stdexcept>
 
 #include "platform/fellbase/codecompare.h"
+#include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 
 unsigned int RmKey::CompareOptions() const {
     unsigned int options = 0;
@@ -75,7 +76,8 @@ void RmSort::SetLong(const std::string& text) {
             }
         }
         if (at >= token.size())
-            throw std::out_of_range("invalid string position");
+            throw Exception(tarn::key::BadSort,
+                            "\"" + token + "\" has prefixes only and names no key");
         key.name = token.substr(at);
         key.sortId = NamedId(key.name);
         keys_.push_back(std::move(key));

@@ -59,8 +59,8 @@ public:
     ~RmSort() = default;
 
     // Replaces all keys by those of the text; returns their number. A long
-    // form token of prefixes only throws std::out_of_range ("invalid string
-    // position"); the keys of the tokens before it stay.
+    // form token of prefixes only throws Exception "VA_ERROR_SORT" naming the
+    // token; the keys of the tokens before it stay.
     int Set(const std::string& text);
 
     const std::vector<RmKey>& Keys() const { return keys_; }

@@ -14,8 +14,14 @@
 //   write:  TARGET TEXT: writes a small file; in TEXT "\n" and "\r" are line ends,
 //           "\t" a tab and "\0" a zero byte
 //   same:   FILE FILE: the two files hold the same bytes
+//   append: SOURCE TARGET: appends the bytes of a file to another
+//   link:   TARGET NAME: makes NAME a symbolic link to TARGET
+//   chmod:  MODE PATH: sets the mode (octal) of a file
+//   mode:   MODE PATH: the mode (octal) the file must have afterwards
+//   stdin:  SOURCE: the program's standard input is a pipe that carries the file
+//   !stderr: a text the standard error must not contain
 // In every value {src} is the source tree and {work} a scratch folder emptied
-// before the cases run.
+// before the cases run, and "\xNN" is the byte of hexadecimal NN.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,16 +71,42 @@ std::vector<std::string> Split(const std::string& text) {
 }
 
 // Runs the program without a shell: the arguments go to execv as they are.
-Result Run(const std::string& program, const std::vector<std::string>& args, const fs::path& work) {
+// With an input file, the standard input is a pipe that a second process fills.
+Result Run(const std::string& program, const std::vector<std::string>& args, const fs::path& work,
+           const std::string& input = {}) {
     fs::path outPath = work / ".stdout", errPath = work / ".stderr";
     std::cout.flush();
     std::cerr.flush();
+    int pipeEnds[2] = {-1, -1};
+    pid_t feeder = -1;
+    if (!input.empty()) {
+        if (pipe(pipeEnds) != 0)
+            return {};
+        feeder = fork();
+        if (feeder == 0) {
+            close(pipeEnds[0]);
+            const std::string bytes = Slurp(input);
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = write(pipeEnds[1], bytes.data() + done, bytes.size() - done);
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            _exit(0);
+        }
+    }
     pid_t pid = fork();
     if (pid == 0) {
         FILE* out = std::freopen(outPath.c_str(), "w", stdout);
         FILE* err = std::freopen(errPath.c_str(), "w", stderr);
         if (!out || !err)
             _exit(127);
+        if (pipeEnds[0] >= 0) {
+            dup2(pipeEnds[0], 0);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args)
@@ -83,9 +115,17 @@ Result Run(const std::string& program, const std::vector<std::string>& args, con
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    if (pipeEnds[0] >= 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+    }
     Result r;
     int status = 0;
     waitpid(pid, &status, 0);
+    if (feeder > 0) {
+        int fed = 0;
+        waitpid(feeder, &fed, 0);
+    }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = Slurp(outPath);
     r.err = Slurp(errPath);
@@ -98,6 +138,8 @@ std::string Expand(std::string text, const std::string& src, const std::string& 
         for (std::size_t at; (at = text.find(key)) != std::string::npos;)
             text.replace(at, key.size(), value);
     }
+    for (std::size_t at = 0; (at = text.find("\\x", at)) != std::string::npos; ++at)
+        text.replace(at, 4, 1, static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
     return text;
 }
 
@@ -146,6 +188,7 @@ int main(int argc, char** argv) {
         Result r;
         int expectedExit = 0;
         bool ran = false;
+        std::string input;
         for (const auto& [key, value] : c.items) {
             if (key == "head") {
                 auto words = Split(value);
@@ -162,12 +205,27 @@ int main(int argc, char** argv) {
                     for (std::size_t at; (at = text.find(escape)) != std::string::npos;)
                         text.replace(at, 2, 1, byte);
                 std::ofstream(value.substr(0, blank), std::ios::binary) << text;
+            } else if (key == "append") {
+                auto words = Split(value);
+                std::string bytes = Slurp(words.at(0));
+                std::ofstream(words.at(1), std::ios::binary | std::ios::app) << bytes;
+            } else if (key == "link") {
+                auto words = Split(value);
+                std::error_code ec;
+                fs::remove(words.at(1), ec);
+                fs::create_symlink(words.at(0), words.at(1));
+            } else if (key == "chmod") {
+                auto words = Split(value);
+                fs::permissions(words.at(1),
+                                static_cast<fs::perms>(std::stoi(words.at(0), nullptr, 8)));
+            } else if (key == "stdin") {
+                input = value;
             } else if (key == "run") {
                 Result pre = Run(program, Split(value), work);
                 if (pre.status != 0)
                     problems.push_back("preparation '" + value + "' failed: " + pre.err);
             } else if (key == "args") {
-                r = Run(program, Split(value), work);
+                r = Run(program, Split(value), work, input);
                 ran = true;
             } else if (key == "exit") {
                 expectedExit = std::stoi(value);
@@ -185,7 +243,16 @@ int main(int argc, char** argv) {
                 problems.push_back("stdout has '" + value + "'");
             else if (key == "stderr" && r.err.find(value) == std::string::npos)
                 problems.push_back("stderr lacks '" + value + "'");
-            else if (key == "exists" && !fs::exists(value))
+            else if (key == "!stderr" && r.err.find(value) != std::string::npos)
+                problems.push_back("stderr has '" + value + "'");
+            else if (key == "mode") {
+                auto words = Split(value);
+                std::error_code ec;
+                const auto perms = fs::status(words.at(1), ec).permissions();
+                const auto expected = static_cast<fs::perms>(std::stoi(words.at(0), nullptr, 8));
+                if (ec || (perms & fs::perms::mask) != expected)
+                    problems.push_back(words.at(1) + " has not the mode " + words.at(0));
+            } else if (key == "exists" && !fs::exists(value))
                 problems.push_back(value + " does not exist");
             else if (key == "missing" && fs::exists(value))
                 problems.push_back(value + " exists");

@@ -63,7 +63,7 @@ TEST(Csv, BadRowsNameTheirLine) {
         {"X,Y\n1,2\n\n1,2,3\n", "line 4:"},
         {"X,Y\n1\n", "line 2:"},
         {"X,Y\n1,\"open\n2,3\n", "line 2:"},
-        {"", "no header"},
+        {"", "empty file"},
         {"\n  \n", "no header"},
         // A zero byte would cut the text short: refused, in a cell or the header.
         {"X,Y\n1,2\n3,\0"

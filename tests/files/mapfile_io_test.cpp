@@ -6,10 +6,15 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "files/mapfile_fixture.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
+#include "tarn/files/mapsummary.h"
 
 namespace {
 
@@ -230,6 +235,84 @@ TEST(MapFileIo, FailedSaveLeavesThePreviousFile) {
         ++files;
     EXPECT_EQ(files, 1); // no temporary file left behind
     fs::remove_all(dir);
+}
+
+TEST(MapFileIo, BytesAfterTheEndAreAFormatError) {
+    const std::string bytes = fixture::Bytes(*fixture::FullMap(), VmVersion28);
+    for (const std::string& extra : {std::string(1, '\0'), std::string("x"), bytes}) {
+        try {
+            fixture::Parse(bytes + extra);
+            ADD_FAILURE() << extra.size() << " bytes after the end were taken";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), "VA_ERROR_FILE_FORMAT");
+            EXPECT_NE(e.Detail().find("after the end of the map file at byte offset " +
+                                      std::to_string(bytes.size())),
+                      std::string::npos)
+                << e.Detail();
+        }
+    }
+}
+
+TEST(MapFileIo, OpenReadsPipesAndRefusesDirectories) {
+    fs::path dir = TempDir("pipe");
+    auto map = fixture::FullMap();
+    const std::string bytes = fixture::Bytes(*map, VmVersion23);
+    // A FIFO can be opened and read only once; its size is not known beforehand.
+    const fs::path fifo = dir / "fifo.xy";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << bytes; });
+    auto back = RmMapFile::Open(cairn::Path(fifo.string()));
+    writer.join();
+    EXPECT_EQ(back->GetVersion(), VmVersion23);
+    EXPECT_EQ(fixture::Bytes(*back, VmVersion28), fixture::Bytes(*map, VmVersion28));
+
+    // Through a pipe a file with bytes after its end is refused as from memory.
+    std::thread twice([&] { std::ofstream(fifo, std::ios::binary) << bytes << "x"; });
+    EXPECT_THROW(RmMapFile::Open(cairn::Path(fifo.string())), Exception);
+    twice.join();
+
+    for (const char* path : {"/dev/zero", "/dev/null"}) {
+        try {
+            RmMapFile::Open(cairn::Path(path));
+            ADD_FAILURE() << path;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), "VA_ERROR_FILE_FORMAT") << path;
+        }
+    }
+    try {
+        RmMapFile::Open(cairn::Path(dir.string()));
+        ADD_FAILURE() << "a directory opened";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Key(), "VA_ERROR_FILE_OPEN");
+        EXPECT_NE(e.Detail().find("Is a directory"), std::string::npos) << e.Detail();
+    }
+    fs::remove_all(dir);
+}
+
+TEST(MapFileIo, CutIdsAreTheLongIdsOfVersion18) {
+    RmMapFile map;
+    map.GetFilePoint().SetString("SURVEYOR_NAME", "Doe");
+    map.GetFilePoint().SetString("SITE", "Mill Lane");
+    auto* point = fixture::Point(1, 2, 3, "GS");
+    point->SetString("LongName2", "b");
+    point->SetString("LongName1", "a");
+    point->SetString("EXACTLY8", "c");
+    map.GetPoints()->Add(point);
+    auto* text = fixture::Point(4, 5, 6, "TX");
+    text->SetString("TEXT", "label");
+    text->SetString("TEXT_ANGLE", "30");
+    map.GetTexts()->Add(text);
+    const std::vector<std::string> expected = {"LongName1", "LongName2", "SURVEYOR_NAME",
+                                               "TEXT_ANGLE"};
+    EXPECT_EQ(RmCutIds(map, VmVersion18), expected);
+    EXPECT_TRUE(RmCutIds(map, VmVersion23).empty());
+    EXPECT_TRUE(RmCutIds(map, VmVersion28).empty());
+    // What is reported is what the version loses: the two ids read back as one.
+    auto back = fixture::Parse(fixture::Bytes(map, VmVersion18));
+    const RmPoint* read = back->GetPoints()->First();
+    EXPECT_TRUE(read->IsEmpty("LongName1"));
+    EXPECT_EQ(read->GetString("LongName"), "a");
+    EXPECT_EQ(read->GetString("EXACTLY8"), "c");
 }
 
 } // namespace

@@ -263,4 +263,22 @@ TEST(CairnConvert, CurrentDateTimeUsesTheDefaultFormats) {
     EXPECT_TRUE(tool::DateTime::Parse(text, "hh:mm")) << text;
 }
 
+TEST(CairnConvert, ExcerptCutsLongTextForMessages) {
+    const struct {
+        std::string text;
+        std::size_t limit;
+        std::string excerpt;
+    } cases[] = {
+        {"short", 40, "short"},
+        {std::string(40, 'a'), 40, std::string(40, 'a')},
+        {std::string(41, 'a'), 40, std::string(40, 'a') + "..."},
+        {std::string(10 * 1024 * 1024, '7'), 40, std::string(40, '7') + "..."},
+        // The cut does not split the two bytes of "\xc3\xa9".
+        {"abc\xc3\xa9xyz", 4, "abc..."},
+        {"abc\xc3\xa9xyz", 5, "abc\xc3\xa9..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cairn::Excerpt(c.text, c.limit), c.excerpt) << c.text.substr(0, 20);
+}
+
 } // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/stream.h"
@@ -324,6 +328,48 @@ TEST(Stream, BufferedOutputWritesTheSameBytes) {
         EXPECT_EQ(e.Key(), "VA_ERROR_FILE_WRITE");
     }
     EXPECT_TRUE(target.bad());
+}
+
+// A stream whose reads fail as those of a file stream on a directory do.
+class FailingBuffer : public std::streambuf {
+protected:
+    int_type underflow() override {
+        throw std::ios_base::failure("underflow error reading the file",
+                                     std::error_code(EISDIR, std::generic_category()));
+    }
+};
+
+TEST(Stream, ReadErrorsOfTheStreamAreExceptions) {
+    FailingBuffer buffer;
+    std::istream stream(&buffer);
+    const std::function<void(VmInput&)> reads[] = {
+        [](VmInput& in) { in.peek(); },
+        [](VmInput& in) { in.get(); },
+        [](VmInput& in) { in.ReadUInt32(); },
+        [](VmInput& in) { in.ReadBinaryString(); },
+        [](VmInput& in) {
+            std::string line;
+            in.GetBuffer(line);
+        },
+    };
+    for (const auto& read : reads) {
+        VmInput in(stream);
+        try {
+            read(in);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), "VA_ERROR_FILE_OPEN");
+            EXPECT_NE(e.Detail().find("read failed at byte offset 0: Is a directory"),
+                      std::string::npos)
+                << e.Detail();
+        }
+    }
+    // The same from a file stream opened on a directory.
+    std::ifstream directory(TARN_SOURCE_DIR, std::ios::binary);
+    if (directory) {
+        VmInput in(directory);
+        EXPECT_THROW(in.get(), Exception);
+    }
 }
 
 } // namespace

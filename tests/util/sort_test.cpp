@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/fellbase/exception.h"
 #include "tarn/model/point.h"
 
 namespace {
@@ -60,15 +60,18 @@ TEST(Sort, TokenOfPrefixesOnlyIsRefused) {
     const struct {
         const char* text;
         const char* kept;
-    } cases[] = {{"-,T1", ""}, {"X,-$#|,Y", "7:0:X"}, {"Z,#", "9:0:Z"}};
+        const char* token;
+    } cases[] = {
+        {"-,T1", "", "\"-\""}, {"X,-$#|,Y", "7:0:X", "\"-$#|\""}, {"Z,#", "9:0:Z", "\"#\""}};
     for (const auto& c : cases) {
         RmSort sort;
         sort.Set("T1,T2");
         try {
             sort.Set(c.text);
             ADD_FAILURE() << c.text;
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "invalid string position");
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), "VA_ERROR_SORT") << c.text;
+            EXPECT_NE(e.Detail().find(c.token), std::string::npos) << e.Detail();
         }
         EXPECT_EQ(Keys(sort), c.kept) << c.text;
     }
