@@ -260,8 +260,7 @@ int main(int argc, char** argv) {
                 auto words = Split(value);
                 if (words.size() != 2 || Slurp(words[0]) != Slurp(words[1]))
                     problems.push_back(value + ": the files differ");
-            }
-            else if (key == "json") {
+            } else if (key == "json") {
                 auto eq = value.find(" = ");
                 try {
                     auto doc = nlohmann::json::parse(r.out);
