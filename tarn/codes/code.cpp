@@ -65,7 +65,7 @@ void RmCode::Clear() {
     inherited_.reset();
 }
 
-void RmCode::Expand() {
+void RmCode::Expand() const {
     std::unique_ptr<RmInheritance> inherited = std::move(inherited_);
     if (!inherited)
         return;
@@ -115,7 +115,7 @@ void RmCode::Add(RmAttribData* definition) {
     Append(definition);
 }
 
-void RmCode::Append(RmAttribData* definition) {
+void RmCode::Append(RmAttribData* definition) const {
     definition->next = nullptr;
     if (lastAttrib_)
         lastAttrib_->next = definition;

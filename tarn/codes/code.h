@@ -147,14 +147,15 @@ public:
 private:
     friend class RmCodeList;
 
-    // Copies what the code inherits into its chain; then the chain is whole.
-    void Expand();
+    // Copies what the code inherits into its chain; then the chain is whole. The
+    // chain's members are mutable for this: completing it changes no answer.
+    void Expand() const;
     const RmCode& Expanded() const {
         if (inherited_)
-            const_cast<RmCode*>(this)->Expand();
+            Expand();
         return *this;
     }
-    void Append(RmAttribData* definition);
+    void Append(RmAttribData* definition) const;
 
     std::string code_;
     std::string pointSizeAttr_;
@@ -166,11 +167,11 @@ private:
     std::unique_ptr<RmDrawData> areaDraw_;
     std::unique_ptr<VmSymbol> splitSymbol1_;
     std::unique_ptr<VmSymbol> splitSymbol2_;
-    int attribCount_ = 0;
-    RmAttribData* firstAttrib_ = nullptr;
-    RmAttribData* lastAttrib_ = nullptr;
+    mutable int attribCount_ = 0;
+    mutable RmAttribData* firstAttrib_ = nullptr;
+    mutable RmAttribData* lastAttrib_ = nullptr;
     // Inherited definitions not yet in the chain; null when there are none.
-    std::unique_ptr<RmInheritance> inherited_;
+    mutable std::unique_ptr<RmInheritance> inherited_;
     std::string name_;
     std::string areaName_;
 };
