@@ -17,14 +17,12 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Splits a line without quotes at the delimiter into the cells, reusing their
-// strings; a "\r" at the very end (of a "\r\n" line end) is not part of the last
-// cell. The same cells as the parse of ReadRow, a few times faster.
+// Splits a data line without quotes at the delimiter into the cells, reusing their
+// strings (the line holds no line end). The same cells as the parse of ReadRow, a
+// few times faster.
 void SplitPlain(const std::string& line, char delimiter, std::vector<std::string>& cells) {
     const char* at = line.data();
     const char* end = at + line.size();
-    if (at != end && end[-1] == '\r')
-        --end;
     std::size_t count = 0;
     for (;;) {
         const char* stop = static_cast<const char*>(
@@ -141,9 +139,9 @@ bool RmCsvReader::ReadRow(std::vector<std::string>& cells, bool header) {
         } while (Blank(line_));
     }
     rowLine_ = line_number_;
-    if (line_.find('"') == std::string::npos) {
+    if (!header && line_.find('"') == std::string::npos) {
         SplitPlain(line_, delimiter_, cells);
-        if (!header && cells.size() != header_.size())
+        if (cells.size() != header_.size())
             Fail(std::to_string(cells.size()) + " cells where the header has " +
                  std::to_string(header_.size()));
         return true;
