@@ -1,13 +1,12 @@
 #include "platform/fellbase/input.h"
 
+#include <string>
+
 namespace cairn {
 
 bool Input::NextLine(VmInput& in) {
-    if (in.peek() < 0)
-        return false;
-    for (int c = in.get(); c >= 0 && c != '\n'; c = in.get()) {
-    }
-    return true;
+    std::string rest;
+    return in.GetBuffer(rest);
 }
 
 } // namespace cairn

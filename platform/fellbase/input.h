@@ -10,8 +10,9 @@ namespace cairn {
 class TARN_API Input {
 public:
     // Moves to the start of the next line: the rest of the present line and its end
-    // ("\n" or "\r\n") are consumed. Returns false when the stream was already at its
-    // end, so a loop of NextLine always ends.
+    // ("\n", "\r\n" or a lone "\r") are consumed, with the checks of the text
+    // operations (VmInput::GetBuffer). Returns false when the stream was already at
+    // its end, so a loop of NextLine always ends.
     static bool NextLine(VmInput& in);
 };
 

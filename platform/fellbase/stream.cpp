@@ -154,8 +154,21 @@ int VmInput::get() {
         ++pos_;
         c &= 0xFF;
     }
-    if (c == '\n')
+    if (c == '\n' || (c == '\r' && peek() != '\n')) {
         ++line_;
+        column_ = 0;
+    } else {
+        ++column_;
+    }
+    return c;
+}
+
+int VmInput::GetText() {
+    int c = get();
+    if (c == 0)
+        FailLine("a zero byte (NUL) in the text");
+    if (column_ > MaxLineLength)
+        FailLine("a line longer than " + std::to_string(MaxLineLength) + " bytes");
     return c;
 }
 
@@ -310,7 +323,7 @@ bool VmInput::Get(std::string& token, const char* delimiters) {
         int c = peek();
         if (c < 0 || c == '\n' || c == '\r' || (c != 0 && std::strchr(delimiters, c)))
             break;
-        token.push_back(static_cast<char>(get()));
+        token.push_back(static_cast<char>(GetText()));
     }
     return !token.empty();
 }
@@ -320,19 +333,22 @@ bool VmInput::GetBuffer(std::string& line) {
     if (peek() < 0)
         return false;
     for (;;) {
-        int c = get();
+        int c = GetText();
         if (c < 0 || c == '\n')
             break;
+        if (c == '\r') {
+            if (peek() == '\n')
+                get();
+            break;
+        }
         line.push_back(static_cast<char>(c));
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
     return true;
 }
 
 bool VmInput::Skip(char c) {
     if (peek() == static_cast<unsigned char>(c)) {
-        get();
+        GetText();
         return true;
     }
     return false;
@@ -340,7 +356,7 @@ bool VmInput::Skip(char c) {
 
 void VmInput::EatWhite() {
     while (peek() == ' ' || peek() == '\t')
-        get();
+        GetText();
 }
 
 bool VmInput::EndOfLine() {

@@ -126,8 +126,11 @@ public:
     // Throws the format error at the present offset.
     [[noreturn]] void Fail(const std::string& what);
 
-    // Text input, for the sectioned text files. A line ends at "\n" ("\r\n" is
-    // accepted); blanks are " " and "\t".
+    // Text input, for the sectioned text files. A line ends at "\n", "\r\n" or a
+    // lone "\r"; blanks are " " and "\t". The text operations refuse a zero byte
+    // and a line longer than MaxLineLength bytes with the format error naming the
+    // line, so input without line ends (a device, a corrupted file) cannot grow a
+    // line without bound.
     // Get: characters up to one of the delimiters or the end of the line; the
     // delimiter is left in the stream. Returns false when nothing was taken.
     bool Get(std::string& token, const char* delimiters = " \t");
@@ -142,8 +145,11 @@ public:
     // True when the line from here is a comment ("//" or ";" after blanks).
     bool Comment();
 
+    static constexpr std::size_t MaxLineLength = std::size_t{1} << 20;
+
     // Number of the line that the next character belongs to, counting from 1: every
-    // "\n" consumed through get() (and so through the text operations) moves it on.
+    // line end consumed through get() (and so through the text operations) moves it
+    // on.
     int LineNumber() const { return line_; }
     // Throws the format error naming a line (0: the present one), for the text files.
     [[noreturn]] void FailLine(const std::string& what, int line = 0);
@@ -162,6 +168,8 @@ private:
     // until at least need bytes are there (the window grows for more than it holds);
     // false at the end of the stream first, and always false without a window.
     bool Refill(std::size_t need);
+    // get() for the text operations: a zero byte or an overlong line is an error.
+    int GetText();
     std::string_view ReadBinaryViewSlow(std::size_t maxLength);
     void ReadSlow(char* buffer, std::streamsize count);
     // An integer of 1, 2, 4 or 8 bytes from the stream, or the format error.
@@ -192,6 +200,8 @@ private:
     std::streamoff base_ = 0;
     VmFileVersion version_;
     int line_ = 1;
+    // Bytes consumed of the present line.
+    std::size_t column_ = 0;
     // The text of ReadBinaryView over a stream.
     std::string view_;
 };

@@ -1,5 +1,6 @@
 #include "platform/fellbase/symbol.h"
 
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -99,7 +100,9 @@ bool VmSymbol::FromText(const std::string& line) {
         return false;
     auto head = Split(line.substr(0, colon), ',');
     double number = 0;
-    if (head.size() != 2 || Trimmed(head[0]).empty() || !ParseDouble(Trimmed(head[1]), number))
+    // The number must fit an int before it is converted (a NaN fails both tests).
+    if (head.size() != 2 || Trimmed(head[0]).empty() || !ParseDouble(Trimmed(head[1]), number) ||
+        !(number >= static_cast<double>(INT_MIN) && number <= static_cast<double>(INT_MAX)))
         return false;
     std::vector<Stroke> strokes;
     std::string body = Trimmed(line.substr(colon + 1));
@@ -131,7 +134,8 @@ bool VmFont::FromText(const std::string& line) {
     auto parts = Split(line, ',');
     double height = 0, flags = 0;
     if (parts.size() != 4 || Trimmed(parts[0]).empty() || !ParseDouble(Trimmed(parts[2]), height) ||
-        !ParseDouble(Trimmed(parts[3]), flags) || flags < 0)
+        !ParseDouble(Trimmed(parts[3]), flags) ||
+        !(flags >= 0 && flags <= static_cast<double>(UINT_MAX)))
         return false;
     name_ = Trimmed(parts[0]);
     face_ = Trimmed(parts[1]);

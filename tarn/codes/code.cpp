@@ -1,6 +1,10 @@
 #include "tarn/codes/code.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "platform/fellbase/symbol.h"
+#include "tarn/codes/internal/inheritance.h"
 #include "tarn/model/attrib.h"
 
 RmDrawData::RmDrawData() {
@@ -35,7 +39,10 @@ RmCode::RmCode(const RmCode& other)
             draw->SetSecondSymbol(splitSymbol2_.get());
     }
     for (const RmAttribData* d = other.firstAttrib_; d; d = d->next)
-        Add(new RmAttribData(*d));
+        Append(new RmAttribData(*d));
+    // What is not yet copied stays shared: the copy inherits the same definitions.
+    if (other.inherited_)
+        inherited_ = std::make_unique<RmInheritance>(*other.inherited_);
 }
 
 RmCode::RmCode(VmInput& in) : RmCode() {
@@ -55,6 +62,30 @@ void RmCode::Clear() {
     }
     firstAttrib_ = lastAttrib_ = nullptr;
     attribCount_ = 0;
+    inherited_.reset();
+}
+
+void RmCode::Expand() const {
+    std::unique_ptr<RmInheritance> inherited = std::move(inherited_);
+    if (!inherited)
+        return;
+    // A default block gives the definitions whose ids the chain lacks so far; the
+    // listed ones were chosen that way when the macros were resolved.
+    std::unordered_set<std::string_view> ids;
+    for (const RmAttribData* d = firstAttrib_; d; d = d->next)
+        ids.insert(d->id);
+    auto take = [&](const RmAttribData* d) {
+        if (ids.insert(d->id).second)
+            Append(new RmAttribData(*d));
+    };
+    for (const auto* block : inherited->before)
+        for (const RmAttribData* d : block->definitions)
+            take(d);
+    for (const RmAttribData* d : inherited->listed)
+        take(d);
+    for (const auto* block : inherited->after)
+        for (const RmAttribData* d : block->definitions)
+            take(d);
 }
 
 std::string RmCode::GetNameString() const {
@@ -80,6 +111,11 @@ bool RmCode::Numeric() const {
 }
 
 void RmCode::Add(RmAttribData* definition) {
+    Expand();
+    Append(definition);
+}
+
+void RmCode::Append(RmAttribData* definition) const {
     definition->next = nullptr;
     if (lastAttrib_)
         lastAttrib_->next = definition;
@@ -90,14 +126,14 @@ void RmCode::Add(RmAttribData* definition) {
 }
 
 RmAttribData* RmCode::FindCode(const std::string& id) const {
-    for (RmAttribData* d = firstAttrib_; d; d = d->next)
+    for (RmAttribData* d = FirstAttrib(); d; d = d->next)
         if (d->id == id)
             return d;
     return nullptr;
 }
 
 RmAttribData* RmCode::FindName(const std::string& name) const {
-    for (RmAttribData* d = firstAttrib_; d; d = d->next)
+    for (RmAttribData* d = FirstAttrib(); d; d = d->next)
         if (d->name == name)
             return d;
     return nullptr;

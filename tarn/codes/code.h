@@ -10,6 +10,7 @@
 #include "tarn/model/codelookup.h"
 
 class RmAttribData;
+struct RmInheritance;
 class VmInput;
 class VmOutput;
 class VmSymbol;
@@ -120,10 +121,14 @@ public:
     const VmSymbol* GetFirstSplitSymbol() const { return splitSymbol1_.get(); }
     const VmSymbol* GetSecondSplitSymbol() const { return splitSymbol2_.get(); }
 
-    // The attribute definitions in file order (a singly linked chain).
-    int GetAttribCount() const { return attribCount_; }
-    RmAttribData* FirstAttrib() const { return firstAttrib_; }
-    const RmAttribData* FirstDefinition() const override { return firstAttrib_; }
+    // The attribute definitions in file order (a singly linked chain), those
+    // inherited from macro codes after the code's own. Inherited definitions are
+    // copied into the chain only when the code's definitions are first asked for,
+    // so these calls (and FindCode, FindName) may complete the chain: a code must
+    // not be asked from two threads at once before that.
+    int GetAttribCount() const { return Expanded().attribCount_; }
+    RmAttribData* FirstAttrib() const { return Expanded().firstAttrib_; }
+    const RmAttribData* FirstDefinition() const override { return FirstAttrib(); }
     // Appends the definition and takes ownership.
     void Add(RmAttribData* definition);
     // The first definition with that id, or with that display name; null if none.
@@ -140,6 +145,18 @@ public:
     void UpdateSymbolPointers(const VmSymbolList* symbols);
 
 private:
+    friend class RmCodeList;
+
+    // Copies what the code inherits into its chain; then the chain is whole. The
+    // chain's members are mutable for this: completing it changes no answer.
+    void Expand() const;
+    const RmCode& Expanded() const {
+        if (inherited_)
+            Expand();
+        return *this;
+    }
+    void Append(RmAttribData* definition) const;
+
     std::string code_;
     std::string pointSizeAttr_;
     std::string lineWidthAttr_;
@@ -150,9 +167,11 @@ private:
     std::unique_ptr<RmDrawData> areaDraw_;
     std::unique_ptr<VmSymbol> splitSymbol1_;
     std::unique_ptr<VmSymbol> splitSymbol2_;
-    int attribCount_ = 0;
-    RmAttribData* firstAttrib_ = nullptr;
-    RmAttribData* lastAttrib_ = nullptr;
+    mutable int attribCount_ = 0;
+    mutable RmAttribData* firstAttrib_ = nullptr;
+    mutable RmAttribData* lastAttrib_ = nullptr;
+    // Inherited definitions not yet in the chain; null when there are none.
+    mutable std::unique_ptr<RmInheritance> inherited_;
     std::string name_;
     std::string areaName_;
 };

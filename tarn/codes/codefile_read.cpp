@@ -13,6 +13,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
 #include "tarn/codes/codefile.h"
+#include "tarn/codes/internal/codeinserter.h"
 #include "tarn/codes/internal/scan.h"
 #include "tarn/model/attrib.h"
 
@@ -306,6 +307,7 @@ void RmCode::Read(VmInput& in) {
 }
 
 void RmCodeList::Read(VmInput& in) {
+    RmCodeInserter inserter(*this);
     while (!AtSectionEnd(in)) {
         in.EatWhite();
         if (in.EndOfLine() || in.Comment()) {
@@ -314,7 +316,7 @@ void RmCodeList::Read(VmInput& in) {
         }
         auto code = std::make_unique<RmCode>();
         code->Read(in);
-        Add(code.release());
+        inserter.Add(code.release());
     }
     ResolveMacros();
 }

@@ -44,8 +44,45 @@ int NeededDecimals(double value, int decimals, bool asFloat) {
     return kMaxDecimals;
 }
 
+// A value that no fixed text of up to kMaxDecimals decimals gives back (1e-30) in
+// exponent form, with the fewest mantissa digits that read back and the mantissa
+// written without a point ("15e-31") or, with decimals, as digits, a point and that
+// many zeros ("15.00e-31"): the reader counts a range's decimals from the digits
+// after a point, so the form keeps the count as well as the value.
+std::string Exponent(double value, int decimals, bool asFloat) {
+    for (int precision = 0; precision <= kMaxDecimals; ++precision) {
+        const std::string text = Format("%.*e", precision, value);
+        if (!ReadsBack(text, value, asFloat))
+            continue;
+        const std::size_t e = text.find('e');
+        std::string mantissa = text.substr(0, e);
+        int exponent = std::atoi(text.c_str() + e + 1);
+        if (std::size_t point = mantissa.find('.'); point != std::string::npos) {
+            exponent -= static_cast<int>(mantissa.size() - point - 1);
+            mantissa.erase(point, 1);
+        }
+        if (decimals > 0)
+            mantissa += "." + std::string(static_cast<std::size_t>(decimals), '0');
+        return mantissa + "e" + std::to_string(exponent);
+    }
+    return Format("%.*g", kMaxDecimals, value);
+}
+
+// Fixed notation with at least the given decimals, more where the value needs them,
+// and the exponent form for a value that fixed notation cannot give back.
 std::string Fixed(double value, int decimals, bool asFloat = false) {
-    return Format("%.*f", NeededDecimals(value, decimals, asFloat), value);
+    const int needed = NeededDecimals(value, decimals, asFloat);
+    std::string text = Format("%.*f", needed, value);
+    return ReadsBack(text, value, asFloat) ? text : Exponent(value, 0, asFloat);
+}
+
+// A range bound written with exactly the range's decimals, so that the reader finds
+// the same count again; a bound that those decimals do not give back (0.125 with one
+// decimal, a fraction where whole numbers are written) goes out in exponent form.
+std::string Bound(double value, int decimals) {
+    const double written = decimals == 0 ? std::trunc(value) : value;
+    std::string text = Format("%.*f", decimals, written);
+    return ReadsBack(text, value, false) ? text : Exponent(value, decimals, false);
 }
 
 std::string Size(float size) {
@@ -85,20 +122,9 @@ void WriteDefinition(VmOutput& out, const RmAttribData& d) {
     if (any) {
         out << ",*";
         if (d.minimum != d.maximum) {
-            int decimals = RangeDecimals(d.decimals);
-            out << '<';
-            if (decimals == 0) {
-                // Whole numbers, cut towards zero.
-                out << Format("%.*f", 0, std::trunc(d.minimum)) << '<'
-                    << Format("%.*f", 0, std::trunc(d.maximum));
-            } else {
-                // Both bounds with one count of decimals, enough for either.
-                decimals = std::max(NeededDecimals(d.minimum, decimals, false),
-                                    NeededDecimals(d.maximum, decimals, false));
-                out << Format("%.*f", decimals, d.minimum) << '<'
-                    << Format("%.*f", decimals, d.maximum);
-            }
-            out << '<';
+            // Both bounds with the definition's decimals (whole numbers for 0).
+            const int decimals = RangeDecimals(d.decimals);
+            out << '<' << Bound(d.minimum, decimals) << '<' << Bound(d.maximum, decimals) << '<';
         }
     }
     if (d.defaultValue != 0)
@@ -116,7 +142,12 @@ void RmCode::Write(VmOutput& out) const {
     else if (code_.starts_with('['))
         out << ' ';
     out << code_;
-    out << ' ' << GetNameString();
+    // The reader trims the name; blanks at the end of a name are kept by a ";" (an
+    // empty area name) after them, as they were read.
+    std::string name = GetNameString();
+    if (areaName_.empty() && !name.empty() && (name.back() == ' ' || name.back() == '\t'))
+        name += ';';
+    out << ' ' << name;
     out.EndLine();
 
     WriteDrawRow(out, *pointDraw_, pointDraw_->GetFlags(), pointSizeAttr_, pointSizeFactor_);

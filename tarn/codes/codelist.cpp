@@ -1,10 +1,9 @@
 #include "tarn/codes/codelist.h"
 
 #include <memory>
-#include <set>
 
-#include "platform/cairn/convert.h"
 #include "platform/fellbase/codecompare.h"
+#include "tarn/codes/internal/codeinserter.h"
 #include "tarn/model/attrib.h"
 
 namespace {
@@ -12,24 +11,8 @@ namespace {
 // Order of the codes in a list: the base library's code order, numbers by value.
 constexpr unsigned int kCodeOrder = 0x20000;
 
-// Appends copies of the source's definitions whose ids the target lacks, marked as
-// inherited. Returns nothing; the ids the target has are kept in ids.
-void Inherit(RmCode& target, const RmCode& source, std::set<std::string>& ids) {
-    for (const RmAttribData* d = source.FirstAttrib(); d; d = d->next) {
-        if (ids.count(d->id))
-            continue;
-        auto copy = new RmAttribData(*d);
-        copy->flags |= RmAttribData::FlagMacro;
-        target.Add(copy);
-        ids.insert(copy->id);
-    }
-}
-
-std::set<std::string> IdsOf(const RmCode& code) {
-    std::set<std::string> ids;
-    for (const RmAttribData* d = code.FirstAttrib(); d; d = d->next)
-        ids.insert(d->id);
-    return ids;
+int Order(const RmCode* a, const RmCode* b) {
+    return CodeCompare(a->GetCode(), b->GetCode(), kCodeOrder);
 }
 
 } // namespace
@@ -52,8 +35,16 @@ void RmCodeList::SetCache(const std::string& key, RmCode* code, CacheMode mode) 
 }
 
 RmCode* RmCodeList::Add(RmCode* code) {
+    // The codes are in ascending order: one below the first goes in front, where the
+    // walk from the last code would end after passing every code.
+    if (count_ > 0 && Order(code, First()) < 0)
+        return Insert(code, End());
+    return Insert(code, Last());
+}
+
+RmCode* RmCodeList::Insert(RmCode* code, RmCode* from) {
     RmCode* after = nullptr; // null: the new code becomes the first
-    for (RmCode* p = Last(); p != End(); p = p->GetPrev()) {
+    for (RmCode* p = from; p != End(); p = p->GetPrev()) {
         int order = CodeCompare(code->GetCode(), p->GetCode(), kCodeOrder);
         if (order == 0) {
             if (p->GetCode() == code->GetCode()) {
@@ -74,6 +65,35 @@ RmCode* RmCodeList::Add(RmCode* code) {
     AddItem(code, after ? after->GetNext() : First());
     SetCache(code->GetCode(), code, CacheMode::Both);
     return code;
+}
+
+bool RmCodeInserter::Less::operator()(const RmCode* a, const RmCode* b) const {
+    return Order(a, b) < 0;
+}
+
+RmCodeInserter::RmCodeInserter(RmCodeList& list) : list_(list) {
+    for (const RmCode* code = list.First(); code != list.End(); code = code->GetNext()) {
+        if (code != list.First() && Order(code->GetPrev(), code) > 0) {
+            sorted_ = false;
+            index_.clear();
+            return;
+        }
+        index_.insert(index_.end(), code);
+    }
+}
+
+RmCode* RmCodeInserter::Add(RmCode* code) {
+    if (!sorted_)
+        return list_.Add(code);
+    // The codes from the first of a higher order on would all be passed by Add's
+    // walk from the end; it starts in front of that one. A code of the same order
+    // may still lie before, so the walk goes on as Add's does.
+    auto above = index_.upper_bound(code);
+    RmCode* from = above != index_.end() ? const_cast<RmCode*>(*above)->GetPrev() : list_.Last();
+    RmCode* added = list_.Insert(code, from);
+    if (added)
+        index_.insert(above, added);
+    return added;
 }
 
 void RmCodeList::Remove(RmCode* code) {
@@ -150,31 +170,6 @@ bool RmCodeList::CheckAttr(const std::string& code, const std::string& id, int n
         return true;
     const RmCode* found = FindCode(code, true);
     return found && found->CheckAttr(id, number, value);
-}
-
-void RmCodeList::ResolveMacros() {
-    for (RmCode* code = First(); code != End(); code = code->GetNext()) {
-        if (cairn::Equal(code->GetCode(), "#DEFAULT", 0)) {
-            for (RmCode* other = First(); other != End(); other = other->GetNext()) {
-                if (other->GetCode().starts_with('#'))
-                    continue;
-                std::set<std::string> ids = IdsOf(*other);
-                Inherit(*other, *code, ids);
-            }
-            continue;
-        }
-        std::set<std::string> ids = IdsOf(*code);
-        // The walk takes in the definitions appended on the way, so a "#" definition
-        // received from a macro is expanded in turn; each id comes in once, so
-        // macros that name each other end.
-        for (RmAttribData* d = code->FirstAttrib(); d; d = d->next) {
-            if (!d->id.starts_with('#'))
-                continue;
-            const RmCode* macro = FindCode(d->id, true);
-            if (macro && macro != code)
-                Inherit(*code, *macro, ids);
-        }
-    }
 }
 
 void RmCodeList::UpdateSymbolPointers(const VmSymbolList* symbols) {

@@ -57,6 +57,11 @@ public:
     void UpdateSymbolPointers(const VmSymbolList* symbols);
 
 private:
+    friend class RmCodeInserter;
+
+    // Add's walk backwards from the code from (End: no walk, the code goes first).
+    RmCode* Insert(RmCode* code, RmCode* from);
+
     // Which lookups a cached answer is valid for: an exact hit answers both, a
     // wildcard hit only wildcard lookups, an exact miss only exact lookups.
     enum class CacheMode { Exact, Wild, Both };

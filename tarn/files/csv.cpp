@@ -7,18 +7,22 @@
 #include "platform/fellbase/exception.h"
 
 namespace {
+constexpr std::size_t kChunk = 1 << 16;
+
 bool Blank(const std::string& line) {
-    return line.find_first_not_of(" \t\r") == std::string::npos;
+    return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-// Splits a line without quotes at the delimiter into the cells, reusing their
-// strings; a "\r" at the very end (of a "\r\n" line end) is not part of the last
-// cell. The same cells as the parse of ReadRow, a few times faster.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Splits a data line without quotes at the delimiter into the cells, reusing their
+// strings (the line holds no line end). The same cells as the parse of ReadRow, a
+// few times faster.
 void SplitPlain(const std::string& line, char delimiter, std::vector<std::string>& cells) {
     const char* at = line.data();
     const char* end = at + line.size();
-    if (at != end && end[-1] == '\r')
-        --end;
     std::size_t count = 0;
     for (;;) {
         const char* stop = static_cast<const char*>(
@@ -37,18 +41,20 @@ void SplitPlain(const std::string& line, char delimiter, std::vector<std::string
 }
 } // namespace
 
-RmCsvReader::RmCsvReader(std::istream& in) : in_(in) {
+RmCsvReader::RmCsvReader(std::istream& in) : in_(in), buffer_(kChunk) {
     // The delimiter comes from the first non-blank line, counted outside quotes.
-    while (std::getline(in_, line_)) {
-        ++line_number_;
+    bool found = false;
+    while (GetLine()) {
         if (line_number_ == 1 && line_.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line_.erase(0, 3);
-        if (!Blank(line_))
+        if (!Blank(line_)) {
+            found = true;
             break;
+        }
     }
     if (line_number_ == 0)
         throw Exception("VA_ERROR_FILE_FORMAT", "empty file");
-    if (Blank(line_))
+    if (!found)
         Fail("no header row");
     int commas = 0, semicolons = 0, tabs = 0;
     bool quoted = false;
@@ -63,8 +69,60 @@ RmCsvReader::RmCsvReader(std::istream& in) : in_(in) {
 }
 
 void RmCsvReader::Fail(const std::string& what) const {
-    throw Exception("VA_ERROR_FILE_FORMAT",
-                    "line " + std::to_string(rowLine_ ? rowLine_ : line_number_) + ": " + what);
+    FailLine(rowLine_ ? rowLine_ : line_number_, what);
+}
+
+void RmCsvReader::FailLine(long long line, const std::string& what) const {
+    throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(line) + ": " + what);
+}
+
+bool RmCsvReader::Fill() {
+    pos_ = end_ = 0;
+    if (!in_)
+        return false;
+    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    end_ = static_cast<std::size_t>(in_.gcount());
+    return end_ > 0;
+}
+
+bool RmCsvReader::GetLine() {
+    line_.clear();
+    lineEnd_ = "";
+    if (pos_ == end_ && !Fill())
+        return false;
+    ++line_number_;
+    for (;;) {
+        const char* begin = buffer_.data() + pos_;
+        const char* stop = buffer_.data() + end_;
+        const char* at = begin;
+        while (at != stop && *at != '\n' && *at != '\r' && *at != '\0')
+            ++at;
+        const auto length = static_cast<std::size_t>(at - begin);
+        if (line_.size() + length > MaxRowLength)
+            FailLine(line_number_, "a row longer than " + std::to_string(MaxRowLength) + " bytes");
+        line_.append(begin, length);
+        pos_ += length;
+        if (at == stop) {
+            if (!Fill())
+                return true;
+            continue;
+        }
+        if (*at == '\0')
+            FailLine(line_number_, "a zero byte (NUL) in the text");
+        ++pos_;
+        if (*at == '\n') {
+            lineEnd_ = "\n";
+            return true;
+        }
+        // A "\r" ends the line alone or together with a "\n" after it.
+        if ((pos_ < end_ || Fill()) && buffer_[pos_] == '\n') {
+            ++pos_;
+            lineEnd_ = "\r\n";
+        } else {
+            lineEnd_ = "\r";
+        }
+        return true;
+    }
 }
 
 bool RmCsvReader::Next(std::vector<std::string>& cells) {
@@ -76,15 +134,14 @@ bool RmCsvReader::Next(std::vector<std::string>& cells) {
 bool RmCsvReader::ReadRow(std::vector<std::string>& cells, bool header) {
     if (!header) {
         do {
-            if (!std::getline(in_, line_))
+            if (!GetLine())
                 return false;
-            ++line_number_;
         } while (Blank(line_));
     }
     rowLine_ = line_number_;
-    if (line_.find('"') == std::string::npos) {
+    if (!header && line_.find('"') == std::string::npos) {
         SplitPlain(line_, delimiter_, cells);
-        if (!header && cells.size() != header_.size())
+        if (cells.size() != header_.size())
             Fail(std::to_string(cells.size()) + " cells where the header has " +
                  std::to_string(header_.size()));
         return true;
@@ -92,16 +149,42 @@ bool RmCsvReader::ReadRow(std::vector<std::string>& cells, bool header) {
     cells.clear();
     std::string cell;
     bool quoted = false;
+    // Whether the cell held a quoted part, and its length when the quote closed: a
+    // header name loses the blanks around it, not those inside quotes.
+    bool hadQuote = false;
+    std::size_t quoteEnd = 0;
+    std::size_t rowBytes = line_.size();
+    auto finish = [&] {
+        if (header) {
+            std::size_t keep = hadQuote ? quoteEnd : 0;
+            std::size_t last = cell.size();
+            while (last > keep && IsBlank(cell[last - 1]))
+                --last;
+            cell.erase(last);
+            if (!hadQuote) {
+                std::size_t first = 0;
+                while (first < cell.size() && IsBlank(cell[first]))
+                    ++first;
+                cell.erase(0, first);
+            }
+        }
+        cells.push_back(std::move(cell));
+        cell.clear();
+        hadQuote = false;
+        quoteEnd = 0;
+    };
     std::size_t i = 0;
     for (;;) {
         if (i >= line_.size()) {
             if (quoted) {
-                // The quoted field goes on over the line end.
-                if (!std::getline(in_, line_)) {
+                // The quoted field goes on over the line end, which is part of it.
+                const std::string end = lineEnd_;
+                if (!GetLine())
                     Fail("a quote is not closed");
-                }
-                ++line_number_;
-                cell.push_back('\n');
+                rowBytes += end.size() + line_.size();
+                if (rowBytes > MaxRowLength)
+                    Fail("a row longer than " + std::to_string(MaxRowLength) + " bytes");
+                cell += end.empty() ? std::string("\n") : end;
                 i = 0;
                 continue;
             }
@@ -115,24 +198,22 @@ bool RmCsvReader::ReadRow(std::vector<std::string>& cells, bool header) {
                     ++i;
                 } else {
                     quoted = false;
+                    quoteEnd = cell.size();
                 }
             } else {
                 cell.push_back(c);
             }
-        } else if (c == '"' &&
-                   (cell.empty() || cell.find_first_not_of(" \t") == std::string::npos)) {
+        } else if (c == '"' && (cell.empty() || Blank(cell))) {
             cell.clear();
             quoted = true;
+            hadQuote = true;
         } else if (c == delimiter_) {
-            cells.push_back(std::move(cell));
-            cell.clear();
-        } else if (c == '\r' && i == line_.size()) {
-            // "\r\n" line end
+            finish();
         } else {
             cell.push_back(c);
         }
     }
-    cells.push_back(std::move(cell));
+    finish();
     if (!header && cells.size() != header_.size())
         Fail(std::to_string(cells.size()) + " cells where the header has " +
              std::to_string(header_.size()));

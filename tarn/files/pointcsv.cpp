@@ -59,10 +59,11 @@ std::vector<Column> Columns(const RmCsvReader& reader) {
         else if (raw.empty())
             throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(reader.LineNumber()) +
                                                         ": a column has no name");
-        // Aliases and their fields are the same column.
+        // Aliases and their fields are the same column, and so are "text" in any
+        // case and "TEXT".
         std::string key = c.kind == Column::Field
                               ? "t" + std::to_string(c.field + 1)
-                              : (c.kind == Column::Attribute ? "a:" + raw : name);
+                              : (c.kind == Column::Attribute ? "a:" + c.id : name);
         if (!seen.emplace(key, static_cast<int>(columns.size())).second)
             throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(reader.LineNumber()) +
                                                         ": column \"" + cairn::Excerpt(raw) +
@@ -79,8 +80,10 @@ bool ParseReal(const std::string& cell, double& value) {
         return false;
     const char* begin = cell.data() + first;
     const char* end = cell.data() + last + 1;
-    if (*begin == '+')
-        ++begin;
+    // from_chars takes no "+"; after one only a digit or a point may follow, so
+    // "+-1" is no number.
+    if (*begin == '+' && ++begin != end && *begin == '-')
+        return false;
     auto [ptr, ec] = std::from_chars(begin, end, value);
     return ec == std::errc() && ptr == end && value - value == 0; // finite
 }
@@ -96,7 +99,11 @@ std::string FormatReal(double value) {
 }
 
 // Files points into their lines through an index of the lines by T2 and T3, so a
-// large import does not search the line list for every point.
+// large import does not search the line list for every point. Every point keeps
+// its own attributes: a row's values are the point's, not its line's (filing a
+// point through RmLineList::Add would move them to the line's record, where the
+// next row of the line replaces them). A new line's record takes the fields of its
+// first point.
 class LineIndex {
 public:
     explicit LineIndex(RmMapFile& file) : file_(file) {}
@@ -109,9 +116,9 @@ public:
         key.push_back('\0');
         key += point->GetString(2);
         auto [found, added] = lines_.try_emplace(std::move(key), nullptr);
-        file_.GetLines()->AddToLine(point, found->second);
         if (added)
-            found->second = static_cast<RmLine*>(point->GetParent());
+            found->second = file_.GetLines()->Add(new RmLine(*point, RmLine::TypeLine));
+        found->second->Add(point);
     }
 
 private:

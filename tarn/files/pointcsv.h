@@ -13,14 +13,16 @@ class RmMapFile;
 // "text" in any case is the attribute "TEXT". Every other column is a free
 // attribute of that name. An empty cell sets nothing
 // (an empty Z leaves the point without height). A point whose T2 is set and is not
-// "0" goes into its line (RmVectorFile::AddPoint), so coded break-line points
-// become lines, in the order their first points come. A point with a "TEXT"
+// "0" goes into the line of its T2 and T3, so coded break-line points become lines,
+// in the order their first points come; a line's record takes the fields of its
+// first point, and every point keeps its own attributes. A point with a "TEXT"
 // attribute is a text point: it goes to the text list, and its text gets draw data
 // of its own (the default).
 //
 // RmImportPoints reads the whole text before it touches the file: a row that cannot
 // be read (a non-number in X, Y or Z, another number of cells than the header, a
-// column named twice) throws Exception "VA_ERROR_FILE_FORMAT" with the line number
+// column named twice, "text" and "TEXT" included) throws Exception
+// "VA_ERROR_FILE_FORMAT" with the line number
 // and leaves the file as it was. Returns the number of points read.
 TARN_API unsigned int RmImportPoints(std::istream& in, RmMapFile& file);
 

@@ -11,7 +11,9 @@
 //   exists: a file that must exist afterwards; missing: one that must not
 //   run:    a preparatory command of the same program whose exit must be 0
 //   head:   SOURCE BYTES TARGET: copies the first BYTES bytes of a file (a cut file)
-//   write:  TARGET TEXT: writes a small file; "\n" in TEXT is a line end
+//   write:  TARGET TEXT: writes a small file; in TEXT "\n" and "\r" are line ends,
+//           "\t" a tab and "\0" a zero byte
+//   same:   FILE FILE: the two files hold the same bytes
 //   append: SOURCE TARGET: appends the bytes of a file to another
 //   link:   TARGET NAME: makes NAME a symbolic link to TARGET
 //   chmod:  MODE PATH: sets the mode (octal) of a file
@@ -196,8 +198,12 @@ int main(int argc, char** argv) {
             } else if (key == "write") {
                 auto blank = value.find(' ');
                 std::string text = value.substr(blank + 1);
-                for (std::size_t at; (at = text.find("\\n")) != std::string::npos;)
-                    text.replace(at, 2, "\n");
+                for (auto [escape, byte] : {std::pair<const char*, char>{"\\n", '\n'},
+                                            {"\\r", '\r'},
+                                            {"\\t", '\t'},
+                                            {"\\0", '\0'}})
+                    for (std::size_t at; (at = text.find(escape)) != std::string::npos;)
+                        text.replace(at, 2, 1, byte);
                 std::ofstream(value.substr(0, blank), std::ios::binary) << text;
             } else if (key == "append") {
                 auto words = Split(value);
@@ -250,7 +256,11 @@ int main(int argc, char** argv) {
                 problems.push_back(value + " does not exist");
             else if (key == "missing" && fs::exists(value))
                 problems.push_back(value + " exists");
-            else if (key == "json") {
+            else if (key == "same") {
+                auto words = Split(value);
+                if (words.size() != 2 || Slurp(words[0]) != Slurp(words[1]))
+                    problems.push_back(value + ": the files differ");
+            } else if (key == "json") {
                 auto eq = value.find(" = ");
                 try {
                     auto doc = nlohmann::json::parse(r.out);

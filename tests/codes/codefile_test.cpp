@@ -55,6 +55,20 @@ TEST(CodeFile, ExampleWritesBackUnchanged) {
     EXPECT_EQ(WriteText(file, VmVersion28), FileText(kExample));
 }
 
+// Line ends of every kind read alike: the example with CR or CR LF ends gives the
+// same code file as with LF ends.
+TEST(CodeFile, LoneCarriageReturnsEndLines) {
+    const std::string text = FileText(kExample);
+    for (const char* end : {"\r", "\r\n"}) {
+        std::string other;
+        for (char c : text)
+            other += c == '\n' ? std::string(end) : std::string(1, c);
+        RmCodeFile file;
+        ReadText(file, other);
+        EXPECT_EQ(WriteText(file, VmVersion28), text) << (end[1] ? "CR LF" : "CR");
+    }
+}
+
 TEST(CodeFile, RoundTripInVersions23And28) {
     RmCodeFile original{cairn::Path(kExample)};
     for (VmFileVersion version : {VmVersion23, VmVersion28}) {
@@ -182,7 +196,7 @@ TEST(CodeFile, CodeBlockText) {
 
 TEST(CodeFile, NumbersKeepTheirValue) {
     // Two decimals for sizes and three for factors, more where a value needs them;
-    // never an exponent.
+    // an exponent only where no fixed text gives the value back (below).
     auto code =
         ReadCode("[ABCDEF long\n      0,2,0.004,1234567.5,0.125,0,SIZE,0.0004\n\n", VmVersion23);
     std::string text = CodeText(*code);
@@ -191,6 +205,64 @@ TEST(CodeFile, NumbersKeepTheirValue) {
     // A long code that begins with "[" keeps a blank in front of it.
     EXPECT_EQ(text.rfind(" [ABCDEF long\n", 0), 0u) << text;
     EXPECT_EQ(CodeText(*ReadCode(text, VmVersion23)), text);
+}
+
+// Values that fixed notation with the writer's decimals would change (a size of
+// 1e-30 written as 0 reads back as "use the first size"; a factor of 1e-300 as 0
+// reads back as 1; a fraction in a range of whole numbers; a bound finer than the
+// range's decimals) read back to the same values, the range's decimals included.
+TEST(CodeFile, WrittenValuesReadBackTheSame) {
+    struct Values {
+        float first, second, third;
+        double factor, minimum, maximum;
+        int decimals;
+        bool operator==(const Values&) const = default;
+    };
+    auto values = [](const RmCode& code) {
+        const RmDrawData& draw = code.GetPointDrawData();
+        const RmAttribData* d = code.FindCode("H");
+        return Values{draw.GetFirstSize(),       draw.GetSecondSize(), draw.GetThirdSize(),
+                      code.GetPointSizeFactor(), d ? d->minimum : 0.0, d ? d->maximum : 0.0,
+                      d ? d->decimals : -1};
+    };
+    const char* blocks[] = {
+        "C c\n      0,1,2.5,1e-30,1e-30,0\n\n",
+        "C c\n      0,1,3e-38,1e-45,-2e-40,0,SIZE,1e-300\n\n",
+        "C c\n      0,1,1,1,1,0,SIZE,1.0000000000000002\n\n",
+        "C c\n      0,1,1,1,1,0\n      0\n      0\n      0\n      ATTR\n"
+        "      H,Height,*<5e-1<2<\n\n",
+        "C c\n      0,1,1,1,1,0\n      0\n      0\n      0\n      ATTR\n"
+        "      H,Height,*<1.25e-1<5.0<\n\n",
+        "C c\n      0,1,1,1,1,0\n      0\n      0\n      0\n      ATTR\n"
+        "      H,Height,*<1.5e-30<1.000<\n\n",
+        "C c\n      0,1,1,1,1,0\n      0\n      0\n      0\n      ATTR\n"
+        "      H,Height,*<-7e299<1e-310<\n\n",
+    };
+    for (const char* block : blocks) {
+        auto code = ReadCode(block, VmVersion28);
+        const std::string text = CodeText(*code);
+        auto back = ReadCode(text, VmVersion28);
+        EXPECT_EQ(values(*back), values(*code)) << block << "\n" << text;
+        EXPECT_EQ(CodeText(*back), text) << block;
+    }
+}
+
+// A title that ended in CR kept one CR that the next read lost; a name with
+// blanks before its ";" lost them when written back.
+TEST(CodeFile, NamesAndTitlesReadBackTheSame) {
+    RmCodeFile file;
+    ReadText(file, "[t1] wall\r\r\n\n[t3] codes\n\n   GS a  ;\n\n   TR b;c \n\n");
+    EXPECT_EQ(file.GetCodeList(0)->GetTitle(), "wall");
+    EXPECT_EQ(file.FindCode(2, "GS")->GetName(), "a  ");
+    EXPECT_EQ(file.FindCode(2, "TR")->GetAreaName(), "c");
+    const std::string text = WriteText(file, VmVersion28);
+    RmCodeFile back;
+    ReadText(back, text);
+    EXPECT_EQ(back.GetCodeList(0)->GetTitle(), "wall");
+    EXPECT_EQ(back.FindCode(2, "GS")->GetName(), "a  ");
+    EXPECT_EQ(back.FindCode(2, "GS")->GetAreaName(), "a  ");
+    EXPECT_EQ(back.FindCode(2, "TR")->GetNameString(), "b;c");
+    EXPECT_EQ(WriteText(back, VmVersion28), text);
 }
 
 TEST(CodeFile, AreaRowNumber) {

@@ -28,7 +28,6 @@ TEST(CsvSplit, RowsWithoutQuotesSplitAsQuotedOnes) {
         {"A,B,C", "1,2,3", {"1", "2", "3"}},
         {"A,B,C", ",,", {"", "", ""}},
         {"A,B,C", " 1 ,\t2, 3\r", {" 1 ", "\t2", " 3"}},
-        {"A,B", "x\ry,z", {"x\ry", "z"}},
         {"A,B", "x,\r", {"x", ""}},
         {"A;B;C", "1,5;2;3", {"1,5", "2", "3"}},
         {"A\tB", "a b\tc", {"a b", "c"}},

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/fellbase/exception.h"
+#include "tarn/files/internal/csv.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
 #include "tarn/lines/line.h"
@@ -118,6 +120,10 @@ TEST(PointCsv, BadRowsStopTheImportAndLeaveTheFileAlone) {
         {"X,Y,Z\n1,2,inf\n", "line 2:"},
         {"x,Y,X\n1,2,3\n", "named twice"},
         {"X,line,T2\n1,2,3\n", "named twice"},
+        {"X,Y,Z,text,TEXT\n1,2,3,a,b\n", "named twice"},
+        {"X,Y,Z\n1,2,3\n+-1,2,3\n", "line 3: \"+-1\" in column X is not a number"},
+        {"X,Y,Z\n1,++2,3\n", "line 2:"},
+        {"X,Y,Z\n1,+,3\n", "line 2:"},
     };
     for (const Case& c : cases) {
         RmMapFile file;
@@ -131,6 +137,95 @@ TEST(PointCsv, BadRowsStopTheImportAndLeaveTheFileAlone) {
             EXPECT_NE(e.Detail().find(c.detail), std::string::npos) << e.Detail();
         }
         EXPECT_EQ(file.PointAmount(), 1u) << c.text;
+    }
+}
+
+// The rows of a text as sorted lists of "column=value" (empty cells left out), the
+// column names as the importer reads them: rows compare whatever the order of the
+// columns and of the rows.
+std::vector<std::string> Rows(const std::string& text) {
+    const std::map<std::string, std::string> aliases = {
+        {"x", "X"},     {"y", "Y"},       {"z", "Z"},       {"line", "T2"},
+        {"code", "T3"}, {"number", "T4"}, {"text", "TEXT"}, {"t1", "T1"}};
+    std::istringstream in(text);
+    RmCsvReader reader(in);
+    std::vector<std::string> names;
+    for (std::string name : reader.Header()) {
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        auto alias = aliases.find(lower);
+        names.push_back(alias != aliases.end() ? alias->second : name);
+    }
+    std::vector<std::string> rows;
+    std::vector<std::string> cells;
+    while (reader.Next(cells)) {
+        std::vector<std::string> row;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (!cells[i].empty())
+                row.push_back(names[i] + "=" + cells[i]);
+        std::sort(row.begin(), row.end());
+        std::string joined;
+        for (const auto& cell : row)
+            joined += cell + "|";
+        rows.push_back(joined);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::string Export(const RmMapFile& file) {
+    std::ostringstream out;
+    RmExportPoints(file, out);
+    return out.str();
+}
+
+// Each row's values stay on its own point, also in a line whose rows differ: the
+// export gives back every row of the text, and a second round gives the same text.
+TEST(PointCsv, LinePointsKeepTheirOwnValues) {
+    const std::string text = "HEIGHT;line;X;code;Y;Z;number;quality\n"
+                             "1.5;7;0;TRK;0;99;1;rtk\n"
+                             "2.25;7;10;TRK;0;;2;\n"
+                             ";7;20;TRK;0;97;3;tps\n"
+                             "0.5;8;5;HDG;5;98.5;4;rtk\n"
+                             "3;7;30;TRK;1e-07;96;5;rtk\n";
+    std::istringstream in(text);
+    RmMapFile file;
+    ASSERT_EQ(RmImportPoints(in, file), 5u);
+    const RmLine* line = file.GetLines()->First();
+    ASSERT_EQ(line->RmPointList::Amount(), 4u);
+    const char* heights[] = {"1.5", "2.25", "", "3"};
+    const RmPoint* p = line->First();
+    for (const char* height : heights) {
+        EXPECT_EQ(p->GetString("HEIGHT"), height);
+        p = p->GetNext();
+    }
+    EXPECT_TRUE(line->Record()->IsEmpty("HEIGHT")); // no row's value on the line
+    EXPECT_EQ(line->GetString(1), "7");
+    EXPECT_EQ(line->GetString(3), "1"); // the first point's fields
+
+    const std::string first = Export(file);
+    EXPECT_EQ(Rows(first), Rows(text));
+    std::istringstream again(first);
+    RmMapFile back;
+    RmImportPoints(again, back);
+    EXPECT_EQ(Export(back), first);
+}
+
+// A header of "X, Y, Z" names the coordinates, and a file with CR line ends (old
+// Mac style) reads like one with LF ends.
+TEST(PointCsv, HeaderBlanksAndLoneCarriageReturns) {
+    const char* texts[] = {"X, Y, Z\n1, 2, 3\n4, 5, 6\n", "X,Y,Z\r1,2,3\r4,5,6\r",
+                           " x ;\tY\t; Z \r\n1;2;3\r\n4;5;6\r\n"};
+    for (const char* text : texts) {
+        std::istringstream in(text);
+        RmMapFile file;
+        ASSERT_EQ(RmImportPoints(in, file), 2u) << text;
+        const RmPoint* p = file.GetPoints()->Last();
+        EXPECT_EQ(p->X(), 4.0) << text;
+        EXPECT_EQ(p->Y(), 5.0) << text;
+        EXPECT_EQ(p->Z(), 6.0) << text;
+        EXPECT_EQ(p->FirstAttrib() ? p->FirstAttrib()->GetId() : "", "") << text;
     }
 }
 

@@ -134,6 +134,14 @@ TEST(CairnInput, NextLineSkipsToTheNextLineAndStopsAtTheEnd) {
     EXPECT_TRUE(cairn::Input::NextLine(in));
     EXPECT_TRUE(cairn::Input::NextLine(in)); // "last" has no line end
     EXPECT_FALSE(cairn::Input::NextLine(in));
+
+    std::istringstream old("a\rb\rc");
+    VmInput mac(old);
+    EXPECT_TRUE(cairn::Input::NextLine(mac));
+    EXPECT_TRUE(cairn::Input::NextLine(mac));
+    EXPECT_EQ(mac.LineNumber(), 3);
+    ASSERT_TRUE(mac.Get(token));
+    EXPECT_EQ(token, "c");
 }
 
 } // namespace

@@ -152,7 +152,9 @@ TEST(Symbols, TextRoundTripFindAndHalves) {
 }
 
 TEST(Symbols, MalformedLinesAreFormatErrors) {
-    for (const char* text : {"cross:1 0\n", "cross,12:1\n", "cross,x:1 0\n", "f\n"}) {
+    // A symbol number or font flags beyond their integer are malformed, not converted.
+    for (const char* text : {"cross:1 0\n", "cross,12:1\n", "cross,x:1 0\n", "f\n",
+                             "DOT,6e56:0 0\n", "DOT,-3e9:0 0\n", "DOT,nan:0 0\n"}) {
         std::istringstream is(text);
         VmInput in(is);
         VmSymbolList list;
@@ -169,6 +171,13 @@ TEST(Symbols, MalformedLinesAreFormatErrors) {
     EXPECT_THROW(fonts.Read(in), Exception);
     EXPECT_EQ(fonts.Amount(), 1);
     EXPECT_EQ(fonts.Find("x", true)->GetFlags(), VmFont::FlagBold);
+    for (const char* line : {"Big,Arial,1,5e9", "Odd,Arial,1,nan", "Neg,Arial,1,-1"}) {
+        VmFont font;
+        EXPECT_FALSE(font.FromText(line)) << line;
+    }
+    VmSymbol symbol;
+    EXPECT_TRUE(symbol.FromText("DOT,2147483647:0 0"));
+    EXPECT_EQ(symbol.GetNumber(), 2147483647);
 }
 
 TEST(SettPoint, SaveAndLoadRoundTrip) {

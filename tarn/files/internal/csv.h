@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -8,13 +9,19 @@
 // delimiter (comma, semicolon or tab) is the one of those three that occurs most
 // often outside quotes in the first row (comma on a tie). A field may be quoted
 // with '"'; inside quotes the delimiter and line ends are text and '""' is one
-// quote. A UTF-8 byte order mark in front of the first row is skipped; "\r\n"
-// line ends are accepted; blank lines are skipped.
+// quote. A UTF-8 byte order mark in front of the first row is skipped; a line ends
+// at "\n", "\r\n" or a lone "\r"; blank lines are skipped. The names of the header
+// row lose the blanks around them (blanks inside quotes stay).
 //
-// A row with another number of cells than the header, or a quote that is never
-// closed, throws Exception "VA_ERROR_FILE_FORMAT" with the line number.
+// A row with another number of cells than the header, a quote that is never
+// closed, a zero byte or a row longer than MaxRowLength throws Exception
+// "VA_ERROR_FILE_FORMAT" with the line number.
 class RmCsvReader {
 public:
+    // Bytes of one row, over all its lines: far more than any survey row, and a
+    // bound on what endless input without line ends can take.
+    static constexpr std::size_t MaxRowLength = std::size_t{1} << 20;
+
     explicit RmCsvReader(std::istream& in);
 
     char Delimiter() const { return delimiter_; }
@@ -25,13 +32,22 @@ public:
     long long LineNumber() const { return rowLine_; }
 
 private:
+    // The next physical line into line_, without its end (kept in lineEnd_); false
+    // at the end of the text.
+    bool GetLine();
+    bool Fill();
     bool ReadRow(std::vector<std::string>& cells, bool header);
     [[noreturn]] void Fail(const std::string& what) const;
+    [[noreturn]] void FailLine(long long line, const std::string& what) const;
 
     std::istream& in_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
     char delimiter_ = ',';
     std::vector<std::string> header_;
     std::string line_;
+    const char* lineEnd_ = "";
     long long line_number_ = 0;
     long long rowLine_ = 0;
 };
