@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
 
 namespace {
@@ -32,8 +33,8 @@ std::unique_ptr<RmMapFile> BuildMap() {
         auto* p =
             new RmPoint(VmCoord(1000.0 + i % 1000, 2000.0 + i / 1000, 100.0 + (i % 37) * 0.125),
                         RmListPoint::TypeListPoint);
-        p->SetString(2, std::to_string(100 + i % 16));
-        p->SetString(3, std::to_string(i + 1));
+        p->SetString(tarn::field::T3, std::to_string(100 + i % 16));
+        p->SetString(tarn::field::T4, std::to_string(i + 1));
         p->SetString("HEIGHT", "1.750");
         p->SetString("CLASS", "B");
         p->SetString("DATE", "12.3.2024");
@@ -43,12 +44,12 @@ std::unique_ptr<RmMapFile> BuildMap() {
     RmLineList* lines = map->GetLines();
     for (int l = 0; l < 10000; ++l) {
         RmData data;
-        data.SetString(1, std::to_string(l + 1));
-        data.SetString(2, "200");
+        data.SetString(tarn::field::T2, std::to_string(l + 1));
+        data.SetString(tarn::field::T3, "200");
         auto* line = new RmLine(data, RmLine::TypeLine);
         for (int i = 0; i < 50; ++i) {
             auto* p = new RmPoint(VmCoord(l * 2.0, i * 1.5, 99.5), RmListPoint::TypeLinePoint);
-            p->SetString(3, std::to_string(i + 1));
+            p->SetString(tarn::field::T4, std::to_string(i + 1));
             line->Add(p);
         }
         line->SetLineData(data);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tarn/base/constants.h"
 #include "tarn/model/pointlist.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::unique_ptr<RmPointList> MakeList() {
     for (std::size_t i = 0; i < kPoints; ++i) {
         auto* p = new RmPoint(VmCoord(1000.0 + i * 0.25, 2000.0 - i * 0.5, 300.0 + i % 97),
                               RmListPoint::TypeListPoint);
-        p->SetString(2, i % 3 ? "TREE" : "12A");
+        p->SetString(tarn::field::T3, i % 3 ? "TREE" : "12A");
         p->SetInt(3, static_cast<int>(i + 1));
         p->SetString("HEIGHT", std::to_string(i % 50));
         p->SetString("SURVEYOR", i % 2 ? "north team" : "south team");

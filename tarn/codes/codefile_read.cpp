@@ -12,6 +12,7 @@
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
+#include "tarn/base/constants.h"
 #include "tarn/codes/codefile.h"
 #include "tarn/codes/internal/codeinserter.h"
 #include "tarn/codes/internal/scan.h"
@@ -191,7 +192,7 @@ template <class ReadList> void ReadPlatformSection(VmInput& in, ReadList read) {
     try {
         read(in);
     } catch (const Exception& e) {
-        if (e.Key() != "VA_ERROR_FILE_FORMAT")
+        if (e.Key() != tarn::key::FileFormat)
             throw;
         in.FailLine(e.Detail(), in.LineNumber() > 1 ? in.LineNumber() - 1 : 1);
     }

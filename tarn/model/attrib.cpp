@@ -1,4 +1,5 @@
 #include "tarn/model/attrib.h"
+#include "tarn/base/constants.h"
 
 #include <algorithm>
 #include <charconv>
@@ -421,7 +422,7 @@ void RmAttrib::WriteRecord(VmOutput& out, std::string_view id) const {
     // that begins with it could never be read back: refuse to write a file that
     // would not load.
     if (!id.empty() && id.front() == VmTypeDrawData)
-        throw Exception("VA_ERROR_FILE_WRITE", "attribute id begins with the byte 1");
+        throw Exception(tarn::key::FileWrite, "attribute id begins with the byte 1");
     const VmFileVersion version = out.Version();
     std::int16_t number = 0;
     unsigned int flags = flags_;
@@ -463,7 +464,7 @@ void RmAttrib::SetEnumNumber(int number) {
 // record), so no reader accepts one.
 static void CheckReadId(std::string_view id, std::streamoff start) {
     if (!id.empty() && id.front() == VmTypeDrawData)
-        throw Exception("VA_ERROR_FILE_FORMAT",
+        throw Exception(tarn::key::FileFormat,
                         "attribute id begins with the byte 1 at byte offset " +
                             std::to_string(start < 0 ? 0 : start));
 }
@@ -491,7 +492,7 @@ std::size_t RmAttrib::ReadRecord(VmInput& in) {
             in.read(slot, kOldIdSlot);
             const void* zero = std::memchr(slot, 0, kOldIdSlot);
             if (!zero)
-                throw Exception("VA_ERROR_FILE_FORMAT",
+                throw Exception(tarn::key::FileFormat,
                                 "attribute id longer than 8 characters at byte offset " +
                                     std::to_string(start < 0 ? 0 : start));
             oldId = std::string_view(slot, static_cast<const char*>(zero) - slot);

@@ -43,11 +43,11 @@ RmPointList* RmPointList::Add(RmPointList* other, RmPoint* before) {
 
 RmPoint* RmPointList::Remove(RmPoint* point, bool destroy) {
     if (count_ == 0)
-        throw Exception("VA_ERROR_EMPTY_LIST");
+        throw Exception(tarn::key::EmptyList);
     if (!point)
         point = Last();
     if (point->Locked())
-        throw Exception("VA_ERROR_FILE_LOCKED");
+        throw Exception(tarn::key::FileLocked);
     return RemoveItem(point, destroy);
 }
 
@@ -319,14 +319,14 @@ VmCoord RmPointList::Mean(unsigned int mask) const {
             continue;
         x += p->X();
         y += p->Y();
-        if (mask & 4)
+        if (mask & tarn::axis::Z)
             z += p->Z();
         ++n;
     }
     VmCoord mean(0, 0);
     if (n > 0)
         mean.Set(x / n, y / n);
-    if (mask & 4)
+    if (mask & tarn::axis::Z)
         mean.SetZ(n > 0 ? z / n : 0);
     return mean;
 }
@@ -338,7 +338,7 @@ VmCoord RmPointList::Deviation(bool outliers, bool reset, unsigned int mask) {
         return VmCoord();
     }
     const VmCoord& reference = *End();
-    const bool withZ = (mask & 4) != 0;
+    const bool withZ = (mask & tarn::axis::Z) != 0;
     VmCoord result(0, 0, 0);
     unsigned int n = 0;
     if (count_ > 1) {
@@ -383,7 +383,7 @@ int RmPointList::RemoveDuplicates(unsigned int options) {
         while (p != End() && p->GetNext() != End()) {
             RmPoint* q = p->GetNext();
             const bool same = ((p->GetCoordFlags() ^ q->GetCoordFlags()) & 7u) == 0 &&
-                              p->Equal(*q, 7) && p->EqualFields(*q, mask);
+                              p->Equal(*q, tarn::axis::Space) && p->EqualFields(*q, mask);
             if (same) {
                 Remove(q, true);
                 ++removed;
@@ -421,7 +421,8 @@ int RmPointList::RemoveDuplicates(unsigned int options) {
         for (; it != byX.end() && it->x <= e.x + VmCoord::Tolerance; ++it) {
             if (it->index <= e.index || gone[it->index])
                 continue;
-            if (e.point->Equal(*it->point, 7) && e.point->EqualFields(*it->point, mask)) {
+            if (e.point->Equal(*it->point, tarn::axis::Space) &&
+                e.point->EqualFields(*it->point, mask)) {
                 gone[it->index] = 1;
                 doomed.push_back(it->point);
             }
@@ -462,7 +463,7 @@ void RmPointList::SetFields(RmData& fields, int options, int start) {
     const RmData given(fields);
 
     if (GetType() == TypePointList && (options & kT2)) {
-        if (fields.GetString(1) != "0")
+        if (fields.GetString(tarn::field::T2) != "0")
             options &= ~kT2;
     } else if (options & OptionLastValues) {
         for (int i = 0; i < 3; ++i)
@@ -478,7 +479,7 @@ void RmPointList::SetFields(RmData& fields, int options, int start) {
             p->RmData::SetFields(fields, options & kFieldBits);
             continue;
         }
-        const char* number = p->GetField(3);
+        const char* number = p->GetField(tarn::field::T4);
         const bool keep =
             ((options & OptionKeepText) && !cairn::IsNumeric(number, cairn::NumericDecimals, 10)) ||
             (start != 0 && cairn::ConvertInt(number) >= start);
@@ -486,7 +487,7 @@ void RmPointList::SetFields(RmData& fields, int options, int start) {
             p->RmData::SetFields(fields, options & kFieldBits & ~kT4);
         } else {
             p->RmData::SetFields(fields, options & kFieldBits);
-            if (fields.GetString(3) != "0")
+            if (fields.GetString(tarn::field::T4) != "0")
                 fields.AddInt(3, 1);
         }
     }
@@ -514,7 +515,7 @@ void RmPointList::Access(RmAccess* access) {
             access->Visit(p);
             ++handed;
             if ((handed == 1 || handed % 100 == 0) && V_Break())
-                throw Exception("VA_ERROR_CANCEL");
+                throw Exception(tarn::key::Cancel);
         }
         p = next;
     }
