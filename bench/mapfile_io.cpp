@@ -86,7 +86,7 @@ void BM_PlainRead(benchmark::State& state) {
     std::uintmax_t size = EnsureFile();
     for (auto _ : state)
         PlainRead();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 void BM_Load(benchmark::State& state) {
@@ -104,7 +104,7 @@ void BM_Load(benchmark::State& state) {
         map.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
     state.counters["plain_ms"] = plain * 1e3;
     // Load throughput as a share of the plain read's throughput.
@@ -119,7 +119,7 @@ void BM_Save(benchmark::State& state) {
     for (auto _ : state)
         map->SaveAs(out.string(), VmVersion28);
     fs::remove(out);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();

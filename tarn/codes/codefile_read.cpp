@@ -393,7 +393,7 @@ void RmCodeFile::ReadSections(VmInput& in) {
                 if (f.size() < 3)
                     in.FailLine("colour needs red, green and blue", valueLine);
                 int c[3];
-                for (int i = 0; i < 3; ++i) {
+                for (std::size_t i = 0; i < 3; ++i) {
                     if (RmScan::Trim(f[i]).empty())
                         in.FailLine("colour needs red, green and blue", valueLine);
                     c[i] = static_cast<int>(ToInt(in, valueLine, f[i], 0, 255, "colour value"));

@@ -72,7 +72,7 @@ RmPoint* RmVectorFile::AddPoint(RmPoint* point) {
     return points_->Add(point);
 }
 
-RmPoint* RmVectorFile::NearestPoint(const VmCoord& at, int mask) const {
+RmPoint* RmVectorFile::NearestPoint(const VmCoord& at, unsigned int mask) const {
     RmPoint* best = points_->NearestPoint(at, static_cast<unsigned int>(mask));
     double distance = best ? best->Distance2(at, static_cast<unsigned int>(mask)) : 1e100;
     for (RmLine* line = lines_->First(); line != lines_->End(); line = line->GetNext())

@@ -77,7 +77,7 @@ void RmVectorFile::Sort(const std::string& key, unsigned int options) {
     points_->Sort(key, options);
 }
 
-void RmVectorFile::SetFields(RmData& fields, int options, int start) {
+void RmVectorFile::SetFields(RmData& fields, unsigned int options, int start) {
     points_->SetFields(fields, options, start);
     lines_->SetFields(fields, options, start);
 }
@@ -102,7 +102,7 @@ int RmVectorFile::MaxField(int index, bool maximum) const {
     return result;
 }
 
-void RmVectorFile::SinglePointLines(int options) {
+void RmVectorFile::SinglePointLines(unsigned int options) {
     Walk(lines_.get(), [&](RmLine* line) {
         if (line->Amount() >= 2)
             return;

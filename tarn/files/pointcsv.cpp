@@ -244,8 +244,8 @@ unsigned int RmExportPoints(const RmMapFile& file, std::ostream& out) {
             row[1] = FormatReal(p.Y());
         if (p.HasZ())
             row[2] = FormatReal(p.Z());
-        for (int i = 0; i < 6; ++i)
-            row[3 + i] = p.GetField(i);
+        for (int i = 0; i < tarn::field::Count; ++i)
+            row[static_cast<std::size_t>(3 + i)] = p.GetField(i);
         for (const RmData* data : {line, static_cast<const RmData*>(&p)}) {
             if (!data)
                 continue;

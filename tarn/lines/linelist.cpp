@@ -176,9 +176,9 @@ void RmLineList::Access(RmAccess* access) {
     }
 }
 
-void RmLineList::SetFields(RmData& fields, int mask, int start) {
+void RmLineList::SetFields(RmData& fields, unsigned int mask, int start) {
     const bool numbering = (mask & MaskNumbering) != 0;
-    if (numbering && (mask & tarn::axis::Y) &&
+    if (numbering && (mask & tarn::fieldmask::T2) &&
         cairn::ConvertInt(fields.GetField(tarn::field::T2)) == 0)
         fields.SetString(tarn::field::T2, "1");
     for (RmLine* line = First(); line != End(); line = line->GetNext()) {
@@ -187,16 +187,16 @@ void RmLineList::SetFields(RmData& fields, int mask, int start) {
         line->RmPointList::SetFields(fields, mask, start);
         if (!numbering)
             continue;
-        if ((mask & 8) && line->Closed(3)) {
+        if ((mask & tarn::fieldmask::T4) && line->Closed(tarn::axis::Plan)) {
             // The closing point repeats the first point's number and does not use
             // one up.
             line->Last()->SetString(tarn::field::T4, line->First()->GetString(tarn::field::T4));
             const std::string next = fields.GetString(tarn::field::T4);
             if (next != "0" && next != "1")
-                fields.AddInt(3, -1);
+                fields.AddInt(tarn::field::T4, -1);
         }
-        if (mask & tarn::axis::Y)
-            fields.AddInt(1, 1);
+        if (mask & tarn::fieldmask::T2)
+            fields.AddInt(tarn::field::T2, 1);
     }
 }
 

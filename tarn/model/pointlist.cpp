@@ -74,7 +74,7 @@ unsigned int RmPointList::ClearSelected() {
     return removed;
 }
 
-RmPoint* RmPointList::Find(const RmData& fields, int mask) const {
+RmPoint* RmPointList::Find(const RmData& fields, unsigned int mask) const {
     for (RmPoint* p = First(); p != End(); p = p->GetNext())
         if (p->EqualFields(fields, mask))
             return p;
@@ -134,7 +134,8 @@ constexpr int kMissing = std::numeric_limits<int>::max();
 
 void RmPointList::PrepareRanks() {
     const std::vector<RmKey>& keys = sort_.Keys();
-    const int textKeys = static_cast<int>(std::count_if(keys.begin(), keys.end(), IsTextKey));
+    const auto textKeys =
+        static_cast<std::size_t>(std::count_if(keys.begin(), keys.end(), IsTextKey));
     if (textKeys == 0)
         return;
     ranks_.assign(static_cast<std::size_t>(count_) * textKeys, 0);
@@ -142,7 +143,7 @@ void RmPointList::PrepareRanks() {
     std::vector<char> present(count_);
     // Where each point's rank will be, found once: a map's values stay in place.
     std::vector<const int*> slots(count_);
-    int slot = 0;
+    std::size_t slot = 0;
     for (const RmKey& key : keys) {
         if (!IsTextKey(key))
             continue;
@@ -185,7 +186,7 @@ void RmPointList::PrepareRanks() {
 int RmPointList::CompareRanked(const RmPoint* a, const RmPoint* b) const {
     const std::size_t ia = static_cast<std::size_t>(a->GetNumber() - 1) * rankKeys_;
     const std::size_t ib = static_cast<std::size_t>(b->GetNumber() - 1) * rankKeys_;
-    int slot = 0;
+    std::size_t slot = 0;
     for (const RmKey& key : sort_.Keys()) {
         int order = 0;
         switch (key.sortId) {
@@ -248,7 +249,8 @@ bool RmPointList::SortByValues() {
         r.index = static_cast<std::uint32_t>(points.size());
         points.push_back(p);
         const std::size_t rankBase = static_cast<std::size_t>(p->GetNumber() - 1) * rankKeys_;
-        int slot = 0, k = 0;
+        std::size_t slot = 0;
+        int k = 0;
         for (const RmKey& key : keys) {
             double v;
             if (key.sortId == RmKey::SortX)
@@ -376,7 +378,7 @@ VmCoord RmPointList::Deviation(bool outliers, bool reset, unsigned int mask) {
 int RmPointList::RemoveDuplicates(unsigned int options) {
     if (count_ < 2)
         return 0;
-    const int mask = static_cast<int>(options & 63u);
+    const unsigned int mask = options & 63u;
     int removed = 0;
     if (options & OptionNeighbours) {
         RmPoint* p = First();
@@ -455,10 +457,10 @@ std::unique_ptr<RmPointList> RmPointList::CreateCodeList(int index) const {
     return codes;
 }
 
-void RmPointList::SetFields(RmData& fields, int options, int start) {
-    constexpr int kFieldBits = 0x3F3F;
-    constexpr int kT2 = 1 << 1;
-    constexpr int kT4 = 1 << 3;
+void RmPointList::SetFields(RmData& fields, unsigned int options, int start) {
+    constexpr unsigned int kFieldBits = 0x3F3F;
+    constexpr unsigned int kT2 = tarn::fieldmask::T2;
+    constexpr unsigned int kT4 = tarn::fieldmask::T4;
     End()->RmData::SetFields(fields, options & kFieldBits);
     const RmData given(fields);
 
@@ -468,7 +470,7 @@ void RmPointList::SetFields(RmData& fields, int options, int start) {
     } else if (options & OptionLastValues) {
         for (int i = 0; i < 3; ++i)
             fields.SetString(i, End()->GetString(i));
-        options &= ~0x700;
+        options &= ~0x700u;
     }
 
     const bool numbering = (options & OptionNumbering) && (options & kT4);

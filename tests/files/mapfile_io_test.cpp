@@ -99,7 +99,8 @@ TEST(MapFileIo, ListsAreWrittenInTheirOrderWithTypeCodes) {
     ASSERT_EQ(bytes.size(), 12u + 4 * 8 + 4);
     const int types[] = {25, 35, 26, 27};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(static_cast<unsigned char>(bytes[12 + 8 * i]), types[i]);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[static_cast<std::size_t>(12 + 8 * i)]),
+                  types[i]);
 }
 
 TEST(MapFileIo, ListsInAnotherOrderAreRead) {

@@ -108,7 +108,7 @@ TEST(MapFile, MaxFieldNeverCrossesZero) {
 
 TEST(MapFile, SinglePointLines) {
     struct Case {
-        int options;
+        unsigned int options;
         unsigned int points;
         bool keepsT2;
     };

@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes DataBytes(const RmData& data, VmFileVersion version, int mask) {
+Bytes DataBytes(const RmData& data, VmFileVersion version, unsigned int mask) {
     std::ostringstream stream;
     VmOutput out(stream, version);
     data.WriteData(out, mask);
@@ -356,7 +356,7 @@ TEST(Data, SizeDataEqualsTheBytesWritten) {
         if (withDraw)
             data.UseDrawData(nullptr);
         for (VmFileVersion version : kWritten) {
-            for (int mask : {0, 1, 4, 5, 32, 63}) {
+            for (unsigned int mask : {0u, 1u, 4u, 5u, 32u, 63u}) {
                 const Bytes bytes = DataBytes(data, version, mask);
                 EXPECT_EQ(data.SizeData(version, mask), bytes.size())
                     << version << " mask " << mask;
@@ -379,7 +379,7 @@ TEST(Data, DataRecordRoundTrip) {
     data.AddAttrib(new RmAttrib("LABEL", "with draw data"))->UseDrawData();
     data.UseDrawData(nullptr);
     for (VmFileVersion version : kWritten) {
-        for (int mask : {0, 5, 63}) {
+        for (unsigned int mask : {0u, 5u, 63u}) {
             const Bytes bytes = DataBytes(data, version, mask);
             RmData back = ReadData(bytes, version);
             EXPECT_EQ(DataBytes(back, version, 63), bytes) << version << " mask " << mask;
@@ -507,7 +507,8 @@ TEST(Data, ReaderStopsAtAnotherRecordAndFailsOnATruncatedOne) {
         for (std::size_t cut = 1; cut < whole.size(); ++cut) {
             if (cut == drawSize)
                 continue; // draw data alone is a whole record
-            std::istringstream part(std::string(whole.begin(), whole.begin() + cut));
+            std::istringstream part(
+                std::string(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
             VmInput partIn(part, version);
             RmData back;
             EXPECT_THROW(back.ReadData(partIn), Exception) << version << " cut " << cut;

@@ -51,7 +51,7 @@ struct Record {
     }
 };
 
-Bytes PointBytes(const RmPoint& point, VmFileVersion version, int mask) {
+Bytes PointBytes(const RmPoint& point, VmFileVersion version, unsigned int mask) {
     std::ostringstream stream;
     VmOutput out(stream, version);
     point.Write(out, mask);
@@ -150,7 +150,7 @@ TEST(Point, RecordBytesWithData) {
 TEST(Point, ItemSizeEqualsTheBytesWritten) {
     const RmPoint full = FullPoint();
     for (VmFileVersion version : {VmVersion18, VmVersion23, VmVersion28})
-        for (int mask : {0, 1, 8, 56, 63}) {
+        for (unsigned int mask : {0u, 1u, 8u, 56u, 63u}) {
             const Bytes bytes = PointBytes(full, version, mask);
             EXPECT_EQ(full.ItemSize(version, mask), bytes.size()) << version << " " << mask;
             if (version == VmVersion18) {

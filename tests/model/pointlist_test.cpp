@@ -177,10 +177,10 @@ TEST(PointList, SortKeepsTheOrderOfEqualPoints) {
     // A large list of few distinct codes against a stable sort of the same keys.
     std::mt19937 random(7);
     RmPointList big;
-    std::vector<std::pair<std::string, int>> expected;
-    for (int i = 0; i < 5000; ++i) {
+    std::vector<std::pair<std::string, std::size_t>> expected;
+    for (std::size_t i = 0; i < 5000; ++i) {
         std::string code = std::to_string(random() % 16);
-        big.Add(NewPoint(static_cast<double>(random() % 50), i, code.c_str()));
+        big.Add(NewPoint(static_cast<double>(random() % 50), static_cast<double>(i), code.c_str()));
         expected.emplace_back(code, i);
     }
     std::vector<double> xs;
@@ -193,10 +193,10 @@ TEST(PointList, SortKeepsTheOrderOfEqualPoints) {
             return c < 0;
         return xs[a.second] < xs[b.second];
     });
-    int i = 0;
+    std::size_t i = 0;
     for (const RmPoint* p = big.First(); p != big.End(); p = p->GetNext(), ++i)
-        ASSERT_EQ(static_cast<int>(p->Y()), expected[i].second) << i;
-    EXPECT_EQ(i, 5000);
+        ASSERT_EQ(static_cast<std::size_t>(p->Y()), expected[i].second) << i;
+    EXPECT_EQ(i, 5000u);
 }
 
 // Point lists sort by values gathered per point where the keys allow it; the order
@@ -323,10 +323,10 @@ TEST(PointList, CreateCodeList) {
 }
 
 TEST(PointList, SetFieldsNumbering) {
-    const int t3t4 = 4 | 8;
-    const int numbering = t3t4 | RmPointList::OptionNumbering;
+    const unsigned int t3t4 = tarn::fieldmask::T3 | tarn::fieldmask::T4;
+    const unsigned int numbering = t3t4 | RmPointList::OptionNumbering;
     const struct {
-        int options;
+        unsigned int options;
         int start;
         const char* next;
         const char* numbers;
@@ -336,7 +336,7 @@ TEST(PointList, SetFieldsNumbering) {
         // An empty number is no number either: it is kept as well.
         {numbering | RmPointList::OptionKeepText, 0, "12", " K7 10 11"},
         {numbering, 5, "13", "10 11 12 50"},
-        {numbering | (8 << 8), 0, "14", "10 K7 3 50"},
+        {numbering | (8u << 8), 0, "14", "10 K7 3 50"},
         {numbering | RmPointList::OptionSelectedOnly, 0, "12", "10 K7 3 11"},
     };
     for (const auto& c : cases) {
