@@ -59,10 +59,11 @@ template <class Work> void TimeAgainstPlainRead(benchmark::State& state, Work wo
         plain += PlainReadSeconds();
         state.ResumeTiming();
     }
-    const double mb = Text().size() / 1e6;
-    state.counters["rows_per_s"] = 1e6 * state.iterations() / seconds;
-    state.counters["MB_per_s"] = mb * state.iterations() / seconds;
-    state.counters["plain_read_MB_per_s"] = mb * state.iterations() / plain;
+    const double mb = static_cast<double>(Text().size()) / 1e6;
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["rows_per_s"] = 1e6 * iterations / seconds;
+    state.counters["MB_per_s"] = mb * iterations / seconds;
+    state.counters["plain_read_MB_per_s"] = mb * iterations / plain;
     state.counters["ratio_vs_plain_read"] = seconds / plain;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tarn/base/constants.h"
 #include "tarn/model/data.h"
 
 namespace {
@@ -21,9 +22,9 @@ constexpr int kRecords = 100000;
 
 RmData Sample(int i) {
     RmData data;
-    data.SetString(0, "S1");
-    data.SetString(1, "12");
-    data.SetString(2, "CODE");
+    data.SetString(tarn::field::T1, "S1");
+    data.SetString(tarn::field::T2, "12");
+    data.SetString(tarn::field::T3, "CODE");
     data.SetInt(3, 1000 + i);
     data.SetString("HEIGHT", "12.50");
     data.AddAttrib(new RmAttrib("KIND", 3, true));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -52,7 +53,8 @@ std::vector<double> Keys(int distinct, std::size_t n) {
     std::mt19937_64 rng(42);
     std::vector<double> keys(n);
     for (double& k : keys)
-        k = distinct > 0 ? double(rng() % distinct) : std::uniform_real_distribution<>(0, 1e6)(rng);
+        k = distinct > 0 ? double(rng() % static_cast<std::uint64_t>(distinct))
+                         : std::uniform_real_distribution<>(0, 1e6)(rng);
     return keys;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
 
 namespace {
@@ -32,8 +33,8 @@ std::unique_ptr<RmMapFile> BuildMap() {
         auto* p =
             new RmPoint(VmCoord(1000.0 + i % 1000, 2000.0 + i / 1000, 100.0 + (i % 37) * 0.125),
                         RmListPoint::TypeListPoint);
-        p->SetString(2, std::to_string(100 + i % 16));
-        p->SetString(3, std::to_string(i + 1));
+        p->SetString(tarn::field::T3, std::to_string(100 + i % 16));
+        p->SetString(tarn::field::T4, std::to_string(i + 1));
         p->SetString("HEIGHT", "1.750");
         p->SetString("CLASS", "B");
         p->SetString("DATE", "12.3.2024");
@@ -43,12 +44,12 @@ std::unique_ptr<RmMapFile> BuildMap() {
     RmLineList* lines = map->GetLines();
     for (int l = 0; l < 10000; ++l) {
         RmData data;
-        data.SetString(1, std::to_string(l + 1));
-        data.SetString(2, "200");
+        data.SetString(tarn::field::T2, std::to_string(l + 1));
+        data.SetString(tarn::field::T3, "200");
         auto* line = new RmLine(data, RmLine::TypeLine);
         for (int i = 0; i < 50; ++i) {
             auto* p = new RmPoint(VmCoord(l * 2.0, i * 1.5, 99.5), RmListPoint::TypeLinePoint);
-            p->SetString(3, std::to_string(i + 1));
+            p->SetString(tarn::field::T4, std::to_string(i + 1));
             line->Add(p);
         }
         line->SetLineData(data);
@@ -85,7 +86,7 @@ void BM_PlainRead(benchmark::State& state) {
     std::uintmax_t size = EnsureFile();
     for (auto _ : state)
         PlainRead();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 void BM_Load(benchmark::State& state) {
@@ -103,7 +104,7 @@ void BM_Load(benchmark::State& state) {
         map.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
     state.counters["plain_ms"] = plain * 1e3;
     // Load throughput as a share of the plain read's throughput.
@@ -118,7 +119,7 @@ void BM_Save(benchmark::State& state) {
     for (auto _ : state)
         map->SaveAs(out.string(), VmVersion28);
     fs::remove(out);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();

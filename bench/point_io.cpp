@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tarn/base/constants.h"
 #include "tarn/model/pointlist.h"
 
 namespace {
@@ -20,9 +21,11 @@ constexpr std::size_t kPoints = 1'000'000;
 std::unique_ptr<RmPointList> MakeList() {
     auto list = std::make_unique<RmPointList>();
     for (std::size_t i = 0; i < kPoints; ++i) {
-        auto* p = new RmPoint(VmCoord(1000.0 + i * 0.25, 2000.0 - i * 0.5, 300.0 + i % 97),
-                              RmListPoint::TypeListPoint);
-        p->SetString(2, i % 3 ? "TREE" : "12A");
+        const auto x = static_cast<double>(i);
+        auto* p = new RmPoint(
+            VmCoord(1000.0 + x * 0.25, 2000.0 - x * 0.5, 300.0 + static_cast<double>(i % 97)),
+            RmListPoint::TypeListPoint);
+        p->SetString(tarn::field::T3, i % 3 ? "TREE" : "12A");
         p->SetInt(3, static_cast<int>(i + 1));
         p->SetString("HEIGHT", std::to_string(i % 50));
         p->SetString("SURVEYOR", i % 2 ? "north team" : "south team");
@@ -49,11 +52,12 @@ double CopySeconds(const std::string& bytes) {
 
 void Report(benchmark::State& state, double seconds, double copySeconds, std::size_t bytes) {
     const double n = static_cast<double>(state.iterations());
-    state.counters["points_per_s"] = kPoints * n / seconds;
-    state.counters["MB_per_s"] = bytes * n / seconds / 1e6;
-    state.counters["copy_MB_per_s"] = bytes * n / copySeconds / 1e6;
+    const auto points = static_cast<double>(kPoints), size = static_cast<double>(bytes);
+    state.counters["points_per_s"] = points * n / seconds;
+    state.counters["MB_per_s"] = size * n / seconds / 1e6;
+    state.counters["copy_MB_per_s"] = size * n / copySeconds / 1e6;
     state.counters["ratio_vs_copy"] = seconds / copySeconds;
-    state.counters["MB"] = bytes / 1e6;
+    state.counters["MB"] = size / 1e6;
 }
 
 void WritePoints(benchmark::State& state) {

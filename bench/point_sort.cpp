@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fellbase/codecompare.h"
+#include "tarn/base/constants.h"
 #include "tarn/model/pointlist.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::unique_ptr<RmPointList> MakeList(const std::vector<Key>& keys) {
     auto list = std::make_unique<RmPointList>();
     for (const Key& k : keys) {
         auto* p = new RmPoint(VmCoord(k.x, 0, k.z), RmListPoint::TypeListPoint);
-        p->SetString(2, k.code);
+        p->SetString(tarn::field::T3, k.code);
         list->Add(p);
     }
     return list;

@@ -4,6 +4,7 @@
 
 #include "platform/cairn/path.h"
 #include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 #include "tarn/codes/code.h"
 #include "tarn/codes/codefile.h"
 #include "tarn/codes/codelist.h"
@@ -28,7 +29,7 @@ std::string Kinds(const RmCode& code) {
 void PrintCodes(std::ostream& out, const std::string& path, bool json) {
     cairn::Path file(path);
     if (!file.Exists())
-        throw Exception("VA_ERROR_FILE_OPEN", "no such file");
+        throw Exception(tarn::key::FileOpen, "no such file");
     RmCodeFile codes(file);
     const char* names[] = {"T1", "T2", "T3", "T4", "T5", "T6", "system"};
     nlohmann::ordered_json j = nlohmann::ordered_json::object();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
 #include "tarn/model/data.h"
@@ -50,15 +51,15 @@ int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
         // empty file.
         std::error_code ec;
         if (std::filesystem::is_directory(options.csv, ec))
-            throw Exception("VA_ERROR_FILE_OPEN", "Is a directory");
+            throw Exception(tarn::key::FileOpen, "Is a directory");
         std::ifstream in(options.csv, std::ios::binary);
         if (!in)
-            throw Exception("VA_ERROR_FILE_OPEN", "cannot be read");
+            throw Exception(tarn::key::FileOpen, "cannot be read");
         RmImportPoints(in, file);
         // A read error ends the rows as the end of the file would: the points read
         // so far must not pass for the whole file.
         if (in.bad())
-            throw Exception("VA_ERROR_FILE_OPEN", "read failed");
+            throw Exception(tarn::key::FileOpen, "read failed");
         for (const std::string& attribute : options.attributes) {
             const auto eq = attribute.find('=');
             file.GetFilePoint().SetString(attribute.substr(0, eq), attribute.substr(eq + 1));

@@ -1,4 +1,5 @@
 #include "tools/command.h"
+#include "tarn/base/constants.h"
 
 #include <unistd.h>
 
@@ -115,7 +116,7 @@ std::unique_ptr<RmMapFile> OpenMap(const std::string& path) {
 
 void CheckNotInput(const std::string& in, const std::string& out) {
     if (cairn::Path(in).SameFile(cairn::Path(out)))
-        throw Exception("VA_ERROR_FILE_WRITE",
+        throw Exception(tarn::key::FileWrite,
                         "the output is the input file " + in + "; write to another file");
 }
 
@@ -161,7 +162,7 @@ void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& optio
                                  std::to_string(RmAttrib::OldIdLength) +
                                  " characters of an attribute id: " + ids;
         if (options.strict)
-            throw Exception("VA_ERROR_FILE_WRITE", what + "; nothing written (--strict)");
+            throw Exception(tarn::key::FileWrite, what + "; nothing written (--strict)");
         err << "tarn: " << Printable(path) << ": warning: " << Printable(what) << "\n";
     }
     file.SaveAs(path, options.version, Progress());
@@ -170,10 +171,10 @@ void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& optio
 void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
     cairn::ReplaceFile file{cairn::Path(path)};
     if (!file.Open())
-        throw Exception("VA_ERROR_FILE_WRITE", file.Error());
+        throw Exception(tarn::key::FileWrite, file.Error());
     write(file.Stream());
     if (!file.Commit())
-        throw Exception("VA_ERROR_FILE_WRITE", file.Error());
+        throw Exception(tarn::key::FileWrite, file.Error());
 }
 
 void AddWriteOptions(CLI::App& command, WriteOptions& options) {

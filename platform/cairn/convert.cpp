@@ -419,7 +419,7 @@ std::string& FormatValue(std::string& result, std::string_view format, double va
         while (end < result.size() && IsDigit(result[end]))
             ++end;
         if (end - start < static_cast<std::size_t>(integerDigits))
-            result.insert(start, integerDigits - (end - start), '0');
+            result.insert(start, static_cast<std::size_t>(integerDigits) - (end - start), '0');
     }
     return result;
 }

@@ -49,7 +49,7 @@ bool IsField(char c) {
 void AppendNumber(std::string& out, int value, int width) {
     std::string digits = std::to_string(value);
     if (static_cast<int>(digits.size()) < width)
-        out.append(width - digits.size(), '0');
+        out.append(static_cast<std::size_t>(width) - digits.size(), '0');
     out += digits;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/cairn/resource.h"
+#include "tarn/base/constants.h"
 
 #include <map>
 
@@ -9,14 +10,14 @@ using Table = std::map<std::string, std::string, std::less<>>;
 
 Table BuiltIn() {
     return {
-        {"VA_ERROR", "The operation failed"},
-        {"VA_ERROR_CANCEL", "Cancelled by the user"},
-        {"VA_ERROR_EMPTY_LIST", "The list is empty"},
-        {"VA_ERROR_FILE_LOCKED", "The element is in use and cannot be removed"},
-        {"VA_ERROR_FILE_FORMAT", "The file is damaged or of an unknown format"},
-        {"VA_ERROR_FILE_OPEN", "The file cannot be opened"},
-        {"VA_ERROR_FILE_WRITE", "The file cannot be written"},
-        {"VA_ERROR_SORT", "The sort specification is not valid"},
+        {tarn::key::Error, "The operation failed"},
+        {tarn::key::Cancel, "Cancelled by the user"},
+        {tarn::key::EmptyList, "The list is empty"},
+        {tarn::key::FileLocked, "The element is in use and cannot be removed"},
+        {tarn::key::FileFormat, "The file is damaged or of an unknown format"},
+        {tarn::key::FileOpen, "The file cannot be opened"},
+        {tarn::key::FileWrite, "The file cannot be written"},
+        {tarn::key::BadSort, "The sort specification is not valid"},
         {"VA_TYPE_VECTOR", "Map file"},
         {"VA_TYPE_OBSERVATION", "Observation file"},
         {"VA_TYPE_RASTER", "Raster file"},

@@ -18,12 +18,13 @@ public:
 
     // The colour of an index; black outside 0 to 30.
     tool::Color GetColor(int index) const {
-        return index >= 0 && index < ColorCount ? colors_[index] : tool::Color();
+        return index >= 0 && index < ColorCount ? colors_[static_cast<std::size_t>(index)]
+                                                : tool::Color();
     }
     // Ignored outside 0 to 30.
     void SetColor(int index, const tool::Color& color) {
         if (index >= 0 && index < ColorCount)
-            colors_[index] = color;
+            colors_[static_cast<std::size_t>(index)] = color;
     }
 
     bool IsModified() const { return modified_; }

@@ -1,4 +1,5 @@
 #include "platform/fellbase/element.h"
+#include "tarn/base/constants.h"
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
@@ -65,9 +66,9 @@ void VmListElement::ReadListHeader(VmInput& in) {
         SetFlags(in.ReadUInt16());
     }
     if (type != GetType()) {
-        throw Exception("VA_ERROR_FILE_FORMAT", "list type " + std::to_string(type) + " where " +
-                                                    std::to_string(GetType()) +
-                                                    " was expected, before byte offset " +
-                                                    std::to_string(in.tellg()));
+        throw Exception(tarn::key::FileFormat, "list type " + std::to_string(type) + " where " +
+                                                   std::to_string(GetType()) +
+                                                   " was expected, before byte offset " +
+                                                   std::to_string(in.tellg()));
     }
 }

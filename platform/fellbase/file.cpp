@@ -1,4 +1,5 @@
 #include "platform/fellbase/file.h"
+#include "tarn/base/constants.h"
 
 #include <cstring>
 #include <fstream>
@@ -21,16 +22,16 @@ void VmFile::ReadFileHeader(VmInput& in) {
     char signature[4];
     in.read(signature, 4);
     if (std::memcmp(signature, kSignature, 4) != 0)
-        throw Exception("VA_ERROR_FILE_FORMAT", "not a data file (no file signature at byte 0)");
+        throw Exception(tarn::key::FileFormat, "not a data file (no file signature at byte 0)");
     int type = in.ReadUInt16();
     int version = in.ReadUInt16();
     if (!VmIsReadableVersion(version))
-        throw Exception("VA_ERROR_FILE_FORMAT",
+        throw Exception(tarn::key::FileFormat,
                         "unknown file version " + std::to_string(version) + " at byte offset 6");
     if (GetType() != 0 && type != GetType())
-        throw Exception("VA_ERROR_FILE_FORMAT", "file type " + std::to_string(type) + " where " +
-                                                    std::to_string(GetType()) +
-                                                    " was expected, at byte offset 4");
+        throw Exception(tarn::key::FileFormat, "file type " + std::to_string(type) + " where " +
+                                                   std::to_string(GetType()) +
+                                                   " was expected, at byte offset 4");
     SetFlags(in.ReadUInt32());
     in.SetVersion(version);
     version_ = version;
@@ -42,7 +43,7 @@ void VmFile::PeekFileHeader(std::istream& in, int& type, VmFileVersion& version)
     char signature[4];
     input.read(signature, 4);
     if (std::memcmp(signature, kSignature, 4) != 0)
-        throw Exception("VA_ERROR_FILE_FORMAT", "not a data file (no file signature at byte 0)");
+        throw Exception(tarn::key::FileFormat, "not a data file (no file signature at byte 0)");
     type = input.ReadUInt16();
     version = input.ReadUInt16();
     in.clear();
@@ -51,20 +52,20 @@ void VmFile::PeekFileHeader(std::istream& in, int& type, VmFileVersion& version)
 
 void VmFile::Save(VmControl* control, VmFileVersion version) {
     if (!VmIsWritableVersion(version))
-        throw Exception("VA_ERROR_FILE_FORMAT",
+        throw Exception(tarn::key::FileFormat,
                         "file version " + std::to_string(version) + " cannot be written");
     if (path_.Empty())
-        throw Exception("VA_ERROR_FILE_WRITE", "the file has no path");
+        throw Exception(tarn::key::FileWrite, "the file has no path");
     cairn::ReplaceFile file(path_);
     if (!file.Open())
-        throw Exception("VA_ERROR_FILE_WRITE", path_.String() + ": " + file.Error());
+        throw Exception(tarn::key::FileWrite, path_.String() + ": " + file.Error());
     {
         VmOutput out(file.Stream(), version, 64 * 1024);
         Write(out, control);
         out.Flush();
     }
     if (!file.Commit())
-        throw Exception("VA_ERROR_FILE_WRITE", path_.String() + ": " + file.Error());
+        throw Exception(tarn::key::FileWrite, path_.String() + ": " + file.Error());
     version_ = version;
     modified_ = false;
 }
@@ -72,7 +73,7 @@ void VmFile::Save(VmControl* control, VmFileVersion version) {
 void VmFile::Load(VmControl* control) {
     std::ifstream stream(path_.String(), std::ios::binary);
     if (!stream)
-        throw Exception("VA_ERROR_FILE_OPEN", path_.String());
+        throw Exception(tarn::key::FileOpen, path_.String());
     VmInput in(stream, VmVersionCurrent, 256 * 1024);
     Read(in, control);
     modified_ = false;

@@ -1,4 +1,5 @@
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
 
 #include <algorithm>
 #include <bit>
@@ -37,7 +38,7 @@ std::streamoff StartPosition(std::ios& stream) {
 VmInput::VmInput(std::istream& in, VmFileVersion version)
     : buf_(in.rdbuf()), pos_(StartPosition(in)), version_(version) {
     if (!buf_)
-        throw Exception("VA_ERROR_FILE_OPEN", "the input stream has no buffer");
+        throw Exception(tarn::key::FileOpen, "the input stream has no buffer");
     SetVersion(version);
 }
 
@@ -49,7 +50,7 @@ VmInput::VmInput(const char* data, std::size_t size, VmFileVersion version)
 VmInput::VmInput(std::istream& in, VmFileVersion version, std::size_t window)
     : source_(in.rdbuf()), base_(StartPosition(in)), version_(version) {
     if (!source_)
-        throw Exception("VA_ERROR_FILE_OPEN", "the input stream has no buffer");
+        throw Exception(tarn::key::FileOpen, "the input stream has no buffer");
     SetVersion(version);
     window_.resize(window < 64 ? 64 : window);
     begin_ = cur_ = end_ = window_.data();
@@ -77,7 +78,7 @@ bool VmInput::Refill(std::size_t need) {
             got = source_->sgetn(window_.data() + left,
                                  static_cast<std::streamsize>(window_.size() - left));
         } catch (const std::system_error& e) {
-            throw Exception("VA_ERROR_FILE_OPEN",
+            throw Exception(tarn::key::FileOpen,
                             "read failed at byte offset " +
                                 std::to_string(base_ + static_cast<std::streamoff>(left)) + ": " +
                                 e.code().message());
@@ -92,22 +93,22 @@ bool VmInput::Refill(std::size_t need) {
 
 void VmInput::SetVersion(VmFileVersion version) {
     if (!VmIsReadableVersion(version))
-        throw Exception("VA_ERROR_FILE_FORMAT", "unknown file version " + std::to_string(version));
+        throw Exception(tarn::key::FileFormat, "unknown file version " + std::to_string(version));
     version_ = version;
 }
 
 void VmInput::Fail(const std::string& what) {
-    throw Exception("VA_ERROR_FILE_FORMAT", what + " at byte offset " + std::to_string(tellg()));
+    throw Exception(tarn::key::FileFormat, what + " at byte offset " + std::to_string(tellg()));
 }
 
 void VmInput::FailLine(const std::string& what, int line) {
-    throw Exception("VA_ERROR_FILE_FORMAT",
+    throw Exception(tarn::key::FileFormat,
                     what + " in line " + std::to_string(line > 0 ? line : line_));
 }
 
 void VmInput::ReadFailed(const std::system_error& error) const {
-    throw Exception("VA_ERROR_FILE_OPEN", "read failed at byte offset " + std::to_string(tellg()) +
-                                              ": " + error.code().message());
+    throw Exception(tarn::key::FileOpen, "read failed at byte offset " + std::to_string(tellg()) +
+                                             ": " + error.code().message());
 }
 
 int VmInput::BufGetc() {
@@ -195,9 +196,9 @@ void VmInput::ReadSlow(char* buffer, std::streamsize count) {
         pos_ += got;
     }
     if (got != count)
-        throw Exception("VA_ERROR_FILE_FORMAT", "unexpected end of data reading " +
-                                                    std::to_string(count) +
-                                                    " bytes at byte offset " + std::to_string(at));
+        throw Exception(tarn::key::FileFormat, "unexpected end of data reading " +
+                                                   std::to_string(count) +
+                                                   " bytes at byte offset " + std::to_string(at));
 }
 
 std::uint64_t VmInput::ReadSmallSlow(int count) {
@@ -277,13 +278,13 @@ std::string_view VmInput::ReadBinaryViewSlow(std::size_t maxLength) {
                 return text;
             }
             if (maxLength < available)
-                throw Exception("VA_ERROR_FILE_FORMAT",
+                throw Exception(tarn::key::FileFormat,
                                 "string longer than " + std::to_string(maxLength) +
                                     " characters at byte offset " + std::to_string(start));
             searched = available;
             // A window grows for a long string; memory keeps to the string's length.
             if (!Refill(available + 1))
-                throw Exception("VA_ERROR_FILE_FORMAT",
+                throw Exception(tarn::key::FileFormat,
                                 "string without its zero byte at byte offset " +
                                     std::to_string(start));
         }
@@ -292,13 +293,13 @@ std::string_view VmInput::ReadBinaryViewSlow(std::size_t maxLength) {
     for (;;) {
         int c = BufBumpc();
         if (c == kEof)
-            throw Exception("VA_ERROR_FILE_FORMAT",
+            throw Exception(tarn::key::FileFormat,
                             "string without its zero byte at byte offset " + std::to_string(start));
         ++pos_;
         if (c == 0)
             return view_;
         if (view_.size() >= maxLength)
-            throw Exception("VA_ERROR_FILE_FORMAT",
+            throw Exception(tarn::key::FileFormat,
                             "string longer than " + std::to_string(maxLength) +
                                 " characters at byte offset " + std::to_string(start));
         view_.push_back(static_cast<char>(c));
@@ -385,13 +386,13 @@ bool VmInput::Comment() {
 VmOutput::VmOutput(std::ostream& out, VmFileVersion version)
     : out_(out), buf_(out.rdbuf()), pos_(StartPosition(out)), version_(version) {
     if (!buf_ || !out)
-        throw Exception("VA_ERROR_FILE_WRITE", "the output stream is not usable");
+        throw Exception(tarn::key::FileWrite, "the output stream is not usable");
     SetVersion(version);
 }
 
 void VmOutput::SetVersion(VmFileVersion version) {
     if (!VmIsWritableVersion(version))
-        throw Exception("VA_ERROR_FILE_FORMAT",
+        throw Exception(tarn::key::FileFormat,
                         "file version " + std::to_string(version) + " cannot be written");
     version_ = version;
 }
@@ -411,7 +412,7 @@ VmOutput::~VmOutput() {
 
 void VmOutput::Failed() {
     out_.setstate(std::ios::badbit);
-    throw Exception("VA_ERROR_FILE_WRITE", "writing failed at byte offset " + std::to_string(pos_));
+    throw Exception(tarn::key::FileWrite, "writing failed at byte offset " + std::to_string(pos_));
 }
 
 void VmOutput::Flush() {

@@ -12,6 +12,7 @@
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
+#include "tarn/base/constants.h"
 #include "tarn/codes/codefile.h"
 #include "tarn/codes/internal/codeinserter.h"
 #include "tarn/codes/internal/scan.h"
@@ -191,7 +192,7 @@ template <class ReadList> void ReadPlatformSection(VmInput& in, ReadList read) {
     try {
         read(in);
     } catch (const Exception& e) {
-        if (e.Key() != "VA_ERROR_FILE_FORMAT")
+        if (e.Key() != tarn::key::FileFormat)
             throw;
         in.FailLine(e.Detail(), in.LineNumber() > 1 ? in.LineNumber() - 1 : 1);
     }
@@ -392,7 +393,7 @@ void RmCodeFile::ReadSections(VmInput& in) {
                 if (f.size() < 3)
                     in.FailLine("colour needs red, green and blue", valueLine);
                 int c[3];
-                for (int i = 0; i < 3; ++i) {
+                for (std::size_t i = 0; i < 3; ++i) {
                     if (RmScan::Trim(f[i]).empty())
                         in.FailLine("colour needs red, green and blue", valueLine);
                     c[i] = static_cast<int>(ToInt(in, valueLine, f[i], 0, 255, "colour value"));

@@ -14,6 +14,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/symbol.h"
 #include "platform/owl/color.h"
+#include "tarn/base/constants.h"
 #include "tarn/codes/codefile.h"
 #include "tarn/model/attrib.h"
 
@@ -203,18 +204,18 @@ void RmCodeFile::Write(VmOutput& out) const {
 
 void RmCodeFile::Write(VmFileVersion version) const {
     if (name_.Empty())
-        throw Exception("VA_ERROR_FILE_WRITE", "the code file has no name");
+        throw Exception(tarn::key::FileWrite, "the code file has no name");
     // Written beside the file and renamed over it only when complete, so a failed
     // write never destroys the code file that was there.
     cairn::ReplaceFile file(name_);
     if (!file.Open())
-        throw Exception("VA_ERROR_FILE_WRITE", name_.String() + ": " + file.Error());
+        throw Exception(tarn::key::FileWrite, name_.String() + ": " + file.Error());
     {
         VmOutput out(file.Stream(), version);
         Write(out);
     }
     if (!file.Commit())
-        throw Exception("VA_ERROR_FILE_WRITE", name_.String() + ": " + file.Error());
+        throw Exception(tarn::key::FileWrite, name_.String() + ": " + file.Error());
     SetModified(false);
 }
 

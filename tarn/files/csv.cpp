@@ -1,4 +1,5 @@
 #include "tarn/files/internal/csv.h"
+#include "tarn/base/constants.h"
 
 #include <cstring>
 #include <istream>
@@ -53,7 +54,7 @@ RmCsvReader::RmCsvReader(std::istream& in) : in_(in), buffer_(kChunk) {
         }
     }
     if (line_number_ == 0)
-        throw Exception("VA_ERROR_FILE_FORMAT", "empty file");
+        throw Exception(tarn::key::FileFormat, "empty file");
     if (!found)
         Fail("no header row");
     int commas = 0, semicolons = 0, tabs = 0;
@@ -73,7 +74,7 @@ void RmCsvReader::Fail(const std::string& what) const {
 }
 
 void RmCsvReader::FailLine(long long line, const std::string& what) const {
-    throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(line) + ": " + what);
+    throw Exception(tarn::key::FileFormat, "line " + std::to_string(line) + ": " + what);
 }
 
 bool RmCsvReader::Fill() {

@@ -1,4 +1,5 @@
 #include "tarn/files/file.h"
+#include "tarn/base/constants.h"
 
 #include <locale>
 
@@ -52,7 +53,7 @@ std::unique_ptr<VmSettPoint> RmFile::NewSettPoint() {
 RmFile::RmFile(int type)
     : VmFile(type), elementColor_(DefaultElementColor()), settPoint_(NewSettPoint()),
       filePoint_(RmListPoint::TypeListPoint) {
-    filePoint_.SetString(2, "FILE");
+    filePoint_.SetString(tarn::field::T3, "FILE");
 }
 
 RmFile::RmFile(const RmFile& other)

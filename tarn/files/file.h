@@ -86,7 +86,7 @@ public:
     virtual void Access(RmAccess* access) = 0;
     // Moves the contents of other into this file; false when the kinds do not fit.
     virtual bool Move(RmFile* other) = 0;
-    virtual void SetFields(RmData& fields, int options, int start) = 0;
+    virtual void SetFields(RmData& fields, unsigned int options, int start) = 0;
     virtual int MaxField(int index, bool maximum) const;
     // Clipping by a box or by a line; the number of points removed.
     virtual unsigned int ClipRect(const tool::Box& box, unsigned int options);
@@ -172,6 +172,6 @@ public:
     std::unique_ptr<RmFile> Clone() const override { return nullptr; }
     void Access(RmAccess*) override {}
     bool Move(RmFile*) override { return false; }
-    void SetFields(RmData&, int, int) override {}
+    void SetFields(RmData&, unsigned int, int) override {}
     void Picture(RmMapFile*, VmGraph*) const override {}
 };

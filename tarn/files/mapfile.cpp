@@ -1,4 +1,5 @@
 #include "tarn/files/mapfile.h"
+#include "tarn/base/constants.h"
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
@@ -71,7 +72,7 @@ RmPoint* RmVectorFile::AddPoint(RmPoint* point) {
     return points_->Add(point);
 }
 
-RmPoint* RmVectorFile::NearestPoint(const VmCoord& at, int mask) const {
+RmPoint* RmVectorFile::NearestPoint(const VmCoord& at, unsigned int mask) const {
     RmPoint* best = points_->NearestPoint(at, static_cast<unsigned int>(mask));
     double distance = best ? best->Distance2(at, static_cast<unsigned int>(mask)) : 1e100;
     for (RmLine* line = lines_->First(); line != lines_->End(); line = line->GetNext())
@@ -89,8 +90,8 @@ RmPoint* RmVectorFile::CopyCenter(const RmPoint* centre) {
     auto* copy = new RmPoint(*centre, RmListPoint::TypeListPoint);
     copy->ClearItemFlag(VmItem::FlagCentre | VmItem::FlagHidden);
     copy->ClearCoordFlag(VmCoord::FlagArcSense);
-    copy->SetString(1, "");
-    copy->SetString(5, "69");
+    copy->SetString(tarn::field::T2, "");
+    copy->SetString(tarn::field::T6, "69");
     return points_->Add(copy);
 }
 

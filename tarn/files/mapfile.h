@@ -59,7 +59,7 @@ public:
     void Clear() override;
     unsigned int ClearSelected() override;
     void Access(RmAccess* access) override;
-    void SetFields(RmData& fields, int options, int start) override;
+    void SetFields(RmData& fields, unsigned int options, int start) override;
     int MaxField(int index, bool maximum) const override;
     unsigned int PickSelectedPoints(RmMapFile* target) const override;
     void DataOperation(RmOperation& operation) override;
@@ -71,7 +71,7 @@ public:
     RmPoint* AddPoint(RmPoint* point);
     // The nearest point of the point list, or a line point strictly nearer; null
     // for a file without points.
-    RmPoint* NearestPoint(const VmCoord& at, int mask) const;
+    RmPoint* NearestPoint(const VmCoord& at, unsigned int mask) const;
     // Appends to the point list an ordinary point copied from an arc centre (T6 "69").
     RmPoint* CopyCenter(const RmPoint* centre);
     // Numbers all points 1, 2, 3 ... in walk order.
@@ -83,7 +83,7 @@ public:
     unsigned int RemoveDuplicates(unsigned int options);
     // Deletes the lines with fewer than 2 points; a one-point line's point moves to
     // the point list unless option 1 (and loses T2 unless option 2).
-    void SinglePointLines(int options);
+    void SinglePointLines(unsigned int options);
     // Turns every line into points of the point list.
     void LineToSingle();
 

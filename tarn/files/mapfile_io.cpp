@@ -10,6 +10,7 @@
 
 #include "platform/cairn/internal/fdbuffer.h"
 #include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
 
 namespace {
@@ -96,9 +97,9 @@ void CheckType(const char* header, std::size_t size) {
         return;
     std::string name;
     RmFile::GetTypeName(static_cast<unsigned short>(type), name, true);
-    throw Exception("VA_ERROR_FILE_FORMAT", "a file of type " + std::to_string(type) +
-                                                (name.empty() ? "" : " (" + name + ")") +
-                                                ", not a map file, at byte offset 4");
+    throw Exception(tarn::key::FileFormat, "a file of type " + std::to_string(type) +
+                                               (name.empty() ? "" : " (" + name + ")") +
+                                               ", not a map file, at byte offset 4");
 }
 
 // Closes the descriptor when the reading is done, also when it throws.
@@ -133,9 +134,9 @@ std::unique_ptr<RmMapFile> RmMapFile::Open(const cairn::Path& path, VmControl* c
     Descriptor input{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat st;
     if (input.fd < 0 || ::fstat(input.fd, &st) != 0)
-        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": " + ErrorText(errno));
+        throw Exception(tarn::key::FileOpen, path.String() + ": " + ErrorText(errno));
     if (S_ISDIR(st.st_mode))
-        throw Exception("VA_ERROR_FILE_OPEN", path.String() + ": " + ErrorText(EISDIR));
+        throw Exception(tarn::key::FileOpen, path.String() + ": " + ErrorText(EISDIR));
     std::unique_ptr<RmMapFile> file;
     try {
         if (S_ISREG(st.st_mode)) {

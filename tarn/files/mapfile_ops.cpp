@@ -5,6 +5,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
+#include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
 
 namespace {
@@ -76,7 +77,7 @@ void RmVectorFile::Sort(const std::string& key, unsigned int options) {
     points_->Sort(key, options);
 }
 
-void RmVectorFile::SetFields(RmData& fields, int options, int start) {
+void RmVectorFile::SetFields(RmData& fields, unsigned int options, int start) {
     points_->SetFields(fields, options, start);
     lines_->SetFields(fields, options, start);
 }
@@ -101,14 +102,14 @@ int RmVectorFile::MaxField(int index, bool maximum) const {
     return result;
 }
 
-void RmVectorFile::SinglePointLines(int options) {
+void RmVectorFile::SinglePointLines(unsigned int options) {
     Walk(lines_.get(), [&](RmLine* line) {
         if (line->Amount() >= 2)
             return;
         if (line->Amount() == 1 && !(options & 1)) {
             RmPoint* point = line->Remove(line->First(), false);
             if (!(options & 2))
-                point->SetString(1, "");
+                point->SetString(tarn::field::T2, "");
             points_->Add(point, nullptr);
         }
         lines_->Remove(line, true);
@@ -205,7 +206,7 @@ void RmMapFile::MetricTexts(double scale) {
 bool RmMapFile::InsideBorder(const VmCoord& at, std::string& name) const {
     for (const RmLine* line = lines_->First(); line != lines_->End(); line = line->GetNext()) {
         if (line->Closed(3) && line->Inside(at, 0)) {
-            name = line->GetString(1);
+            name = line->GetString(tarn::field::T2);
             return true;
         }
     }
@@ -330,7 +331,7 @@ void RmMapFile::PaintRaster(VmPaint* paint) const {
                         color = c.GetArgb();
                 } else if (display) {
                     if (const VmDrawData* code =
-                            display->GetDraw(p->GetField(2), VmPaint::KindPoint))
+                            display->GetDraw(p->GetField(tarn::field::T3), VmPaint::KindPoint))
                         color = display->GetColor(code->GetColorIndex());
                 }
                 paint->SetBrush(color);
@@ -364,7 +365,7 @@ void RmMapFile::PaintMarks(VmPaint* paint) const {
             break;
         VmCoord at = graph->RotCoord(*p);
         // Kind 1 is the diagonal cross, every other kind the upright one.
-        bool diagonal = cairn::ConvertInt(p->GetField(5)) == 1;
+        bool diagonal = cairn::ConvertInt(p->GetField(tarn::field::T6)) == 1;
         double x = at.X(), y = at.Y(), a = arm;
         if (diagonal) {
             paint->Line(VmCoord(x - a, y - a), VmCoord(x + a, y + a));
@@ -380,5 +381,5 @@ void RmMapFile::PaintMarks(VmPaint* paint) const {
 void RmMapFile::Picture(RmMapFile*, VmGraph*) const {
     // Labels and cross marks go through the picture context, which this build does
     // not have yet.
-    throw Exception("VA_ERROR", "Picture of a map file needs the picture context");
+    throw Exception(tarn::key::Error, "Picture of a map file needs the picture context");
 }

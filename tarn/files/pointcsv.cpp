@@ -1,4 +1,5 @@
 #include "tarn/files/pointcsv.h"
+#include "tarn/base/constants.h"
 
 #include <charconv>
 #include <map>
@@ -57,17 +58,17 @@ std::vector<Column> Columns(const RmCsvReader& reader) {
         else if (name == "text")
             c.id = "TEXT";
         else if (raw.empty())
-            throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(reader.LineNumber()) +
-                                                        ": a column has no name");
+            throw Exception(tarn::key::FileFormat, "line " + std::to_string(reader.LineNumber()) +
+                                                       ": a column has no name");
         // Aliases and their fields are the same column, and so are "text" in any
         // case and "TEXT".
         std::string key = c.kind == Column::Field
                               ? "t" + std::to_string(c.field + 1)
                               : (c.kind == Column::Attribute ? "a:" + c.id : name);
         if (!seen.emplace(key, static_cast<int>(columns.size())).second)
-            throw Exception("VA_ERROR_FILE_FORMAT", "line " + std::to_string(reader.LineNumber()) +
-                                                        ": column \"" + cairn::Excerpt(raw) +
-                                                        "\" is named twice");
+            throw Exception(tarn::key::FileFormat, "line " + std::to_string(reader.LineNumber()) +
+                                                       ": column \"" + cairn::Excerpt(raw) +
+                                                       "\" is named twice");
         columns.push_back(std::move(c));
     }
     return columns;
@@ -112,9 +113,9 @@ public:
             file_.AddPoint(point);
             return;
         }
-        std::string key = point->GetString(1);
+        std::string key = point->GetString(tarn::field::T2);
         key.push_back('\0');
-        key += point->GetString(2);
+        key += point->GetString(tarn::field::T3);
         auto [found, added] = lines_.try_emplace(std::move(key), nullptr);
         if (added)
             found->second = file_.GetLines()->Add(new RmLine(*point, RmLine::TypeLine));
@@ -172,7 +173,7 @@ unsigned int RmImportPoints(std::istream& in, RmMapFile& file) {
             case Column::Y:
             case Column::Z:
                 if (!ParseReal(cell, value))
-                    throw Exception("VA_ERROR_FILE_FORMAT",
+                    throw Exception(tarn::key::FileFormat,
                                     "line " + std::to_string(reader.LineNumber()) + ": \"" +
                                         cairn::Excerpt(cell) + "\" in column " +
                                         cairn::Excerpt(reader.Header()[i]) + " is not a number");
@@ -243,8 +244,8 @@ unsigned int RmExportPoints(const RmMapFile& file, std::ostream& out) {
             row[1] = FormatReal(p.Y());
         if (p.HasZ())
             row[2] = FormatReal(p.Z());
-        for (int i = 0; i < 6; ++i)
-            row[3 + i] = p.GetField(i);
+        for (int i = 0; i < tarn::field::Count; ++i)
+            row[static_cast<std::size_t>(3 + i)] = p.GetField(i);
         for (const RmData* data : {line, static_cast<const RmData*>(&p)}) {
             if (!data)
                 continue;

@@ -1,4 +1,5 @@
 #include "tarn/lines/line.h"
+#include "tarn/base/constants.h"
 
 #include <cmath>
 
@@ -83,11 +84,13 @@ bool RmLine::Close() {
 }
 
 bool RmLine::IsCircle() const {
-    return count_ == 3 && IsCentreFlag(First()->GetNext()) && First()->Equal(*Last(), 3);
+    return count_ == 3 && IsCentreFlag(First()->GetNext()) &&
+           First()->Equal(*Last(), tarn::axis::Plan);
 }
 
 bool RmLine::IsArc() const {
-    return count_ == 3 && IsCentreFlag(First()->GetNext()) && !First()->Equal(*Last(), 3);
+    return count_ == 3 && IsCentreFlag(First()->GetNext()) &&
+           !First()->Equal(*Last(), tarn::axis::Plan);
 }
 
 bool RmLine::IsCenter(const RmPoint* point) const {
@@ -162,10 +165,11 @@ tool::Box RmLine::GetArea(VmGraph* graph) {
     };
     if (graph && graph->Rotates()) {
         const VmCoord c = graph->RotCoord(*centre);
-        return around(c, c.Distance(graph->RotCoord(*first), 3), centre->HasZ());
+        return around(c, c.Distance(graph->RotCoord(*first), tarn::axis::Plan), centre->HasZ());
     }
     const tool::Box* cached = CachedArea();
     if (!cached)
-        cached = &CacheArea(around(*centre, centre->Distance(*first, 3), centre->HasZ()));
+        cached =
+            &CacheArea(around(*centre, centre->Distance(*first, tarn::axis::Plan), centre->HasZ()));
     return graph ? graph->RotRect(*cached) : *cached;
 }

@@ -32,8 +32,8 @@ class TARN_API RmLine : public RmPointList, public VtLink<RmLine> {
 public:
     // Field masks of the line record: the sentinel is written with all six fields,
     // the points with T4 to T6 only, and the points take T1 to T3 from the line.
-    static constexpr int MaskLineFields = 7;
-    static constexpr int MaskPointFields = 56;
+    static constexpr unsigned int MaskLineFields = 7;
+    static constexpr unsigned int MaskPointFields = 56;
 
     explicit RmLine(char type = TypeLine);
     // The sentinel record takes all six fields of data.

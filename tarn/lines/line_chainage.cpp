@@ -4,6 +4,7 @@
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/geometry.h"
 #include "platform/fellbase/paint.h"
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool IsCentre(const RmPoint* p) {
 }
 
 bool BothZ(unsigned int mask, const VmCoord& a, const VmCoord& b) {
-    return (mask & 4) && a.HasZ() && b.HasZ();
+    return (mask & tarn::axis::Z) && a.HasZ() && b.HasZ();
 }
 
 // One piece of a line: the straight piece start-end, or the arc from start around
@@ -70,7 +71,7 @@ private:
             RmPoint* p = at_;
             if (IsCentre(p) && p != line_.Last()) {
                 RmPoint* end = p->GetNext();
-                double r = start_->Distance(*p, 3);
+                double r = start_->Distance(*p, tarn::axis::Plan);
                 double sweep = p->CentralAngle(*start_, *end).Get();
                 if (r > kTolerance && r * sweep > kTolerance) {
                     const double plan = r * sweep;
@@ -222,7 +223,7 @@ Probe Look(const Piece& piece, const VmCoord& at) {
         pr.before = !pr.after;
     }
     pr.along = std::fmin(theta, piece.sweep) / piece.sweep * piece.length;
-    pr.offset = piece.k * (piece.radius - c.Distance(at, 3));
+    pr.offset = piece.k * (piece.radius - c.Distance(at, tarn::axis::Plan));
     // The tangent turns the radius by a quarter in the arc's sense.
     double rx = 0, ry = 0;
     V_Unit(c, s, rx, ry);
@@ -252,7 +253,7 @@ struct Best {
 // decides, and a position on that line again counts left.
 void TryCorner(Best& best, const VmCoord& at, const VmCoord& v, double chainage, double inX,
                double inY, double outX, double outY, RmPoint* result) {
-    double d = at.Distance(v, 3);
+    double d = at.Distance(v, tarn::axis::Plan);
     if (!best.Better(d))
         return;
     int side = 1;
@@ -273,7 +274,7 @@ void TryCorner(Best& best, const VmCoord& at, const VmCoord& v, double chainage,
 // side against the tangent, on it the outer side of the arc (-k).
 void TryEnd(Best& best, const VmCoord& at, const VmCoord& v, double chainage, double tx, double ty,
             int k, RmPoint* result) {
-    double d = at.Distance(v, 3);
+    double d = at.Distance(v, tarn::axis::Plan);
     if (!best.Better(d))
         return;
     double c = Cross(tx, ty, at.X() - v.X(), at.Y() - v.Y());
@@ -299,7 +300,7 @@ void RmLine::SetStartSection(const double& chainage) {
 
 double RmLine::CalcLength(unsigned int mask) const {
     if (IsCircle())
-        return kTwoPi * First()->GetNext()->Distance(*First(), 3);
+        return kTwoPi * First()->GetNext()->Distance(*First(), tarn::axis::Plan);
     if (count_ < 2)
         return 0;
     return PieceWalk(*this, mask, false).RestLength();
@@ -313,7 +314,7 @@ RmPoint* RmLine::GetXYZImpl(RmAZPoint* point, unsigned int mask) const {
     if (IsCircle()) {
         const RmPoint* first = First();
         const RmPoint* centre = first->GetNext();
-        double r = centre->Distance(*first, 3);
+        double r = centre->Distance(*first, tarn::axis::Plan);
         double x = centre->X(), y = centre->Y();
         if (r > kTolerance) {
             int k = centre->ArcSense() ? -1 : 1;
@@ -365,9 +366,9 @@ RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask, double* length) 
     if (IsCircle()) {
         const RmPoint* first = First();
         const RmPoint* centre = first->GetNext();
-        double r = centre->Distance(*first, 3);
+        double r = centre->Distance(*first, tarn::axis::Plan);
         int k = centre->ArcSense() ? -1 : 1;
-        double d = centre->Distance(at, 3);
+        double d = centre->Distance(at, tarn::axis::Plan);
         double a = r > kTolerance ? r * centre->CentralAngle(*first, at).Get() : 0;
         // A position on the first radius may come out a full turn on.
         if (a >= kTwoPi * r - kTolerance)
@@ -440,7 +441,7 @@ RmPoint* RmLine::GetABImpl(RmAZPoint* point, unsigned int mask, double* length) 
 int RmLine::Alignment(const VmCoord& at) const {
     RmAZPoint probe(0);
     probe.Set(at.X(), at.Y());
-    if (!GetABImpl(&probe, 3))
+    if (!GetABImpl(&probe, tarn::axis::Plan))
         return 0;
     return probe.GetB() > 0 ? 1 : probe.GetB() < 0 ? -1 : 0;
 }
@@ -452,9 +453,9 @@ RmPoint* RmLine::NearestSectionImpl(const VmCoord& at, double& dist, VmGraph* gr
     auto view = [graph](const VmCoord& c) { return graph ? graph->RotCoord(c) : c; };
     RmPoint* result = nullptr;
     unsigned int modeMask = 3;
-    if ((mask & 4) || (graph && graph->GetViewKind() != VmGraph::ViewPlan)) {
+    if ((mask & tarn::axis::Z) || (graph && graph->GetViewKind() != VmGraph::ViewPlan)) {
         dist = kNone;
-        modeMask = (graph ? 3u : (mask & 7u)) | VmCoord::OptionSegment;
+        modeMask = (graph ? 3u : (mask & tarn::axis::Space)) | VmCoord::OptionSegment;
         VmCoord q = view(*First());
         for (RmPoint* p = First()->GetNext(); p != End(); p = p->GetNext()) {
             VmCoord c = view(*p);
@@ -466,7 +467,7 @@ RmPoint* RmLine::NearestSectionImpl(const VmCoord& at, double& dist, VmGraph* gr
     } else if (IsCircle()) {
         VmCoord centre = view(*First()->GetNext());
         double radius = centre.Distance(view(*First()), 3);
-        dist = std::fabs(centre.Distance(at, 3) - radius);
+        dist = std::fabs(centre.Distance(at, tarn::axis::Plan) - radius);
         return Last();
     } else {
         const VmCoord map = graph ? graph->RotMouse(at) : at;

@@ -1,3 +1,4 @@
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 
 #include <memory>
@@ -40,7 +41,7 @@ RmLine* RmLine::Split(RmPoint* at, bool keep) {
     // point leaves the line whole.
     RmPoint* before = at->GetPrev();
     if (!keep && before != End() && IsCentreFlag(before) && before->Locked())
-        throw Exception("VA_ERROR_FILE_LOCKED");
+        throw Exception(tarn::key::FileLocked);
     auto line = std::make_unique<RmLine>(*End(), TypeLine);
     for (RmPoint* p = at; p != End();) {
         RmPoint* next = p->GetNext();

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/fellbase/geometry.h"
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 
 namespace {
@@ -12,10 +13,10 @@ namespace {
 bool OnEdge(const VmCoord& at, const VmCoord& q, const VmCoord& p, double tolerance) {
     if (OnSegment(q, p, at))
         return true;
-    if (tolerance <= 0 || at.Distance(q, p, 3) > tolerance)
+    if (tolerance <= 0 || at.Distance(q, p, tarn::axis::Plan) > tolerance)
         return false;
-    double h = at.Projection(q, p, 3);
-    return h >= 0 && h <= q.Distance(p, 3);
+    double h = at.Projection(q, p, tarn::axis::Plan);
+    return h >= 0 && h <= q.Distance(p, tarn::axis::Plan);
 }
 
 // The position lies on the circle of radius r around centre: within the tolerance,
@@ -43,8 +44,8 @@ bool Crosses(const VmCoord& at, const VmCoord& q, const VmCoord& p) {
 bool RmLine::Inside(const VmCoord& at, double tolerance) const {
     if (IsCircle()) {
         const RmPoint* centre = First()->GetNext();
-        double r = centre->Distance(*First(), 3);
-        double d = centre->Distance(at, 3);
+        double r = centre->Distance(*First(), tarn::axis::Plan);
+        double d = centre->Distance(at, tarn::axis::Plan);
         return d < r || OnCircle(at, *centre, r, d, tolerance);
     }
     if (Amount() < 3)
@@ -59,10 +60,10 @@ bool RmLine::Inside(const VmCoord& at, double tolerance) const {
     const RmPoint* last = Last();
     for (const RmPoint *q = First(), *p = q->GetNext(); p != End(); q = p, p = p->GetNext()) {
         if (p != last && IsCentreFlag(p)) {
-            double r = p->Distance(*q, 3);
-            double d = p->Distance(at, 3);
+            double r = p->Distance(*q, tarn::axis::Plan);
+            double d = p->Distance(at, tarn::axis::Plan);
             // On the arc itself, not elsewhere on its circle.
-            const bool sector = at.InsideSector(*q, *p, *p->GetNext(), 3);
+            const bool sector = at.InsideSector(*q, *p, *p->GetNext(), tarn::axis::Plan);
             if (sector && OnCircle(at, *p, r, d, tolerance))
                 return true;
             if (d < r && sector)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "tarn/base/constants.h"
 #include "tarn/lines/internal/box_sweep.h"
 #include "tarn/lines/line.h"
 
@@ -52,11 +53,11 @@ RmSweepBox PieceBox(const Piece& piece, int index, double tolerance) {
                    std::max(a.Y(), b.Y()), index};
     if (piece.centre) {
         const VmCoord& c = *piece.centre;
-        const double r = c.Distance(a, 3);
+        const double r = c.Distance(a, tarn::axis::Plan);
         const VmCoord extremes[] = {
             {c.X() + r, c.Y()}, {c.X(), c.Y() + r}, {c.X() - r, c.Y()}, {c.X(), c.Y() - r}};
         for (const VmCoord& e : extremes) {
-            if (!e.InsideSector(a, c, b, 3))
+            if (!e.InsideSector(a, c, b, tarn::axis::Plan))
                 continue;
             box.minX = std::min(box.minX, e.X());
             box.maxX = std::max(box.maxX, e.X());
@@ -121,11 +122,13 @@ int PieceCrossings(const Piece& mine, const Piece& other, unsigned int mask, VmC
 // the sweep from the start along an arc.
 double Along(const Piece& piece, const VmCoord& at) {
     if (!piece.centre)
-        return at.Projection(*piece.start, *piece.end, 3);
-    double sweep = piece.centre->CentralAngle(*piece.start, at, 3).Get();
+        return at.Projection(*piece.start, *piece.end, tarn::axis::Plan);
+    double sweep = piece.centre->CentralAngle(*piece.start, at, tarn::axis::Plan).Get();
     // A crossing just before the start by rounding sorts first.
     return sweep > tool::Angle::Pi +
-                       piece.centre->CentralAngle(*piece.start, *piece.end, 3).Get() / 2
+                       piece.centre->CentralAngle(*piece.start, *piece.end, tarn::axis::Plan)
+                               .Get() /
+                           2
                ? sweep - tool::Angle::TwoPi
                : sweep;
 }
@@ -137,7 +140,7 @@ bool RmLine::DivideCircle(int count) {
         return false;
     RmPoint* first = First();
     RmPoint* centre = first->GetNext();
-    const double r = centre->Distance(*first, 3);
+    const double r = centre->Distance(*first, tarn::axis::Plan);
     double direction = centre->Direction(*first).Get();
     double step = tool::Angle::TwoPi / count;
     if (!centre->ArcSense())
@@ -149,7 +152,7 @@ bool RmLine::DivideCircle(int count) {
         direction += step;
         VmCoord at = middle;
         at.ClearCoordFlag(VmCoord::FlagArcSense);
-        at.Move(tool::Angle(direction), r, 0, 3);
+        at.Move(tool::Angle(direction), r, 0, tarn::axis::Plan);
         Add(new RmPoint(at, PointType()), first->GetNext());
         VmCoord copy = middle;
         copy.SetCoordFlags(middle.GetCoordFlags() & 0xFFFF);
@@ -204,7 +207,8 @@ int RmLine::Intersections(const RmLine* other, unsigned int) {
         // A circle farther from the other line than its radius is not crossed.
         const RmPoint* centre = First()->GetNext();
         RmAZPoint probe(static_cast<const VmCoord&>(*centre), 0, 0);
-        if (other->GetAB(&probe, 3) && centre->Distance(*First(), 3) < std::fabs(probe.GetB()))
+        if (other->GetAB(&probe, tarn::axis::Plan) &&
+            centre->Distance(*First(), tarn::axis::Plan) < std::fabs(probe.GetB()))
             return 0;
         DivideCircle(2);
     }
@@ -238,8 +242,8 @@ int RmLine::Intersections(const RmLine* other, unsigned int) {
                                          mask, found);
             for (int f = 0; f < n; ++f) {
                 const VmCoord& at = found[f];
-                if (at.Distance(*piece.start, 3) <= tolerance ||
-                    at.Distance(*piece.end, 3) <= tolerance)
+                if (at.Distance(*piece.start, tarn::axis::Plan) <= tolerance ||
+                    at.Distance(*piece.end, tarn::axis::Plan) <= tolerance)
                     continue;
                 crossings.push_back({Along(piece, at), at});
             }
@@ -250,7 +254,7 @@ int RmLine::Intersections(const RmLine* other, unsigned int) {
         const VmCoord* previous = nullptr;
         for (const Crossing& c : crossings) {
             // The same place found on two pieces of the other line (its vertex).
-            if (previous && c.at.Distance(*previous, 3) <= tolerance)
+            if (previous && c.at.Distance(*previous, tarn::axis::Plan) <= tolerance)
                 continue;
             previous = &c.at;
             auto* point = new RmPoint(c.at, PointType());
@@ -299,16 +303,16 @@ bool RmLine::Overlaps(const RmLine* other, const double& tolerance) const {
         if (!at.Intersection(*s.start, *s.end, *t.start, *t.end, 3 | VmCoord::OptionSegment))
             return;
         for (const RmPoint* end : {s.start, s.end, t.start, t.end})
-            if (at.Distance(*end, 3) <= near)
+            if (at.Distance(*end, tarn::axis::Plan) <= near)
                 return;
-        crossed = s.start->Distance(*t.start, *t.end, 3) > near ||
-                  t.start->Distance(*s.start, *s.end, 3) > near;
+        crossed = s.start->Distance(*t.start, *t.end, tarn::axis::Plan) > near ||
+                  t.start->Distance(*s.start, *s.end, tarn::axis::Plan) > near;
     });
     if (crossed)
         return true;
-    const VmCoord mine = InsidePoint(false, 7);
+    const VmCoord mine = InsidePoint(false, tarn::axis::Space);
     if (mine.HasXY() && other->Inside(mine, tolerance))
         return true;
-    const VmCoord theirs = other->InsidePoint(false, 7);
+    const VmCoord theirs = other->InsidePoint(false, tarn::axis::Space);
     return theirs.HasXY() && Inside(theirs, tolerance);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tarn/base/constants.h"
 #include "tarn/lines/internal/box_sweep.h"
 #include "tarn/lines/line.h"
 
@@ -53,8 +54,8 @@ struct SegmentCrossing {
     int group;
 };
 
-// a.Distance2(b, 3) <= tolerance * tolerance, worked out in place: it is called for
-// every pair of segments the sweep reports.
+// a.Distance2(b, tarn::axis::Plan) <= tolerance * tolerance, worked out in place: it
+// is called for every pair of segments the sweep reports.
 inline bool SameXY(const VmCoord& a, const VmCoord& b, double tolerance) {
     const double dx = a.X() - b.X(), dy = a.Y() - b.Y();
     return dx * dx + dy * dy <= tolerance * tolerance;
@@ -84,7 +85,7 @@ Moments RingMoments(const std::vector<const RingVertex*>& ring) {
         if (ring[k]->centre && k + 1 < n) {
             const VmCoord& before = ring[k - 1]->at;
             const double s = p.SectorArea(before, next, 3);
-            const VmCoord g = p.SectorCenter(before, next, 3);
+            const VmCoord g = p.SectorCenter(before, next, tarn::axis::Plan);
             m.mx += (g.X() - o.X()) * s;
             m.my += (g.Y() - o.Y()) * s;
             m.area += s;
@@ -98,7 +99,7 @@ Moments RingMoments(const std::vector<const RingVertex*>& ring) {
 double RmLine::CalcArea(unsigned int options) const {
     if (IsCircle()) {
         const RmPoint* centre = First()->GetNext();
-        const double r = centre->Distance(*First(), 3);
+        const double r = centre->Distance(*First(), tarn::axis::Plan);
         const double area = kPi * r * r;
         return (options & OptionSignedArea) && centre->ArcSense() ? -area : area;
     }
@@ -125,7 +126,7 @@ VmCoord RmLine::WeightCenter(unsigned int mask) const {
     VmCoord result;
     if (IsCircle()) {
         const RmPoint* centre = First()->GetNext();
-        if (centre->Distance(*First(), 3) > VmCoord::Tolerance)
+        if (centre->Distance(*First(), tarn::axis::Plan) > VmCoord::Tolerance)
             result.Set(centre->X(), centre->Y());
     } else if (count_ > 0) {
         // The closed boundary; centre flags count only where they mean an arc.
@@ -170,7 +171,7 @@ VmCoord RmLine::WeightCenter(unsigned int mask) const {
                 if (SameXY(at, b, tolerance))
                     return groupOf(segment + 1);
                 const int group = groups.Add();
-                crossings[segment].push_back({at.Projection(a, b, 3), at, group});
+                crossings[segment].push_back({at.Projection(a, b, tarn::axis::Plan), at, group});
                 return group;
             };
             SweepPairs(std::move(boxes), [&](int si, int sj) {
@@ -247,7 +248,7 @@ VmCoord RmLine::WeightCenter(unsigned int mask) const {
             result.Set(sumX / weight, sumY / weight);
     }
 
-    if (mask & 7) {
+    if (mask & tarn::axis::Space) {
         double z = 0;
         int count = 0;
         for (const RmPoint* p = First(); p != End(); p = p->GetNext())
@@ -270,7 +271,7 @@ VmCoord RmLine::GetDefaultCoord() const {
     if (IsCenter(second))
         result = second->MiddlePoint(*first, *second->GetNext(), 3 | VmCoord::OptionFullArc);
     else
-        result = first->Center(*second, 3);
+        result = first->Center(*second, tarn::axis::Plan);
     result.ClearCoordFlag(VmCoord::FlagArcSense);
     if (!result.HasZ() && first->HasZ())
         result.SetZ(first->Z());
@@ -307,13 +308,13 @@ VmCoord RmLine::InsidePoint(bool longest, unsigned int mask) const {
             // A ray from the weight centre through its foot on the boundary, long
             // enough to leave the extent, cut at its crossings with the boundary.
             RmAZPoint foot(centre, 0, 0);
-            if (GetAB(&foot, 3)) {
+            if (GetAB(&foot, tarn::axis::Plan)) {
                 foot.SetB(0);
-                GetXYZ(&foot, 3);
+                GetXYZ(&foot, tarn::axis::Plan);
                 const tool::Coord size = const_cast<RmLine*>(this)->GetArea(nullptr).GetSize(7);
                 const double reach = std::sqrt(size.X * size.X + size.Y * size.Y);
                 VmCoord far = centre;
-                far.Move(foot, reach, 3);
+                far.Move(foot, reach, tarn::axis::Plan);
                 RmLine ray(RmData(), centre, far);
                 // The boundary includes the closing piece of an open line.
                 std::unique_ptr<RmLine> closed;
@@ -327,7 +328,7 @@ VmCoord RmLine::InsidePoint(bool longest, unsigned int mask) const {
                     double best = 0;
                     for (const RmPoint* p = ray.First()->GetNext(); p != ray.Last();
                          p = p->GetNext()) {
-                        const VmCoord middle = p->GetPrev()->Center(*p, 3);
+                        const VmCoord middle = p->GetPrev()->Center(*p, tarn::axis::Plan);
                         if (!Inside(middle, 0))
                             continue;
                         if (!longest) {
@@ -335,7 +336,7 @@ VmCoord RmLine::InsidePoint(bool longest, unsigned int mask) const {
                             plan.Set(middle.X(), middle.Y());
                             return plan;
                         }
-                        const double length = p->GetPrev()->Distance(*p, 3);
+                        const double length = p->GetPrev()->Distance(*p, tarn::axis::Plan);
                         if (length > best)
                             best = length, result = middle;
                     }
@@ -344,7 +345,7 @@ VmCoord RmLine::InsidePoint(bool longest, unsigned int mask) const {
         }
     }
     result.ClearCoordFlag(VmCoord::FlagArcSense);
-    if (!(mask & 4))
+    if (!(mask & tarn::axis::Z))
         result.ClearCoordFlag(VmCoord::FlagZ);
     return result;
 }

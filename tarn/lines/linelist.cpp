@@ -87,7 +87,7 @@ unsigned int RmLineList::ClearSelected() {
         RmLine* next = line->GetNext();
         if (line->IsSelected()) {
             if (line->Locked())
-                throw Exception("VA_ERROR_FILE_LOCKED");
+                throw Exception(tarn::key::FileLocked);
             removed += line->Amount();
             RemoveItem(line, true);
             Modify();
@@ -116,8 +116,8 @@ RmLineList* RmLineList::Add(RmLineList* other, RmLine* before) {
 RmPoint* RmLineList::Add(RmPoint* point) {
     if (!point)
         return nullptr;
-    const std::string t3 = point->GetString(2);
-    return AddToLine(point, FindLineImpl(point->GetString(1), &t3));
+    const std::string t3 = point->GetString(tarn::field::T3);
+    return AddToLine(point, FindLineImpl(point->GetString(tarn::field::T2), &t3));
 }
 
 RmPoint* RmLineList::AddToLine(RmPoint* point, RmLine* line) {
@@ -133,20 +133,21 @@ RmPoint* RmLineList::AddToLine(RmPoint* point, RmLine* line) {
 
 RmLine* RmLineList::Remove(RmLine* line, bool destroy) {
     if (count_ == 0)
-        throw Exception("VA_ERROR_EMPTY_LIST");
+        throw Exception(tarn::key::EmptyList);
     if (!line)
         line = Last();
     if (line->GetParent() != this)
         return nullptr;
     if (line->Locked())
-        throw Exception("VA_ERROR_FILE_LOCKED");
+        throw Exception(tarn::key::FileLocked);
     return RemoveItem(line, destroy);
 }
 
 RmLine* RmLineList::FindLineImpl(const std::string& t2, const std::string* t3) const {
     for (RmLine* line = First(); line != End(); line = line->GetNext()) {
         const RmPoint* record = line->End();
-        if (t2 == record->GetField(1) && (!t3 || *t3 == record->GetField(2)))
+        if (t2 == record->GetField(tarn::field::T2) &&
+            (!t3 || *t3 == record->GetField(tarn::field::T3)))
             return line;
     }
     return nullptr;
@@ -168,33 +169,34 @@ void RmLineList::Access(RmAccess* access) {
             if (!(skipCentres && p->HasItemFlag(VmItem::FlagCentre))) {
                 access->Visit(p);
                 if (handed++ % AccessPollEvery == 0 && V_Break())
-                    throw Exception("VA_ERROR_CANCEL");
+                    throw Exception(tarn::key::Cancel);
             }
             p = next;
         }
     }
 }
 
-void RmLineList::SetFields(RmData& fields, int mask, int start) {
+void RmLineList::SetFields(RmData& fields, unsigned int mask, int start) {
     const bool numbering = (mask & MaskNumbering) != 0;
-    if (numbering && (mask & 2) && cairn::ConvertInt(fields.GetField(1)) == 0)
-        fields.SetString(1, "1");
+    if (numbering && (mask & tarn::fieldmask::T2) &&
+        cairn::ConvertInt(fields.GetField(tarn::field::T2)) == 0)
+        fields.SetString(tarn::field::T2, "1");
     for (RmLine* line = First(); line != End(); line = line->GetNext()) {
         if ((mask & MaskSelectedOnly) && (line->Amount() == 0 || !line->First()->IsSelected()))
             continue;
         line->RmPointList::SetFields(fields, mask, start);
         if (!numbering)
             continue;
-        if ((mask & 8) && line->Closed(3)) {
+        if ((mask & tarn::fieldmask::T4) && line->Closed(tarn::axis::Plan)) {
             // The closing point repeats the first point's number and does not use
             // one up.
-            line->Last()->SetString(3, line->First()->GetString(3));
-            const std::string next = fields.GetString(3);
+            line->Last()->SetString(tarn::field::T4, line->First()->GetString(tarn::field::T4));
+            const std::string next = fields.GetString(tarn::field::T4);
             if (next != "0" && next != "1")
-                fields.AddInt(3, -1);
+                fields.AddInt(tarn::field::T4, -1);
         }
-        if (mask & 2)
-            fields.AddInt(1, 1);
+        if (mask & tarn::fieldmask::T2)
+            fields.AddInt(tarn::field::T2, 1);
     }
 }
 

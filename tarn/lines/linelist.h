@@ -24,8 +24,8 @@ class TARN_API RmLineList : public VtSortElement<RmLine> {
 public:
     static constexpr int TypeLineList = tarn::element::LineList;
     // Mask bits of SetFields beside the field bits.
-    static constexpr int MaskSelectedOnly = 0x40;
-    static constexpr int MaskNumbering = 0x4000;
+    static constexpr unsigned int MaskSelectedOnly = 0x40;
+    static constexpr unsigned int MaskNumbering = 0x4000;
 
     explicit RmLineList(VmElement* parent = nullptr);
     // Deep: every line copied; the copy has no parent.
@@ -93,7 +93,7 @@ public:
     // lines get consecutive T2 from fields' T2 (0 starts at 1) and the points
     // consecutive T4; a closed line's last point repeats its first number. fields
     // comes back with the next free numbers.
-    void SetFields(RmData& fields, int mask, int start);
+    void SetFields(RmData& fields, unsigned int mask, int start);
     bool HasArcs() const;
 
     // Lines by their records under the list's sort keys.

@@ -23,7 +23,7 @@ RmNodeList::RmNodeList(const RmPointList* points, const RmLineList* lines) : RmN
     LoadLines(lines, points ? 0 : FirstEnds);
 }
 
-void RmNodeList::LoadLines(const RmLineList* lines, int options) {
+void RmNodeList::LoadLines(const RmLineList* lines, unsigned int options) {
     if (!lines)
         return;
     for (const RmLine* line = lines->First(); line != lines->End(); line = line->GetNext()) {

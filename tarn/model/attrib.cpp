@@ -1,4 +1,5 @@
 #include "tarn/model/attrib.h"
+#include "tarn/base/constants.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +14,7 @@
 #include "platform/cairn/resource.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
+#include "tarn/frame/owningchain.h"
 #include "tarn/model/data.h"
 #include "tarn/model/internal/pool.h"
 
@@ -276,7 +278,7 @@ int RmAttrib::GetInt() const {
 void RmAttrib::SetInt(int value, bool enumerated) {
     char text[16];
     auto result = std::to_chars(text, text + sizeof text, value);
-    Assign(IdView(), std::string_view(text, result.ptr - text));
+    Assign(IdView(), std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
     SetFlag(FlagEnum, enumerated);
 }
 
@@ -384,7 +386,7 @@ bool RmAttrib::Enum16(std::int16_t& number) const {
     // "007" or "-0" would not come back as written.
     char canonical[16];
     auto written = std::to_chars(canonical, canonical + sizeof canonical, value);
-    if (std::string_view(canonical, written.ptr - canonical) != text)
+    if (std::string_view(canonical, static_cast<std::size_t>(written.ptr - canonical)) != text)
         return false;
     number = static_cast<std::int16_t>(value);
     return true;
@@ -421,7 +423,7 @@ void RmAttrib::WriteRecord(VmOutput& out, std::string_view id) const {
     // that begins with it could never be read back: refuse to write a file that
     // would not load.
     if (!id.empty() && id.front() == VmTypeDrawData)
-        throw Exception("VA_ERROR_FILE_WRITE", "attribute id begins with the byte 1");
+        throw Exception(tarn::key::FileWrite, "attribute id begins with the byte 1");
     const VmFileVersion version = out.Version();
     std::int16_t number = 0;
     unsigned int flags = flags_;
@@ -463,7 +465,7 @@ void RmAttrib::SetEnumNumber(int number) {
 // record), so no reader accepts one.
 static void CheckReadId(std::string_view id, std::streamoff start) {
     if (!id.empty() && id.front() == VmTypeDrawData)
-        throw Exception("VA_ERROR_FILE_FORMAT",
+        throw Exception(tarn::key::FileFormat,
                         "attribute id begins with the byte 1 at byte offset " +
                             std::to_string(start < 0 ? 0 : start));
 }
@@ -491,10 +493,11 @@ std::size_t RmAttrib::ReadRecord(VmInput& in) {
             in.read(slot, kOldIdSlot);
             const void* zero = std::memchr(slot, 0, kOldIdSlot);
             if (!zero)
-                throw Exception("VA_ERROR_FILE_FORMAT",
+                throw Exception(tarn::key::FileFormat,
                                 "attribute id longer than 8 characters at byte offset " +
                                     std::to_string(start < 0 ? 0 : start));
-            oldId = std::string_view(slot, static_cast<const char*>(zero) - slot);
+            oldId = std::string_view(
+                slot, static_cast<std::size_t>(static_cast<const char*>(zero) - slot));
             CheckReadId(oldId, start);
         } else {
             in.ReadUInt32(); // record size: the fields themselves say where it ends
@@ -596,12 +599,7 @@ void RmAttribData::Add(RmString* entry) {
 }
 
 void RmAttribData::Clear() {
-    RmString* entry = entries_;
-    while (entry) {
-        RmString* next = entry->next_;
-        delete entry;
-        entry = next;
-    }
+    VtOwningChain<RmString, &RmString::next_>::DeleteChain(entries_);
     entries_ = last_ = nullptr;
     count_ = 0;
 }

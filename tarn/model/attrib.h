@@ -231,8 +231,8 @@ private:
 class TARN_API RmString {
 public:
     RmString() = default;
-    RmString(int number, std::string text)
-        : number(static_cast<std::int16_t>(number)), text(std::move(text)) {}
+    RmString(int value, std::string shown)
+        : number(static_cast<std::int16_t>(value)), text(std::move(shown)) {}
     // A copy has no next.
     RmString(const RmString& other) : number(other.number), text(other.text) {}
     RmString& operator=(const RmString& other) {

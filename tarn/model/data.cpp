@@ -138,7 +138,7 @@ std::string RmData::GetString(std::string_view id) const {
 void RmData::SetInt(std::string_view id, int value) {
     char text[16];
     auto result = std::to_chars(text, text + sizeof text, value);
-    SetString(id, std::string_view(text, result.ptr - text));
+    SetString(id, std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
 int RmData::GetInt(std::string_view id) const {
@@ -299,7 +299,7 @@ void RmData::AddInt(int index, int step) {
 // ---------------------------------------------------------------------------
 // Whole record
 
-void RmData::SetFields(const RmData& source, int mask) {
+void RmData::SetFields(const RmData& source, unsigned int mask) {
     for (int i = 0; i < FieldCount; ++i) {
         if (!(mask & (1 << i)))
             continue;
@@ -310,13 +310,13 @@ void RmData::SetFields(const RmData& source, int mask) {
     }
 }
 
-void RmData::ClearFields(int mask) {
+void RmData::ClearFields(unsigned int mask) {
     for (int i = 0; i < FieldCount; ++i)
         if (mask & (1 << i))
             RemoveAttrib(kFieldIds[i], true);
 }
 
-bool RmData::EqualFields(const RmData& other, int mask) const {
+bool RmData::EqualFields(const RmData& other, unsigned int mask) const {
     for (int i = 0; i < FieldCount; ++i)
         if ((mask & (1 << i)) && std::strcmp(GetField(i), other.GetField(i)) != 0)
             return false;
@@ -666,7 +666,7 @@ void RmData::ReadData(VmInput& in) {
     ReadChain(in, true);
 }
 
-void RmData::WriteData(VmOutput& out, int mask) const {
+void RmData::WriteData(VmOutput& out, unsigned int mask) const {
     if (drawData_)
         drawData_->Write(out);
     const bool old = out.Version() <= VmVersion18;
@@ -683,7 +683,7 @@ void RmData::WriteData(VmOutput& out, int mask) const {
     }
 }
 
-unsigned int RmData::SizeData(VmFileVersion version, int mask) const {
+unsigned int RmData::SizeData(VmFileVersion version, unsigned int mask) const {
     unsigned int size = drawData_ ? drawData_->ItemSize(version) : 0;
     for (const RmAttrib* attribute = attribs_; attribute; attribute = attribute->next_) {
         const int index = FieldIndex(attribute->IdView());

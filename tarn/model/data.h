@@ -30,7 +30,7 @@ class DateTime;
 // index i by bit i (63: all six).
 class TARN_API RmData : public VmListItem {
 public:
-    static constexpr int MaskAllFields = 63;
+    static constexpr unsigned int MaskAllFields = 63;
     static constexpr int FieldCount = 6;
     // Bytes of the packed field block of the oldest files (8+8+8+8+6+2).
     static constexpr std::size_t OldFieldsSize = 40;
@@ -99,9 +99,9 @@ public:
 
     // For each field i in the mask: copied from source, unless bit 8 + i is also set
     // and this record already has field i.
-    void SetFields(const RmData& source, int mask);
-    void ClearFields(int mask);
-    bool EqualFields(const RmData& other, int mask) const;
+    void SetFields(const RmData& source, unsigned int mask);
+    void ClearFields(unsigned int mask);
+    bool EqualFields(const RmData& other, unsigned int mask) const;
     // Renames attribute from to to (replacing to); without from, sets to to the
     // default.
     void MoveData(std::string_view from, std::string_view to, std::string_view defaultValue);
@@ -169,8 +169,8 @@ public:
     // The data record of a point: draw data, then the attributes, fields only when
     // their bit is in the mask. There is no terminator.
     void ReadData(VmInput& in);
-    void WriteData(VmOutput& out, int mask) const;
-    unsigned int SizeData(VmFileVersion version, int mask) const;
+    void WriteData(VmOutput& out, unsigned int mask) const;
+    unsigned int SizeData(VmFileVersion version, unsigned int mask) const;
     // The attribute list of a file header: free attributes only.
     void ReadAttribs(VmInput& in);
     void WriteAttribs(VmOutput& out) const;

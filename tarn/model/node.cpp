@@ -1,4 +1,5 @@
 #include "tarn/model/node.h"
+#include "tarn/base/constants.h"
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
@@ -46,7 +47,7 @@ RmNode* RmNodeList::Add(RmListPoint* point, unsigned int flags) {
 
 void RmNodeList::Remove(RmNode* node) {
     if (count_ == 0)
-        throw Exception("VA_ERROR_EMPTY_LIST");
+        throw Exception(tarn::key::EmptyList);
     RemoveItem(node ? node : Last(), true);
 }
 

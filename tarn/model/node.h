@@ -57,7 +57,7 @@ public:
     // point when the last lies farther in X, else the last); otherwise every point
     // of every line. Lines without points give nothing. Defined with the lines.
     static constexpr int FirstEnds = 1;
-    void LoadLines(const RmLineList* lines, int options);
+    void LoadLines(const RmLineList* lines, unsigned int options);
     // Takes the node over.
     RmNode* Add(RmNode* node);
     RmNode* Add(RmListPoint* point, unsigned int flags);

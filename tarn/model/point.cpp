@@ -1,4 +1,5 @@
 #include "tarn/model/point.h"
+#include "tarn/base/constants.h"
 
 #include <utility>
 
@@ -179,7 +180,8 @@ VmCoord RmAZPoint::GetXY() const {
 bool RmAZPoint::AZIntersection(const RmAZPoint& p1, const RmAZPoint& p2, const RmAZPoint& p3,
                                const RmAZPoint& p4) {
     VmCoord crossing;
-    const bool found = crossing.Intersection(p1.GetXY(), p2.GetXY(), p3.GetXY(), p4.GetXY(), 7);
+    const bool found =
+        crossing.Intersection(p1.GetXY(), p2.GetXY(), p3.GetXY(), p4.GetXY(), tarn::axis::Space);
     if (crossing.HasX() && crossing.HasY())
         SetAZ(crossing.X(), crossing.Y());
     else

@@ -176,9 +176,9 @@ public:
 
     // The record: the fixed head of the version, then the data record with the
     // fields of the mask. ItemSize equals the bytes Write produces.
-    unsigned int ItemSize(VmFileVersion version, int mask = MaskAllFields) const;
+    unsigned int ItemSize(VmFileVersion version, unsigned int mask = MaskAllFields) const;
     void Read(VmInput& in);
-    void Write(VmOutput& out, int mask = MaskAllFields) const;
+    void Write(VmOutput& out, unsigned int mask = MaskAllFields) const;
 };
 
 // Fixed heads of point records, packed and little-endian. Version 18: type (8-bit),

@@ -30,10 +30,11 @@ constexpr unsigned int kOldUnused = 4;
 // ---------------------------------------------------------------------------
 // Record heads
 
-RmCoordStruct4::RmCoordStruct4(int type, unsigned int itemFlags, unsigned int size,
+RmCoordStruct4::RmCoordStruct4(int typeCode, unsigned int flagsOfItem, unsigned int recordSize,
                                const VmCoord* point)
-    : type(static_cast<std::uint8_t>(type)),
-      flags(WriteOldFlagBits(itemFlags | (point ? point->GetCoordFlags() : 0))), size(size) {
+    : type(static_cast<std::uint8_t>(typeCode)),
+      flags(WriteOldFlagBits(flagsOfItem | (point ? point->GetCoordFlags() : 0))),
+      size(recordSize) {
     if (point)
         x = point->X(), y = point->Y(), z = point->Z();
 }
@@ -52,9 +53,9 @@ void RmCoordStruct4::Read(VmInput& in) {
     ReadXYZ(in, x, y, z);
 }
 
-RmCoordStruct5::RmCoordStruct5(int type, unsigned int itemFlags, const VmCoord* point)
-    : type(static_cast<std::uint16_t>(type)),
-      flags(static_cast<std::uint16_t>((itemFlags & 0xFF00u) |
+RmCoordStruct5::RmCoordStruct5(int typeCode, unsigned int flagsOfItem, const VmCoord* point)
+    : type(static_cast<std::uint16_t>(typeCode)),
+      flags(static_cast<std::uint16_t>((flagsOfItem & 0xFF00u) |
                                        ((point ? point->GetCoordFlags() : 0) & 0xFFu))) {
     if (point)
         x = point->X(), y = point->Y(), z = point->Z();
@@ -72,8 +73,9 @@ void RmCoordStruct5::Read(VmInput& in) {
     ReadXYZ(in, x, y, z);
 }
 
-RmCoordStruct6::RmCoordStruct6(int type, unsigned int itemFlags, const VmCoord* point)
-    : type(static_cast<std::uint16_t>(type)), itemFlags(static_cast<std::uint16_t>(itemFlags)),
+RmCoordStruct6::RmCoordStruct6(int typeCode, unsigned int flagsOfItem, const VmCoord* point)
+    : type(static_cast<std::uint16_t>(typeCode)),
+      itemFlags(static_cast<std::uint16_t>(flagsOfItem)),
       coordFlags(static_cast<std::uint16_t>(point ? point->GetCoordFlags() : 0)) {
     if (point)
         x = point->X(), y = point->Y(), z = point->Z();
@@ -93,8 +95,8 @@ void RmCoordStruct6::Read(VmInput& in) {
     ReadXYZ(in, x, y, z);
 }
 
-RmPointHead::RmPointHead(int type, unsigned int itemFlags, const VmCoord& point)
-    : type(type), itemFlags(itemFlags), coordFlags(point.GetCoordFlags()), x(point.X()),
+RmPointHead::RmPointHead(int typeCode, unsigned int flagsOfItem, const VmCoord& point)
+    : type(typeCode), itemFlags(flagsOfItem), coordFlags(point.GetCoordFlags()), x(point.X()),
       y(point.Y()), z(point.Z()) {}
 
 unsigned int RmPointHead::Size(VmFileVersion version) {
@@ -149,12 +151,12 @@ void RmPointHead::Read(VmInput& in) {
 // ---------------------------------------------------------------------------
 // RmPoint records
 
-unsigned int RmPoint::ItemSize(VmFileVersion version, int mask) const {
+unsigned int RmPoint::ItemSize(VmFileVersion version, unsigned int mask) const {
     return RmPointHead::Size(version) +
            SizeData(version <= VmVersion18 ? VmVersion18 : version, mask);
 }
 
-void RmPoint::Write(VmOutput& out, int mask) const {
+void RmPoint::Write(VmOutput& out, unsigned int mask) const {
     const VmFileVersion version = out.Version();
     const unsigned int size = version <= VmVersion18 ? ItemSize(VmVersion18, mask) : 0;
     RmPointHead(GetType(), GetFlags(), *this).Write(out, size);

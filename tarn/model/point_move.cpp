@@ -6,6 +6,7 @@
 #include "platform/cairn/color.h"
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/geometry.h"
+#include "tarn/base/constants.h"
 #include "tarn/model/attrib.h"
 #include "tarn/model/pointlist.h"
 
@@ -21,9 +22,9 @@ bool ConvertColorToRgb(RmListPoint* point) {
     std::string text;
     cairn::ConvertString(text, tool::Color(argb), "");
     point->SetString("_RGB", text);
-    const char* t5 = point->GetField(4);
+    const char* t5 = point->GetField(tarn::field::T5);
     if (std::string_view(t5).size() == 6 && t5[0] == '#')
-        point->SetString(4, "");
+        point->SetString(tarn::field::T5, "");
     point->RemoveAttrib(std::string_view("_COLOR"), true);
     return true;
 }
@@ -39,22 +40,22 @@ bool MoveEndPoint(RmPoint* point, const RmPoint* neighbour, const VmCoord& centr
     if (!point || !neighbour || point->HasItemFlag(RmListPoint::FlagMoved))
         return false;
     const double r = radius + kMargin;
-    if (!(neighbour->Distance(centre, 3) > r))
+    if (!(neighbour->Distance(centre, tarn::axis::Plan) > r))
         return false;
     VmCoord hit = *point;
     if (!hit.InterLineCircle(*neighbour, *point, centre, r, 3))
         return false;
-    const double travel = point->Distance(hit, 3);
+    const double travel = point->Distance(hit, tarn::axis::Plan);
     if (!(travel <= limit))
         return false;
     double z = point->Z();
-    if (mask & 4) {
-        const double length = point->Distance(*neighbour, 3);
+    if (mask & tarn::axis::Z) {
+        const double length = point->Distance(*neighbour, tarn::axis::Plan);
         if (length > VmCoord::Tolerance)
             z += (neighbour->Z() - point->Z()) * travel / length;
     }
     point->VmCoord::Set(hit.X(), hit.Y());
-    if (mask & 4)
+    if (mask & tarn::axis::Z)
         point->SetZ(z);
     point->SetItemFlag(RmListPoint::FlagMoved);
     return true;
@@ -65,11 +66,11 @@ bool MoveEndPoint(RmPoint* point, const RmPoint* neighbour, const VmCoord& a, co
     if (!point || !neighbour || point->HasItemFlag(RmListPoint::FlagMoved))
         return false;
     const double k = distance + kMargin;
-    const double dn = neighbour->Distance(a, b, 3);
+    const double dn = neighbour->Distance(a, b, tarn::axis::Plan);
     if (!(dn > k))
         return false;
-    const double dp = point->Distance(a, b, 3);
-    const double length = point->Distance(*neighbour, 3);
+    const double dp = point->Distance(a, b, tarn::axis::Plan);
+    const double length = point->Distance(*neighbour, tarn::axis::Plan);
     const bool sameSide = point->Alignment(a, b) == neighbour->Alignment(a, b);
     const double e = sameSide ? -dp : dp;
     // The distance off the line changes by e + dn from the point to its neighbour;
@@ -84,8 +85,8 @@ bool MoveEndPoint(RmPoint* point, const RmPoint* neighbour, const VmCoord& a, co
     const double slope = (neighbour->Z() - point->Z()) / length;
     // The plan travel puts the point at k off the line; with Z the point moves along
     // the slope, so its height follows.
-    point->Move(*neighbour, travel, 3);
-    if (mask & 4)
+    point->Move(*neighbour, travel, tarn::axis::Plan);
+    if (mask & tarn::axis::Z)
         point->SetZ(point->Z() + travel * slope);
     point->SetItemFlag(RmListPoint::FlagMoved);
     return true;
@@ -97,7 +98,7 @@ bool MovePointAway(RmPoint* point, const VmCoord& a, const VmCoord& b, double di
         return false;
     // A point on the line has no side to move to, and a line without length has no
     // sides at all: nothing is moved then, and nothing is reported.
-    if (a.Distance(b, 3) <= VmCoord::Tolerance)
+    if (a.Distance(b, tarn::axis::Plan) <= VmCoord::Tolerance)
         return false;
     const int side = point->Alignment(a, b);
     if (side == 0)

@@ -4,6 +4,7 @@
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
+#include "tarn/base/constants.h"
 #include "tarn/model/attrib.h"
 #include "tarn/model/point.h"
 
@@ -36,7 +37,7 @@ void RmListPoint::ScrPaint(VmPaint* paint, const VmCoord& view) const {
     const VmGraph* graph = paint->GetGraph();
     if (graph && !graph->GetVisibleArea().Inside(view.X(), view.Y()))
         return;
-    const std::string code = GetString(2);
+    const std::string code = GetString(tarn::field::T3);
     paint->SetDrawData(VmPaint::KindPoint, GetDrawData(), code);
 
     const VmSymbol* symbol = nullptr;

@@ -43,11 +43,11 @@ RmPointList* RmPointList::Add(RmPointList* other, RmPoint* before) {
 
 RmPoint* RmPointList::Remove(RmPoint* point, bool destroy) {
     if (count_ == 0)
-        throw Exception("VA_ERROR_EMPTY_LIST");
+        throw Exception(tarn::key::EmptyList);
     if (!point)
         point = Last();
     if (point->Locked())
-        throw Exception("VA_ERROR_FILE_LOCKED");
+        throw Exception(tarn::key::FileLocked);
     return RemoveItem(point, destroy);
 }
 
@@ -74,7 +74,7 @@ unsigned int RmPointList::ClearSelected() {
     return removed;
 }
 
-RmPoint* RmPointList::Find(const RmData& fields, int mask) const {
+RmPoint* RmPointList::Find(const RmData& fields, unsigned int mask) const {
     for (RmPoint* p = First(); p != End(); p = p->GetNext())
         if (p->EqualFields(fields, mask))
             return p;
@@ -134,7 +134,8 @@ constexpr int kMissing = std::numeric_limits<int>::max();
 
 void RmPointList::PrepareRanks() {
     const std::vector<RmKey>& keys = sort_.Keys();
-    const int textKeys = static_cast<int>(std::count_if(keys.begin(), keys.end(), IsTextKey));
+    const auto textKeys =
+        static_cast<std::size_t>(std::count_if(keys.begin(), keys.end(), IsTextKey));
     if (textKeys == 0)
         return;
     ranks_.assign(static_cast<std::size_t>(count_) * textKeys, 0);
@@ -142,7 +143,7 @@ void RmPointList::PrepareRanks() {
     std::vector<char> present(count_);
     // Where each point's rank will be, found once: a map's values stay in place.
     std::vector<const int*> slots(count_);
-    int slot = 0;
+    std::size_t slot = 0;
     for (const RmKey& key : keys) {
         if (!IsTextKey(key))
             continue;
@@ -185,7 +186,7 @@ void RmPointList::PrepareRanks() {
 int RmPointList::CompareRanked(const RmPoint* a, const RmPoint* b) const {
     const std::size_t ia = static_cast<std::size_t>(a->GetNumber() - 1) * rankKeys_;
     const std::size_t ib = static_cast<std::size_t>(b->GetNumber() - 1) * rankKeys_;
-    int slot = 0;
+    std::size_t slot = 0;
     for (const RmKey& key : sort_.Keys()) {
         int order = 0;
         switch (key.sortId) {
@@ -248,7 +249,8 @@ bool RmPointList::SortByValues() {
         r.index = static_cast<std::uint32_t>(points.size());
         points.push_back(p);
         const std::size_t rankBase = static_cast<std::size_t>(p->GetNumber() - 1) * rankKeys_;
-        int slot = 0, k = 0;
+        std::size_t slot = 0;
+        int k = 0;
         for (const RmKey& key : keys) {
             double v;
             if (key.sortId == RmKey::SortX)
@@ -319,14 +321,14 @@ VmCoord RmPointList::Mean(unsigned int mask) const {
             continue;
         x += p->X();
         y += p->Y();
-        if (mask & 4)
+        if (mask & tarn::axis::Z)
             z += p->Z();
         ++n;
     }
     VmCoord mean(0, 0);
     if (n > 0)
         mean.Set(x / n, y / n);
-    if (mask & 4)
+    if (mask & tarn::axis::Z)
         mean.SetZ(n > 0 ? z / n : 0);
     return mean;
 }
@@ -338,7 +340,7 @@ VmCoord RmPointList::Deviation(bool outliers, bool reset, unsigned int mask) {
         return VmCoord();
     }
     const VmCoord& reference = *End();
-    const bool withZ = (mask & 4) != 0;
+    const bool withZ = (mask & tarn::axis::Z) != 0;
     VmCoord result(0, 0, 0);
     unsigned int n = 0;
     if (count_ > 1) {
@@ -376,14 +378,14 @@ VmCoord RmPointList::Deviation(bool outliers, bool reset, unsigned int mask) {
 int RmPointList::RemoveDuplicates(unsigned int options) {
     if (count_ < 2)
         return 0;
-    const int mask = static_cast<int>(options & 63u);
+    const unsigned int mask = options & 63u;
     int removed = 0;
     if (options & OptionNeighbours) {
         RmPoint* p = First();
         while (p != End() && p->GetNext() != End()) {
             RmPoint* q = p->GetNext();
             const bool same = ((p->GetCoordFlags() ^ q->GetCoordFlags()) & 7u) == 0 &&
-                              p->Equal(*q, 7) && p->EqualFields(*q, mask);
+                              p->Equal(*q, tarn::axis::Space) && p->EqualFields(*q, mask);
             if (same) {
                 Remove(q, true);
                 ++removed;
@@ -421,7 +423,8 @@ int RmPointList::RemoveDuplicates(unsigned int options) {
         for (; it != byX.end() && it->x <= e.x + VmCoord::Tolerance; ++it) {
             if (it->index <= e.index || gone[it->index])
                 continue;
-            if (e.point->Equal(*it->point, 7) && e.point->EqualFields(*it->point, mask)) {
+            if (e.point->Equal(*it->point, tarn::axis::Space) &&
+                e.point->EqualFields(*it->point, mask)) {
                 gone[it->index] = 1;
                 doomed.push_back(it->point);
             }
@@ -454,20 +457,20 @@ std::unique_ptr<RmPointList> RmPointList::CreateCodeList(int index) const {
     return codes;
 }
 
-void RmPointList::SetFields(RmData& fields, int options, int start) {
-    constexpr int kFieldBits = 0x3F3F;
-    constexpr int kT2 = 1 << 1;
-    constexpr int kT4 = 1 << 3;
+void RmPointList::SetFields(RmData& fields, unsigned int options, int start) {
+    constexpr unsigned int kFieldBits = 0x3F3F;
+    constexpr unsigned int kT2 = tarn::fieldmask::T2;
+    constexpr unsigned int kT4 = tarn::fieldmask::T4;
     End()->RmData::SetFields(fields, options & kFieldBits);
     const RmData given(fields);
 
     if (GetType() == TypePointList && (options & kT2)) {
-        if (fields.GetString(1) != "0")
+        if (fields.GetString(tarn::field::T2) != "0")
             options &= ~kT2;
     } else if (options & OptionLastValues) {
         for (int i = 0; i < 3; ++i)
             fields.SetString(i, End()->GetString(i));
-        options &= ~0x700;
+        options &= ~0x700u;
     }
 
     const bool numbering = (options & OptionNumbering) && (options & kT4);
@@ -478,7 +481,7 @@ void RmPointList::SetFields(RmData& fields, int options, int start) {
             p->RmData::SetFields(fields, options & kFieldBits);
             continue;
         }
-        const char* number = p->GetField(3);
+        const char* number = p->GetField(tarn::field::T4);
         const bool keep =
             ((options & OptionKeepText) && !cairn::IsNumeric(number, cairn::NumericDecimals, 10)) ||
             (start != 0 && cairn::ConvertInt(number) >= start);
@@ -486,7 +489,7 @@ void RmPointList::SetFields(RmData& fields, int options, int start) {
             p->RmData::SetFields(fields, options & kFieldBits & ~kT4);
         } else {
             p->RmData::SetFields(fields, options & kFieldBits);
-            if (fields.GetString(3) != "0")
+            if (fields.GetString(tarn::field::T4) != "0")
                 fields.AddInt(3, 1);
         }
     }
@@ -514,7 +517,7 @@ void RmPointList::Access(RmAccess* access) {
             access->Visit(p);
             ++handed;
             if ((handed == 1 || handed % 100 == 0) && V_Break())
-                throw Exception("VA_ERROR_CANCEL");
+                throw Exception(tarn::key::Cancel);
         }
         p = next;
     }

@@ -44,10 +44,10 @@ public:
     // Options of RemoveDuplicates, SetFields and ClipRect (field bits 0 to 5 and
     // their "only when empty" bits 8 to 13 as in RmData::SetFields).
     static constexpr unsigned int OptionNeighbours = 0x400;
-    static constexpr int OptionSelectedOnly = 0x40;
-    static constexpr int OptionNumbering = 0x4000;
-    static constexpr int OptionKeepText = 0x8000;
-    static constexpr int OptionLastValues = 0x10000;
+    static constexpr unsigned int OptionSelectedOnly = 0x40;
+    static constexpr unsigned int OptionNumbering = 0x4000;
+    static constexpr unsigned int OptionKeepText = 0x8000;
+    static constexpr unsigned int OptionLastValues = 0x10000;
     static constexpr unsigned int OptionInside = 0x4;
 
     explicit RmPointList(VmElement* parent = nullptr);
@@ -70,7 +70,7 @@ public:
     unsigned int ClearSelected() override;
 
     // The first point whose masked fields equal those of fields; null if none.
-    RmPoint* Find(const RmData& fields, int mask) const;
+    RmPoint* Find(const RmData& fields, unsigned int mask) const;
     // Smallest squared distance over the masked axes, the earlier point on a tie;
     // null for an empty list.
     RmPoint* NearestPoint(const VmCoord& at, unsigned int mask) const;
@@ -97,7 +97,7 @@ public:
     std::unique_ptr<RmPointList> CreateCodeList(int index) const;
     // Assigns fields to many points and counts the point number on (see the
     // options above); fields holds the next free number afterwards.
-    void SetFields(RmData& fields, int options, int start);
+    void SetFields(RmData& fields, unsigned int options, int start);
     // Removes the points outside the box in plan (with OptionInside those inside);
     // returns how many. A box without extent removes nothing.
     int ClipRect(const tool::Box& box, unsigned int options);
@@ -134,7 +134,8 @@ protected:
     }
     // Writes every point's record with the fields of the mask; each point written
     // takes the next running number of numbers (when given), and control hears of it.
-    void WritePoints(VmOutput& out, VmControl* control, int mask, RmNumberSource* numbers) const;
+    void WritePoints(VmOutput& out, VmControl* control, unsigned int mask,
+                     RmNumberSource* numbers) const;
     // Type code of the points of this list: 22 in a line, 21 otherwise.
     int PointType() const {
         return GetType() == TypeLine ? RmListPoint::TypeLinePoint : RmListPoint::TypeListPoint;
@@ -152,7 +153,7 @@ private:
 
     RmSort sort_;
     std::vector<int> ranks_;
-    int rankKeys_ = 0;
+    std::size_t rankKeys_ = 0;
 };
 
 // Turns an old "_COLOR" attribute (0x00BBGGRR) into "_RGB"; false without one.

@@ -35,7 +35,7 @@ void Prefetch(const void* object) {
 }
 } // namespace
 
-void RmPointList::WritePoints(VmOutput& out, VmControl* control, int mask,
+void RmPointList::WritePoints(VmOutput& out, VmControl* control, unsigned int mask,
                               RmNumberSource* numbers) const {
     for (RmPoint* p = First(); p != End(); p = p->GetNext()) {
         // After a sort the points lie anywhere in memory, and a walk would wait for

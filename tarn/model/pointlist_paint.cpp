@@ -3,6 +3,7 @@
 
 #include "platform/fellbase/geometry.h"
 #include "platform/fellbase/paint.h"
+#include "tarn/base/constants.h"
 #include "tarn/model/pointlist.h"
 
 namespace {
@@ -19,8 +20,8 @@ void ExpandPoint(tool::Box& box, const VmCoord& p) {
 void ExpandArc(tool::Box& box, const VmCoord& from, const VmCoord& centre, const VmCoord& to) {
     ExpandPoint(box, from);
     ExpandPoint(box, to);
-    const double radius = centre.Distance(from, 3);
-    const double sweep = centre.CentralAngle(from, to, 3).Get();
+    const double radius = centre.Distance(from, tarn::axis::Plan);
+    const double sweep = centre.CentralAngle(from, to, tarn::axis::Plan).Get();
     if (radius <= VmCoord::Tolerance || sweep <= 0)
         return;
     // Walk from the start direction in the sense of the arc.

@@ -64,7 +64,7 @@ void RmSort::SetLong(const std::string& text) {
         // part of the name.
         static constexpr struct {
             char prefix;
-            int flags;
+            unsigned int flags;
         } prefixes[] = {{'-', RmKey::FlagDescending},
                         {'$', RmKey::FlagText},
                         {'#', RmKey::FlagNumber},

@@ -11,10 +11,10 @@ class RmListPoint;
 
 // One key of a sort text: what it compares and how.
 struct TARN_API RmKey {
-    static constexpr int FlagDescending = 0x1;
-    static constexpr int FlagNumber = 0x2;   // compare as a number
-    static constexpr int FlagText = 0x4;     // compare as plain text
-    static constexpr int FlagAbsolute = 0x8; // by absolute value (always with FlagNumber)
+    static constexpr unsigned int FlagDescending = 0x1;
+    static constexpr unsigned int FlagNumber = 0x2;   // compare as a number
+    static constexpr unsigned int FlagText = 0x4;     // compare as plain text
+    static constexpr unsigned int FlagAbsolute = 0x8; // by absolute value (always with FlagNumber)
 
     enum SortIdType : int {
         SortNone = 0,
@@ -33,7 +33,7 @@ struct TARN_API RmKey {
         SortAttribute = 13,
     };
 
-    int flags = 0;
+    unsigned int flags = 0;
     SortIdType sortId = SortNone;
     std::string name;
 

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
         cases.back().items.emplace_back(line.substr(0, colon), Expand(value, src, work.string()));
     }
 
-    int failures = 0;
+    std::size_t failures = 0;
     for (const Case& c : cases) {
         std::vector<std::string> problems;
         Result r;

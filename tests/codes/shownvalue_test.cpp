@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tarn/base/constants.h"
 #include "tarn/codes/codefile.h"
 #include "tarn/model/attrib.h"
 #include "tarn/model/data.h"
@@ -13,7 +14,7 @@ const std::string kExample = std::string(TARN_SOURCE_DIR) + "/examples/site.cod"
 // A manhole point: SHAPE as an enumeration number, COVER as free text.
 RmData Manhole() {
     RmData data;
-    data.SetString(2, "MH");
+    data.SetString(tarn::field::T3, "MH");
     data.SetString("NOTE", "checked");
     data.AddAttrib(new RmAttrib("SHAPE", 2, true), nullptr);
     data.SetString("COVER", "112.95");
@@ -64,9 +65,9 @@ TEST(ShownValue, AttributesThroughTheCodeFile) {
 TEST(ShownValue, FieldsThroughTheCodeFile) {
     RmCodeFile file{cairn::Path(kExample)};
     RmData data;
-    data.SetString(2, "MH");
-    data.SetString(1, "17");
-    data.SetString(5, "XYZ"); // no code in the T6 list
+    data.SetString(tarn::field::T3, "MH");
+    data.SetString(tarn::field::T2, "17");
+    data.SetString(tarn::field::T6, "XYZ"); // no code in the T6 list
     struct Case {
         int index;
         unsigned int options;
@@ -88,7 +89,7 @@ TEST(ShownValue, FieldsThroughTheCodeFile) {
         EXPECT_EQ(out, c.shown) << c.index << " " << c.options;
     }
     // T3 falls back to the system codes.
-    data.SetString(2, "ABC");
+    data.SetString(tarn::field::T3, "ABC");
     std::string out;
     EXPECT_TRUE(data.GetFieldValue(&file, 2, out, 8));
     EXPECT_EQ(out, "Other three-letter code");

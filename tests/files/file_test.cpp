@@ -12,6 +12,7 @@
 #include "platform/fellbase/inidata.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/transformation.h"
+#include "tarn/base/constants.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(FileTypes, Table) {
 
 TEST(File, NewFilePointAndHeader) {
     RmMapFile map;
-    EXPECT_EQ(map.GetFilePoint().GetString(2), "FILE");
+    EXPECT_EQ(map.GetFilePoint().GetString(tarn::field::T3), "FILE");
     EXPECT_EQ(map.GetFilePoint().GetType(), RmListPoint::TypeListPoint);
     EXPECT_EQ(map.GetBaseValue(), 500);
     EXPECT_EQ(map.GetSettPoint()->GetName(), "FILEPOINT");

@@ -7,13 +7,14 @@
 #include "platform/cairn/angle.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
 
 namespace fixture {
 
 inline RmPoint* Point(double x, double y, double z, const char* t4) {
     auto* p = new RmPoint(VmCoord(x, y, z), RmListPoint::TypeListPoint);
-    p->SetString(3, t4);
+    p->SetString(tarn::field::T4, t4);
     return p;
 }
 
@@ -25,25 +26,25 @@ inline std::unique_ptr<RmMapFile> FullMap() {
     map->GetFilePoint().SetString("PROJECT", "Quarry road");
 
     RmPoint* a = Point(100.5, 200.25, 10.125, "1");
-    a->SetString(0, "S1");
-    a->SetString(2, "100");
+    a->SetString(tarn::field::T1, "S1");
+    a->SetString(tarn::field::T3, "100");
     a->SetString("HEIGHT", "1.75");
     a->UseDrawData(nullptr)->SetAngle(0.5);
     map->GetPoints()->Add(a);
     RmPoint* b = new RmPoint(VmCoord(110, 210), RmListPoint::TypeListPoint);
-    b->SetString(3, "2");
-    b->SetString(4, "X5");
+    b->SetString(tarn::field::T4, "2");
+    b->SetString(tarn::field::T5, "X5");
     map->GetPoints()->Add(b);
 
     RmData road;
-    road.SetString(1, "1");
-    road.SetString(2, "200");
+    road.SetString(tarn::field::T2, "1");
+    road.SetString(tarn::field::T3, "200");
     auto* line = new RmLine(road, RmLine::TypeLine);
     line->Record()->SetString("NAME", "kerb");
     const double xs[] = {0, 10, 20, 30, 35, 40};
     for (int i = 0; i < 6; ++i) {
         auto* p = new RmPoint(VmCoord(xs[i], 0, 1), RmListPoint::TypeLinePoint);
-        p->SetString(3, std::to_string(10 + i));
+        p->SetString(tarn::field::T4, std::to_string(10 + i));
         line->Add(p);
     }
     line->GetItem(2)->SetItemFlag(VmItem::FlagHidden); // a gap before (20, 0)
@@ -53,13 +54,13 @@ inline std::unique_ptr<RmMapFile> FullMap() {
     map->GetLines()->Add(line);
 
     RmData well;
-    well.SetString(1, "2");
-    well.SetString(2, "300");
+    well.SetString(tarn::field::T2, "2");
+    well.SetString(tarn::field::T3, "300");
     map->GetLines()->Add(new RmLine(well, VmCoord(50, 50, 2), 3.0));
 
     map->GetTexts()->Add(new RmPoint(VmCoord(5, 5), "North gate", 2.0, tool::Angle(0.25), 1));
     RmPoint* mark = Point(7, 8, 0, "9");
-    mark->SetString(5, "1");
+    mark->SetString(tarn::field::T6, "1");
     map->GetMarks()->Add(mark);
     return map;
 }

@@ -14,6 +14,7 @@
 #include "files/mapfile_fixture.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 #include "tarn/files/mapsummary.h"
 
 namespace {
@@ -54,12 +55,12 @@ TEST(MapFileIo, RoundTripKeepsEveryKindOfContent) {
         EXPECT_EQ(fixture::Bytes(*back, v), bytes);
 
         EXPECT_EQ(back->GetFilePoint().GetString("SURVEYOR"), "Kim");
-        EXPECT_EQ(back->GetFilePoint().GetString(2), "FILE");
+        EXPECT_EQ(back->GetFilePoint().GetString(tarn::field::T3), "FILE");
         ASSERT_EQ(back->GetPoints()->Amount(), 2u);
         const RmPoint* a = back->GetPoints()->First();
         EXPECT_DOUBLE_EQ(a->X(), 100.5);
         EXPECT_DOUBLE_EQ(a->Z(), 10.125);
-        EXPECT_EQ(a->GetString(0), "S1");
+        EXPECT_EQ(a->GetString(tarn::field::T1), "S1");
         EXPECT_EQ(a->GetString("HEIGHT"), "1.75");
         ASSERT_NE(a->GetDrawData(), nullptr);
         EXPECT_DOUBLE_EQ(a->GetDrawData()->GetAngle().Get(), 0.5);
@@ -71,13 +72,13 @@ TEST(MapFileIo, RoundTripKeepsEveryKindOfContent) {
         EXPECT_TRUE(line->GetItem(2)->HasItemFlag(VmItem::FlagHidden));
         EXPECT_TRUE(line->IsCenter(line->GetItem(4)));
         EXPECT_TRUE(line->GetItem(4)->ArcSense());
-        EXPECT_EQ(line->GetItem(5)->GetString(1), "1"); // T2 back from the line
+        EXPECT_EQ(line->GetItem(5)->GetString(tarn::field::T2), "1"); // T2 back from the line
         EXPECT_TRUE(line->GetNext()->IsCircle());
 
         ASSERT_EQ(back->GetTexts()->Amount(), 1u);
         EXPECT_EQ(back->GetTexts()->First()->GetString("TEXT"), "North gate");
         ASSERT_EQ(back->GetMarks()->Amount(), 1u);
-        EXPECT_EQ(back->GetMarks()->First()->GetString(5), "1");
+        EXPECT_EQ(back->GetMarks()->First()->GetString(tarn::field::T6), "1");
         EXPECT_EQ(back->Amount(), map->Amount());
     }
 }
@@ -98,7 +99,8 @@ TEST(MapFileIo, ListsAreWrittenInTheirOrderWithTypeCodes) {
     ASSERT_EQ(bytes.size(), 12u + 4 * 8 + 4);
     const int types[] = {25, 35, 26, 27};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(static_cast<unsigned char>(bytes[12 + 8 * i]), types[i]);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[static_cast<std::size_t>(12 + 8 * i)]),
+                  types[i]);
 }
 
 TEST(MapFileIo, ListsInAnotherOrderAreRead) {
@@ -114,7 +116,7 @@ TEST(MapFileIo, ListsInAnotherOrderAreRead) {
     EXPECT_EQ(back->GetPoints()->Amount(), 2u);
     EXPECT_EQ(back->GetTexts()->Amount(), 0u);
     EXPECT_EQ(back->GetLines()->Amount(), 0u);
-    EXPECT_EQ(back->GetMarks()->First()->GetString(3), "9");
+    EXPECT_EQ(back->GetMarks()->First()->GetString(tarn::field::T4), "9");
 }
 
 TEST(MapFileIo, VersionThirteenRecordsAreRead) {
@@ -122,14 +124,14 @@ TEST(MapFileIo, VersionThirteenRecordsAreRead) {
     EXPECT_EQ(map->GetVersion(), VmVersion13);
     ASSERT_EQ(map->GetPoints()->Amount(), 1u);
     const RmPoint* p = map->GetPoints()->First();
-    EXPECT_EQ(p->GetString(2), "100");
-    EXPECT_EQ(p->GetString(3), "7");
+    EXPECT_EQ(p->GetString(tarn::field::T3), "100");
+    EXPECT_EQ(p->GetString(tarn::field::T4), "7");
     EXPECT_DOUBLE_EQ(p->Y(), 2.5);
     ASSERT_EQ(map->GetLines()->Amount(), 2u);
     const RmLine* line = map->GetLines()->First();
-    EXPECT_EQ(line->GetString(1), "3");
-    EXPECT_EQ(line->Last()->GetString(1), "3");
-    EXPECT_EQ(line->Last()->GetString(2), "200");
+    EXPECT_EQ(line->GetString(tarn::field::T2), "3");
+    EXPECT_EQ(line->Last()->GetString(tarn::field::T2), "3");
+    EXPECT_EQ(line->Last()->GetString(tarn::field::T3), "200");
     EXPECT_DOUBLE_EQ(line->Last()->X(), 10);
     // What was read in 13 is written in a current version and reads back the same.
     std::string bytes = fixture::Bytes(*map, VmVersion28);

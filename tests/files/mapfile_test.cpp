@@ -8,13 +8,14 @@
 #include "files/mapfile_fixture.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
+#include "tarn/base/constants.h"
 #include "tarn/model/access.h"
 
 namespace {
 
 RmLine* MakeLine(std::initializer_list<std::pair<double, double>> xy, const char* t2 = "1") {
     RmData data;
-    data.SetString(1, t2);
+    data.SetString(tarn::field::T2, t2);
     auto* line = new RmLine(data, RmLine::TypeLine);
     for (auto [x, y] : xy)
         line->Add(new RmPoint(VmCoord(x, y, 0), RmListPoint::TypeLinePoint));
@@ -31,12 +32,12 @@ TEST(MapFile, AddPointFilesByLineNumber) {
     for (const Case& c : cases) {
         RmMapFile map;
         RmPoint* p = fixture::Point(1, 2, 3, "1");
-        p->SetString(1, c.t2);
+        p->SetString(tarn::field::T2, c.t2);
         EXPECT_EQ(map.AddPoint(p), p);
         EXPECT_EQ(map.GetPoints()->Amount(), c.toLine ? 0u : 1u) << c.t2;
         EXPECT_EQ(map.GetLines()->Amount(), c.toLine ? 1u : 0u) << c.t2;
         if (c.toLine) {
-            EXPECT_EQ(map.GetLines()->First()->GetString(1), c.t2);
+            EXPECT_EQ(map.GetLines()->First()->GetString(tarn::field::T2), c.t2);
         }
     }
 }
@@ -83,31 +84,31 @@ TEST(MapFile, CopyCenterMakesAnOrdinaryPoint) {
     RmPoint centre(VmCoord(5, 5, 1), RmListPoint::TypeLinePoint);
     centre.SetItemFlag(VmItem::FlagSentinel);
     centre.SetCoordFlag(VmCoord::FlagArcSense);
-    centre.SetString(1, "4");
-    centre.SetString(2, "200");
+    centre.SetString(tarn::field::T2, "4");
+    centre.SetString(tarn::field::T3, "200");
     RmPoint* copy = map.CopyCenter(&centre);
     EXPECT_EQ(map.GetPoints()->First(), copy);
     EXPECT_FALSE(copy->HasItemFlag(VmItem::FlagCentre) || copy->HasItemFlag(VmItem::FlagHidden));
     EXPECT_FALSE(copy->ArcSense());
     EXPECT_TRUE(copy->IsEmpty(1));
-    EXPECT_EQ(copy->GetString(2), "200");
-    EXPECT_EQ(copy->GetString(5), "69");
+    EXPECT_EQ(copy->GetString(tarn::field::T3), "200");
+    EXPECT_EQ(copy->GetString(tarn::field::T6), "69");
 }
 
 TEST(MapFile, MaxFieldNeverCrossesZero) {
     RmMapFile map;
     map.GetPoints()->Add(fixture::Point(0, 0, 0, "-5"));
     map.GetLines()->Add(MakeLine({{0, 0}}));
-    map.GetLines()->First()->First()->SetString(3, "-2");
+    map.GetLines()->First()->First()->SetString(tarn::field::T4, "-2");
     EXPECT_EQ(map.MaxField(3, true), 0);
     EXPECT_EQ(map.MaxField(3, false), -5);
-    map.GetLines()->First()->First()->SetString(3, "12");
+    map.GetLines()->First()->First()->SetString(tarn::field::T4, "12");
     EXPECT_EQ(map.MaxField(3, true), 12);
 }
 
 TEST(MapFile, SinglePointLines) {
     struct Case {
-        int options;
+        unsigned int options;
         unsigned int points;
         bool keepsT2;
     };
@@ -118,10 +119,10 @@ TEST(MapFile, SinglePointLines) {
         map.GetLines()->Add(MakeLine({{0, 0}, {1, 0}}, "5"));
         map.SinglePointLines(c.options);
         EXPECT_EQ(map.GetLines()->GetItem(1), nullptr) << c.options;
-        EXPECT_EQ(map.GetLines()->First()->GetString(1), "5");
+        EXPECT_EQ(map.GetLines()->First()->GetString(tarn::field::T2), "5");
         ASSERT_EQ(map.GetPoints()->Amount(), c.points) << c.options;
         if (c.points) {
-            EXPECT_EQ(map.GetPoints()->First()->GetString(1), c.keepsT2 ? "4" : "");
+            EXPECT_EQ(map.GetPoints()->First()->GetString(tarn::field::T2), c.keepsT2 ? "4" : "");
         }
     }
 }
@@ -129,9 +130,9 @@ TEST(MapFile, SinglePointLines) {
 TEST(MapFile, LineToSingleTurnsACircleIntoItsCentre) {
     RmMapFile map;
     RmData data;
-    data.SetString(0, "W");
-    data.SetString(1, "9");
-    data.SetString(2, "300");
+    data.SetString(tarn::field::T1, "W");
+    data.SetString(tarn::field::T2, "9");
+    data.SetString(tarn::field::T3, "300");
     map.GetLines()->Add(new RmLine(data, VmCoord(50, 40, 2), 3.0));
     RmLine* arc = MakeLine({{0, 0}, {5, 0}, {10, 0}, {10, 5}}, "3");
     arc->GetItem(1)->SetItemFlag(VmItem::FlagCentre);
@@ -144,15 +145,15 @@ TEST(MapFile, LineToSingleTurnsACircleIntoItsCentre) {
     const RmPoint* centre = map.GetPoints()->First();
     EXPECT_DOUBLE_EQ(centre->X(), 50);
     EXPECT_DOUBLE_EQ(centre->Y(), 40);
-    EXPECT_EQ(centre->GetString(0), "W");
-    EXPECT_EQ(centre->GetString(2), "300");
+    EXPECT_EQ(centre->GetString(tarn::field::T1), "W");
+    EXPECT_EQ(centre->GetString(tarn::field::T3), "300");
     EXPECT_EQ(centre->GetType(), RmListPoint::TypeListPoint);
     EXPECT_FALSE(centre->HasItemFlag(VmItem::FlagCentre) ||
                  centre->HasItemFlag(VmItem::FlagHidden));
     const RmPoint* second = centre->GetNext();
     EXPECT_DOUBLE_EQ(second->X(), 0);
     EXPECT_DOUBLE_EQ(second->GetNext()->X(), 10);
-    EXPECT_EQ(second->GetNext()->GetString(1), "3");
+    EXPECT_EQ(second->GetNext()->GetString(tarn::field::T2), "3");
     EXPECT_EQ(second->GetParent(), map.GetPoints());
 }
 
@@ -172,7 +173,7 @@ TEST(MapFile, SelectedPointsArePickedFromOtherFilesOnly) {
     EXPECT_EQ(target.GetPoints()->Amount(), 2u);
     ASSERT_EQ(target.GetLines()->Amount(), 1u);
     EXPECT_EQ(target.GetLines()->First()->GetString("NAME"), "kerb");
-    EXPECT_EQ(target.GetLines()->First()->GetString(1), "1");
+    EXPECT_EQ(target.GetLines()->First()->GetString(tarn::field::T2), "1");
     EXPECT_EQ(target.GetTexts()->Amount(), 1u);
 
     // Picking from itself copies each selected point once and ends.
@@ -255,26 +256,32 @@ public:
     std::vector<std::string> seen;
     RmPointList* texts = nullptr;
 
-    void DataOperation(RmData* data) override { seen.push_back("D" + data->GetString(3)); }
-    void PointOperation(RmListPoint* point) override { seen.push_back("P" + point->GetString(3)); }
+    void DataOperation(RmData* data) override {
+        seen.push_back("D" + data->GetString(tarn::field::T4));
+    }
+    void PointOperation(RmListPoint* point) override {
+        seen.push_back("P" + point->GetString(tarn::field::T4));
+    }
     bool MapPoint(RmPointList*, RmPoint* point) override {
-        seen.push_back("M" + point->GetString(3));
+        seen.push_back("M" + point->GetString(tarn::field::T4));
         // The text point "t1" is removed (and deleted) by the operation itself.
-        if (texts && point->GetParent() == texts && point->GetString(3) == "t1") {
+        if (texts && point->GetParent() == texts && point->GetString(tarn::field::T4) == "t1") {
             texts->Remove(point, true);
             return true;
         }
         return true;
     }
-    bool MapLine(RmLineList*, RmLine* line) override { return line->GetString(1) != "2"; }
+    bool MapLine(RmLineList*, RmLine* line) override {
+        return line->GetString(tarn::field::T2) != "2";
+    }
     void MapText(RmPointList*, RmPoint* point) override {
-        seen.push_back("T" + point->GetString(3));
+        seen.push_back("T" + point->GetString(tarn::field::T4));
     }
 };
 
 TEST(MapFile, OperationsWalkEveryRecord) {
     auto map = fixture::FullMap();
-    map->GetFilePoint().SetString(3, "F");
+    map->GetFilePoint().SetString(tarn::field::T4, "F");
     Recorder data;
     map->DataOperation(data);
     // File, 2 points, 2 line records with 6 + 3 points, the text and the mark.
@@ -290,7 +297,7 @@ TEST(MapFile, OperationsWalkEveryRecord) {
 TEST(MapFile, MapOperationNeverHandsOnARemovedText) {
     auto map = fixture::FullMap();
     map->GetTexts()->Add(fixture::Point(1, 1, 0, "t2"));
-    map->GetTexts()->First()->SetString(3, "t1");
+    map->GetTexts()->First()->SetString(tarn::field::T4, "t1");
     Recorder op;
     op.texts = map->GetTexts();
     map->MapOperation(op);

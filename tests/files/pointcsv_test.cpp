@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 #include "tarn/files/internal/csv.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
@@ -80,11 +81,11 @@ TEST(PointCsv, ImportFilesLinePointsIntoTheirLines) {
     ASSERT_EQ(file.GetLines()->GetItem(2), nullptr);
     ASSERT_NE(file.GetLines()->GetItem(1), nullptr);
     const RmLine* first = file.GetLines()->First();
-    EXPECT_EQ(first->GetString(1), "7");
+    EXPECT_EQ(first->GetString(tarn::field::T2), "7");
     EXPECT_EQ(first->RmPointList::Amount(), 3u);
     const RmPoint* second = first->First()->GetNext();
     EXPECT_FALSE(second->HasZ());
-    EXPECT_EQ(second->GetField(3), std::string("3"));
+    EXPECT_EQ(second->GetField(tarn::field::T4), std::string("3"));
     const RmPoint* p = file.GetPoints()->First();
     EXPECT_DOUBLE_EQ(p->X(), 10.5);
     EXPECT_EQ(p->GetString("quality"), "rtk");
@@ -201,8 +202,8 @@ TEST(PointCsv, LinePointsKeepTheirOwnValues) {
         p = p->GetNext();
     }
     EXPECT_TRUE(line->Record()->IsEmpty("HEIGHT")); // no row's value on the line
-    EXPECT_EQ(line->GetString(1), "7");
-    EXPECT_EQ(line->GetString(3), "1"); // the first point's fields
+    EXPECT_EQ(line->GetString(tarn::field::T2), "7");
+    EXPECT_EQ(line->GetString(tarn::field::T4), "1"); // the first point's fields
 
     const std::string first = Export(file);
     EXPECT_EQ(Rows(first), Rows(text));

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
 #include "tarn/model/attrib.h"
@@ -31,7 +32,7 @@ void ExpectAllValues(const RmPoint& point) {
     for (const RmAttrib* a = point.FirstAttrib(); a; a = point.NextAttrib(a))
         ++count;
     EXPECT_EQ(count, kColumns);
-    EXPECT_EQ(point.GetString(2), "GS");
+    EXPECT_EQ(point.GetString(tarn::field::T3), "GS");
     EXPECT_EQ(point.GetString("A0"), "0");
     EXPECT_EQ(point.GetString("A7"), "-7");
     EXPECT_EQ(point.GetString("A99999"), "99999");

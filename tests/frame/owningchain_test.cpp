@@ -9,7 +9,7 @@ namespace {
 // An item that counts how many of its kind are alive, so the tests see what the
 // chain deletes.
 struct Item {
-    explicit Item(std::string text) : text(std::move(text)) { ++alive; }
+    explicit Item(std::string value) : text(std::move(value)) { ++alive; }
     Item(const Item& other) : text(other.text) { ++alive; }
     ~Item() { --alive; }
     std::string text;

@@ -8,6 +8,7 @@
 
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/stream.h"
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 
@@ -94,15 +95,15 @@ inline std::unique_ptr<RmLineList> RichList() {
     int n = 0;
     for (RmPoint* p = a->First(); p != a->End(); p = p->GetNext()) {
         p->SetZ(100 + n);
-        p->SetString(3, "P" + std::to_string(++n));
-        p->SetString(5, "6" + std::to_string(n));
+        p->SetString(tarn::field::T4, "P" + std::to_string(++n));
+        p->SetString(tarn::field::T6, "6" + std::to_string(n));
     }
     a->GetItem(3)->SetString("DEPTH", "1.25");
-    a->First()->SetString(0, "stale"); // not stored: points take T1 from the line
+    a->First()->SetString(tarn::field::T1, "stale"); // not stored: points take T1 from the line
     list->Add(a.release());
     auto b = MakeLine({{-1, -1}});
-    b->SetString(1, "9");
-    b->SetString(2, "TREE");
+    b->SetString(tarn::field::T2, "9");
+    b->SetString(tarn::field::T3, "TREE");
     list->Add(b.release());
     return list;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "line_geometry_fixture.h"
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 
 using tarn::test::At;
@@ -25,14 +26,14 @@ TEST(LineDivideCircle, ArcsRunOnInTheCircleSense) {
     for (const Shift& s : kShifts) {
         auto circle = ShiftedCircle(0, 0, 2, false, s);
         RmData fields;
-        fields.SetString(0, "A");
-        fields.SetString(2, "TREE");
+        fields.SetString(tarn::field::T1, "A");
+        fields.SetString(tarn::field::T3, "TREE");
         circle->SetLineData(fields);
         ASSERT_TRUE(circle->DivideCircle(4));
         EXPECT_EQ(circle->Amount(), 9);
         EXPECT_EQ(DescribeLocal(*circle, s), "2,0 0,0C 0,2 0,0C -2,0 0,0C 0,-2 0,0C 2,0") << s.name;
         for (const RmPoint* p = circle->First(); p != circle->End(); p = p->GetNext()) {
-            EXPECT_EQ(p->GetString(2), "TREE");
+            EXPECT_EQ(p->GetString(tarn::field::T3), "TREE");
             EXPECT_EQ(p->GetParent(), circle.get());
             EXPECT_EQ(p->GetType(), 22);
         }

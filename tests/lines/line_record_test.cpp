@@ -12,6 +12,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
 #include "support/hex.h"
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 
@@ -60,11 +61,11 @@ TEST(LineRecord, TwoPointLineBytesInEveryVersion) {
 TEST(LineRecord, ItemSizeEqualsBytesWrittenWithData) {
     auto line = MakeLine({{0, 0}, {5, 0, "CS"}, {10, 0}, {12, 3, "G"}});
     line->SetLineData(RmData("T2", "41"));
-    line->SetString(0, "RD");
-    line->SetString(4, "edge");
+    line->SetString(tarn::field::T1, "RD");
+    line->SetString(tarn::field::T5, "edge");
     line->Record()->SetString("NAME", std::string(40, 'n')); // stored outside the inline area
     line->Record()->UseDrawData(nullptr);
-    line->GetItem(1)->SetString(3, "C7");
+    line->GetItem(1)->SetString(tarn::field::T4, "C7");
     line->GetItem(3)->SetString("DEPTH", "1.25");
     line->GetItem(3)->UseDrawData(nullptr);
     for (VmFileVersion v : kWritten) {
@@ -79,7 +80,7 @@ TEST(LineRecord, ItemSizeEqualsBytesWrittenWithData) {
 
 TEST(LineRecord, SizeOfOneVersionIsNeverUsedForAnother) {
     auto line = TwoPointLine();
-    line->SetString(1, "12");
+    line->SetString(tarn::field::T2, "12");
     RmLineList list(nullptr);
     list.Add(line.release());
     // The line's T2 is written once, on its record: the points carry T4 to T6 only.
@@ -116,7 +117,7 @@ TEST(LineListRecord, EmptyLinesAreNotWritten) {
 
 TEST(LineListRecord, ReaderDropsLinesWithoutPoints) {
     RmLine empty;
-    empty.SetString(1, "8");
+    empty.SetString(tarn::field::T2, "8");
     auto line = TwoPointLine();
     const std::string bytes = std::string("\x23\x00\x00\x00", 4) + WriteRecord(empty, VmVersion23) +
                               WriteRecord(*line, VmVersion23) + std::string(4, '\0');
@@ -164,7 +165,7 @@ TEST(LineListRecord, RoundTripInEveryVersion) {
         RmLineList back(nullptr);
         ReadRecord(back, bytes, v);
         ExpectSameLists(back, *list, v);
-        EXPECT_EQ(back.First()->First()->GetString(0), "F1") << v;
+        EXPECT_EQ(back.First()->First()->GetString(tarn::field::T1), "F1") << v;
         EXPECT_EQ(WriteRecord(back, v), bytes) << v; // a second save changes nothing
     }
 }
@@ -195,11 +196,11 @@ TEST(LineListRecord, ReadsVersion13) {
     const RmLine* line = list.First();
     EXPECT_EQ(Describe(*line), "1.5,0G 4.5,0G");
     EXPECT_TRUE(line->HasItemFlag(VmItem::FlagHidden));
-    EXPECT_EQ(line->GetString(0), "L1");
-    EXPECT_EQ(line->GetString(2), "KERB");
-    EXPECT_EQ(line->First()->GetString(0), "L1"); // not the point's own "x"
-    EXPECT_EQ(line->First()->GetString(1), "77");
-    EXPECT_EQ(line->Last()->GetString(3), "P2");
+    EXPECT_EQ(line->GetString(tarn::field::T1), "L1");
+    EXPECT_EQ(line->GetString(tarn::field::T3), "KERB");
+    EXPECT_EQ(line->First()->GetString(tarn::field::T1), "L1"); // not the point's own "x"
+    EXPECT_EQ(line->First()->GetString(tarn::field::T2), "77");
+    EXPECT_EQ(line->Last()->GetString(tarn::field::T4), "P2");
     EXPECT_EQ(line->Record()->GetFlags() & 0x9000u, 0x9000u);
 }
 

@@ -5,6 +5,7 @@
 #include "line_fixture.h"
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 
 using tarn::test::Describe;
@@ -14,10 +15,10 @@ namespace {
 
 RmData Fields(const char* t1, const char* t2, const char* t3, const char* t4 = "") {
     RmData d;
-    d.SetString(0, t1);
-    d.SetString(1, t2);
-    d.SetString(2, t3);
-    d.SetString(3, t4);
+    d.SetString(tarn::field::T1, t1);
+    d.SetString(tarn::field::T2, t2);
+    d.SetString(tarn::field::T3, t3);
+    d.SetString(tarn::field::T4, t4);
     return d;
 }
 
@@ -28,12 +29,12 @@ TEST(LineConstruct, BoxIsClosedRectangleWithLineFieldsOnEveryPoint) {
     EXPECT_TRUE(line.Closed());
     EXPECT_FALSE(line.IsCircle());
     EXPECT_EQ(line.GetType(), 31);
-    EXPECT_EQ(line.GetString(3), "99"); // the line keeps all six fields
+    EXPECT_EQ(line.GetString(tarn::field::T4), "99"); // the line keeps all six fields
     for (const RmPoint* p = line.First(); p != line.End(); p = p->GetNext()) {
         EXPECT_EQ(p->GetType(), 22);
         EXPECT_EQ(p->GetParent(), &line);
-        EXPECT_EQ(p->GetString(1), "7");
-        EXPECT_EQ(p->GetString(2), "RD");
+        EXPECT_EQ(p->GetString(tarn::field::T2), "7");
+        EXPECT_EQ(p->GetString(tarn::field::T3), "RD");
         EXPECT_TRUE(p->IsEmpty(3)); // T4 is a point field
         EXPECT_FALSE(p->HasZ());
     }
@@ -48,7 +49,7 @@ TEST(LineConstruct, CircleHasCentreBetweenTwoEqualPoints) {
     EXPECT_FALSE(line.IsCenter(line.First()));
     EXPECT_FALSE(line.IsCenter(line.End()));
     EXPECT_TRUE(line.Closed());
-    EXPECT_EQ(line.Last()->GetString(2), "TREE");
+    EXPECT_EQ(line.Last()->GetString(tarn::field::T3), "TREE");
     tool::Box box = line.GetArea(nullptr);
     EXPECT_DOUBLE_EQ(box.minX, 7.5);
     EXPECT_DOUBLE_EQ(box.maxX, 12.5);
@@ -60,15 +61,15 @@ TEST(LineConstruct, CircleHasCentreBetweenTwoEqualPoints) {
 
 TEST(LineConstruct, CopyIsDeepAndKeepsTheLineRecord) {
     auto line = MakeLine({{0, 0}, {5, 0, "C"}, {10, 0}, {20, 0, "G"}});
-    line->SetString(0, "T1");
-    line->SetString(5, "T6");
+    line->SetString(tarn::field::T1, "T1");
+    line->SetString(tarn::field::T6, "T6");
     line->Record()->SetString("NAME", "kerb");
     line->Record()->UseDrawData(nullptr)->SetColorIndex(7);
     line->Record()->Set(3, 4); // label position
     RmLine copy(*line);
     EXPECT_EQ(Describe(copy), Describe(*line));
-    EXPECT_EQ(copy.GetString(0), "T1");
-    EXPECT_EQ(copy.GetString(5), "T6");
+    EXPECT_EQ(copy.GetString(tarn::field::T1), "T1");
+    EXPECT_EQ(copy.GetString(tarn::field::T6), "T6");
     EXPECT_EQ(copy.GetString(std::string("NAME")), "kerb");
     ASSERT_NE(copy.Record()->GetDrawData(), nullptr);
     EXPECT_NE(copy.Record()->GetDrawData(), line->Record()->GetDrawData());
@@ -168,7 +169,7 @@ TEST(LineTurn, SinglePointAndEmptyLineStay) {
 
 TEST(LineSplit, AtPointWithAndWithoutKeeping) {
     auto line = MakeLine({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
-    line->SetString(1, "5");
+    line->SetString(tarn::field::T2, "5");
     line->Record()->SetString("NAME", "edge");
     std::unique_ptr<RmLine> rest(line->Split(line->GetItem(2), true));
     ASSERT_TRUE(rest);
@@ -176,7 +177,7 @@ TEST(LineSplit, AtPointWithAndWithoutKeeping) {
     EXPECT_EQ(Describe(*rest), "2,0 3,0");
     EXPECT_EQ(line->Amount(), 3u);
     EXPECT_EQ(rest->Amount(), 2u);
-    EXPECT_EQ(rest->GetString(1), "5");
+    EXPECT_EQ(rest->GetString(tarn::field::T2), "5");
     EXPECT_EQ(rest->GetString(std::string("NAME")), "edge");
     EXPECT_EQ(rest->First()->GetParent(), rest.get());
     EXPECT_EQ(rest->GetParent(), nullptr);
@@ -244,16 +245,16 @@ TEST(LineCleanPoints, RemovesMeaninglessCentresAndGaps) {
 
 TEST(LineFields, SetLineDataAndStrings) {
     auto line = MakeLine({{0, 0}, {1, 0}});
-    line->First()->SetString(0, "old");
-    line->First()->SetString(3, "P1");
+    line->First()->SetString(tarn::field::T1, "old");
+    line->First()->SetString(tarn::field::T4, "P1");
     line->SetLineData(Fields("", "12", "FENCE", "L4"));
     EXPECT_TRUE(line->First()->IsEmpty(0)); // an empty value removes the field
-    EXPECT_EQ(line->First()->GetString(1), "12");
-    EXPECT_EQ(line->Last()->GetString(2), "FENCE");
-    EXPECT_EQ(line->First()->GetString(3), "P1");
-    EXPECT_EQ(line->GetString(3), "L4");
-    line->SetString(4, "X5");
-    EXPECT_EQ(line->GetString(4), "X5");
+    EXPECT_EQ(line->First()->GetString(tarn::field::T2), "12");
+    EXPECT_EQ(line->Last()->GetString(tarn::field::T3), "FENCE");
+    EXPECT_EQ(line->First()->GetString(tarn::field::T4), "P1");
+    EXPECT_EQ(line->GetString(tarn::field::T4), "L4");
+    line->SetString(tarn::field::T5, "X5");
+    EXPECT_EQ(line->GetString(tarn::field::T5), "X5");
     EXPECT_EQ(line->GetString(6), "");
     EXPECT_EQ(line->GetString(std::string("T5")), "X5");
 }

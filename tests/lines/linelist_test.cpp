@@ -7,6 +7,7 @@
 #include "line_fixture.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 #include "tarn/model/access.h"
@@ -20,8 +21,8 @@ RmLine* AddLine(RmLineList& list, const char* t2, const char* t3,
                 std::initializer_list<tarn::test::LinePoint> points) {
     auto line = MakeLine(points);
     RmData d;
-    d.SetString(1, t2);
-    d.SetString(2, t3);
+    d.SetString(tarn::field::T2, t2);
+    d.SetString(tarn::field::T3, t3);
     line->SetLineData(d);
     return list.Add(line.release());
 }
@@ -77,9 +78,9 @@ TEST(LineListEdit, ClearSelectedRemovesLinesAndPoints) {
     EXPECT_EQ(list.Amount(), 9u);
     EXPECT_EQ(list.ClearSelected(), 5u); // three of line 1, one of line 2 and line 3's
     ASSERT_EQ(list.GetItem(2), nullptr);
-    EXPECT_EQ(list.First()->GetString(1), "2");
+    EXPECT_EQ(list.First()->GetString(tarn::field::T2), "2");
     EXPECT_EQ(Describe(*list.First()), "0,1 2,1");
-    EXPECT_EQ(list.Last()->GetString(1), "4");
+    EXPECT_EQ(list.Last()->GetString(tarn::field::T2), "4");
 
     list.First()->SetItemFlag(VmItem::FlagSelected);
     list.First()->IncRefCount();
@@ -99,7 +100,7 @@ TEST(LineListEdit, AddMovesAllLinesOfAnotherList) {
     EXPECT_EQ(list.Amount(), 4u);
     std::string order;
     for (RmLine* l = list.First(); l != list.End(); l = l->GetNext()) {
-        order += l->GetString(1);
+        order += l->GetString(tarn::field::T2);
         EXPECT_EQ(l->GetParent(), &list);
     }
     EXPECT_EQ(order, "129");
@@ -111,9 +112,9 @@ TEST(LineListEdit, FilingPointsByLineNumberAndCode) {
     RmLine* kerb = AddLine(list, "5", "KERB", {{0, 0}});
     auto point = [](double x, const char* t2, const char* t3) {
         auto* p = new RmPoint(VmCoord(x, 0), RmListPoint::TypeListPoint);
-        p->SetString(1, t2);
-        p->SetString(2, t3);
-        p->SetString(3, "P" + std::to_string(static_cast<int>(x)));
+        p->SetString(tarn::field::T2, t2);
+        p->SetString(tarn::field::T3, t3);
+        p->SetString(tarn::field::T4, "P" + std::to_string(static_cast<int>(x)));
         p->SetString("SURVEYOR", "ann");
         return p;
     };
@@ -122,15 +123,15 @@ TEST(LineListEdit, FilingPointsByLineNumberAndCode) {
     EXPECT_EQ(p1->GetType(), 22);
     EXPECT_EQ(kerb->Last(), p1);
     EXPECT_EQ(p1->GetString(std::string_view("SURVEYOR")), ""); // moved to the line
-    EXPECT_EQ(p1->GetString(3), "P1");
+    EXPECT_EQ(p1->GetString(tarn::field::T4), "P1");
     EXPECT_EQ(kerb->GetString(std::string("SURVEYOR")), "ann");
-    EXPECT_EQ(kerb->GetString(3), "P1"); // the line's record took the point's fields
+    EXPECT_EQ(kerb->GetString(tarn::field::T4), "P1"); // the line's record took the point's fields
 
     RmPoint* p2 = list.Add(point(2, "5", "FENCE"));
     RmLine* fence = list.Last();
     EXPECT_NE(fence, kerb);
     EXPECT_EQ(p2->GetParent(), fence);
-    EXPECT_EQ(fence->GetString(2), "FENCE");
+    EXPECT_EQ(fence->GetString(tarn::field::T3), "FENCE");
     EXPECT_EQ(fence->GetParent(), &list);
     list.Add(point(3, "5", "FENCE"));
     EXPECT_EQ(fence->Amount(), 2u);
@@ -143,22 +144,22 @@ TEST(LineListFields, NumberingLinesAndPointsWithClosedLines) {
     AddLine(list, "", "", {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}});
     AddLine(list, "", "", {{5, 5}, {6, 6}});
     RmData fields;
-    fields.SetString(1, "0");
-    fields.SetString(3, "1");
-    fields.SetString(2, "WALL");
+    fields.SetString(tarn::field::T2, "0");
+    fields.SetString(tarn::field::T4, "1");
+    fields.SetString(tarn::field::T3, "WALL");
     list.SetFields(fields, RmLineList::MaskNumbering | 2 | 4 | 8, 0);
     std::vector<std::string> got;
     for (RmLine* l = list.First(); l != list.End(); l = l->GetNext()) {
-        std::string s = l->GetString(1) + ":";
+        std::string s = l->GetString(tarn::field::T2) + ":";
         for (RmPoint* p = l->First(); p != l->End(); p = p->GetNext())
-            s += " " + p->GetString(3);
+            s += " " + p->GetString(tarn::field::T4);
         got.push_back(s);
-        EXPECT_EQ(l->First()->GetString(2), "WALL");
-        EXPECT_EQ(l->Last()->GetString(1), l->GetString(1));
+        EXPECT_EQ(l->First()->GetString(tarn::field::T3), "WALL");
+        EXPECT_EQ(l->Last()->GetString(tarn::field::T2), l->GetString(tarn::field::T2));
     }
     EXPECT_EQ(got, (std::vector<std::string>{"1: 1 2 3", "2: 4 5 6 7 4", "3: 8 9"}));
-    EXPECT_EQ(fields.GetString(1), "4");
-    EXPECT_EQ(fields.GetString(3), "10");
+    EXPECT_EQ(fields.GetString(tarn::field::T2), "4");
+    EXPECT_EQ(fields.GetString(tarn::field::T4), "10");
 }
 
 TEST(LineListFields, SelectedLinesOnlyAndNoNumbering) {
@@ -167,15 +168,15 @@ TEST(LineListFields, SelectedLinesOnlyAndNoNumbering) {
     AddLine(list, "8", "", {{0, 1}, {1, 1}});
     list.Add(new RmLine());
     RmData fields;
-    fields.SetString(2, "HEDGE");
-    fields.SetString(1, "3");
+    fields.SetString(tarn::field::T3, "HEDGE");
+    fields.SetString(tarn::field::T2, "3");
     list.SetFields(fields, RmLineList::MaskSelectedOnly | 4, 0);
-    EXPECT_EQ(list.First()->GetString(2), "HEDGE");
-    EXPECT_EQ(list.First()->Last()->GetString(2), "HEDGE");
-    EXPECT_EQ(list.First()->GetString(1), "7");
-    EXPECT_EQ(list.GetItem(1)->GetString(2), "");
-    EXPECT_EQ(list.Last()->GetString(2), "");
-    EXPECT_EQ(fields.GetString(1), "3");
+    EXPECT_EQ(list.First()->GetString(tarn::field::T3), "HEDGE");
+    EXPECT_EQ(list.First()->Last()->GetString(tarn::field::T3), "HEDGE");
+    EXPECT_EQ(list.First()->GetString(tarn::field::T2), "7");
+    EXPECT_EQ(list.GetItem(1)->GetString(tarn::field::T3), "");
+    EXPECT_EQ(list.Last()->GetString(tarn::field::T3), "");
+    EXPECT_EQ(fields.GetString(tarn::field::T2), "3");
 }
 
 struct Counter : RmAccess {
@@ -228,7 +229,7 @@ TEST(LineListCopy, DeepCopyAndExtent) {
     EXPECT_NE(copy.First(), list.First());
     EXPECT_EQ(copy.First()->GetParent(), &copy);
     EXPECT_EQ(Describe(*copy.First()), "0,0 4,0C 8,0");
-    EXPECT_EQ(copy.Last()->GetString(2), "B");
+    EXPECT_EQ(copy.Last()->GetString(tarn::field::T3), "B");
     EXPECT_EQ(copy.Amount(), 5u);
     EXPECT_TRUE(copy.HasArcs());
     copy.Remove(copy.First(), true);

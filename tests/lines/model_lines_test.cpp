@@ -8,6 +8,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
 #include "support/random_lines.h"
+#include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 #include "tarn/model/node.h"
@@ -34,7 +35,7 @@ std::unique_ptr<RmPointList> Points(std::initializer_list<std::pair<double, doub
     int n = 0;
     for (auto [x, y] : at) {
         auto* p = list->Add(new RmPoint(VmCoord(x + s.x, y + s.y), 21));
-        p->SetString(3, "P" + std::to_string(++n));
+        p->SetString(tarn::field::T4, "P" + std::to_string(++n));
     }
     return list;
 }
@@ -42,7 +43,7 @@ std::unique_ptr<RmPointList> Points(std::initializer_list<std::pair<double, doub
 std::string Names(const RmPointList& list) {
     std::string out;
     for (const RmPoint* p = list.First(); p != list.End(); p = p->GetNext())
-        out += (out.empty() ? "" : " ") + p->GetString(3);
+        out += (out.empty() ? "" : " ") + p->GetString(tarn::field::T4);
     return out;
 }
 
@@ -101,7 +102,7 @@ std::unique_ptr<RmLineList> ThreeLines() {
     for (RmLine* l : {rising.get(), falling.get()}) {
         int n = 0;
         for (RmPoint* p = l->First(); p != l->End(); p = p->GetNext())
-            p->SetString(3, (l == rising.get() ? "R" : "F") + std::to_string(++n));
+            p->SetString(tarn::field::T4, (l == rising.get() ? "R" : "F") + std::to_string(++n));
     }
     lines->Add(rising.release());
     lines->Add(new RmLine()); // empty: its ends would be the sentinel

@@ -217,7 +217,9 @@ TEST(Attrib, MalformedRecordsAreFormatErrors) {
         for (VmFileVersion version : kWritten) {
             const Bytes bytes = Written(attribute, version);
             for (std::size_t cut = 0; cut < bytes.size(); ++cut)
-                EXPECT_TRUE(fails(Bytes(bytes.begin(), bytes.begin() + cut), version))
+                EXPECT_TRUE(
+                    fails(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)),
+                          version))
                     << attribute.GetId() << " " << version << " cut " << cut;
         }
     }

@@ -1,3 +1,4 @@
+#include "tarn/base/constants.h"
 #include "tarn/model/data.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes DataBytes(const RmData& data, VmFileVersion version, int mask) {
+Bytes DataBytes(const RmData& data, VmFileVersion version, unsigned int mask) {
     std::ostringstream stream;
     VmOutput out(stream, version);
     data.WriteData(out, mask);
@@ -71,7 +72,7 @@ const VmFileVersion kWritten[] = {VmVersion18, VmVersion23, VmVersion28};
 
 TEST(Data, SettersKeepOneAttributePerIdAndNoEmptyValue) {
     RmData data;
-    data.SetString(1, "L1");
+    data.SetString(tarn::field::T2, "L1");
     data.SetString("X", "1");
     data.SetString("T2", "L2");
     EXPECT_EQ(Chain(data), "T2=L2 X=1");
@@ -79,16 +80,16 @@ TEST(Data, SettersKeepOneAttributePerIdAndNoEmptyValue) {
     EXPECT_EQ(Chain(data), "T2=L2");
     data.SetString("Y", "");
     EXPECT_EQ(Chain(data), "T2=L2");
-    data.SetString(1, "");
+    data.SetString(tarn::field::T2, "");
     EXPECT_TRUE(data.IsEmpty(1));
     EXPECT_TRUE(data.IsEmpty("T2"));
-    EXPECT_STREQ(data.GetField(1), "");
+    EXPECT_STREQ(data.GetField(tarn::field::T2), "");
     EXPECT_EQ(data.AttribChain(), nullptr);
 
-    data.SetString(0, "A", "12");
-    data.SetString(3, "", "7");
-    EXPECT_EQ(data.GetString(0), "A:12");
-    EXPECT_EQ(data.GetString(3), "7");
+    data.SetString(tarn::field::T1, "A", "12");
+    data.SetString(tarn::field::T4, "", "7");
+    EXPECT_EQ(data.GetString(tarn::field::T1), "A:12");
+    EXPECT_EQ(data.GetString(tarn::field::T4), "7");
     data.SetInt(4, -3);
     data.SetReal(5, 1.26, 1);
     EXPECT_EQ(data.GetInt(4), -3);
@@ -112,7 +113,7 @@ TEST(Data, IsZero) {
     const Case cases[] = {{"", true}, {"0", true}, {"0.0", false}, {"00", false}, {"1", false}};
     for (const auto& c : cases) {
         RmData data;
-        data.SetString(2, c.value);
+        data.SetString(tarn::field::T3, c.value);
         EXPECT_EQ(data.IsZero(2), c.zero) << c.value;
         EXPECT_EQ(data.IsZero("T3"), c.zero) << c.value;
     }
@@ -133,9 +134,9 @@ TEST(Data, AddIntCountsTheNumberInTheText) {
     };
     for (const auto& c : cases) {
         RmData data;
-        data.SetString(3, c.before);
+        data.SetString(tarn::field::T4, c.before);
         data.AddInt(3, c.step);
-        EXPECT_EQ(data.GetString(3), c.after) << c.before << " + " << c.step;
+        EXPECT_EQ(data.GetString(tarn::field::T4), c.after) << c.before << " + " << c.step;
     }
 }
 
@@ -143,19 +144,19 @@ TEST(Data, SetFieldsKeepBits) {
     RmData source;
     for (int i = 0; i < 6; ++i)
         source.SetString(i, "S" + std::to_string(i + 1));
-    source.SetString(4, "");
+    source.SetString(tarn::field::T5, "");
 
     RmData data;
-    data.SetString(0, "D1");
-    data.SetString(1, "D2");
-    data.SetString(4, "D5");
+    data.SetString(tarn::field::T1, "D1");
+    data.SetString(tarn::field::T2, "D2");
+    data.SetString(tarn::field::T5, "D5");
     data.SetString("FREE", "f");
     // T1 keeps its value (bit 8), T2 is overwritten, T3 is filled (keep bit but
     // empty here), T5 is deleted (empty in the source), T6 is not selected.
     data.SetFields(source, 1 | 2 | 4 | 16 | (1 << 8) | (1 << 10));
-    EXPECT_EQ(data.GetString(0), "D1");
-    EXPECT_EQ(data.GetString(1), "S2");
-    EXPECT_EQ(data.GetString(2), "S3");
+    EXPECT_EQ(data.GetString(tarn::field::T1), "D1");
+    EXPECT_EQ(data.GetString(tarn::field::T2), "S2");
+    EXPECT_EQ(data.GetString(tarn::field::T3), "S3");
     EXPECT_TRUE(data.IsEmpty(4));
     EXPECT_TRUE(data.IsEmpty(5));
     EXPECT_EQ(data.GetString("FREE"), "f");
@@ -210,12 +211,12 @@ TEST(Data, ClearAttribsOptions) {
     };
     for (const auto& c : cases) {
         RmData data;
-        data.SetString(0, "1");
+        data.SetString(tarn::field::T1, "1");
         data.SetString("TEXT", "t");
         data.SetString("#S", "s");
         data.SetString("FREE", "f");
         data.SetString("_U", "u");
-        data.SetString(5, "6");
+        data.SetString(tarn::field::T6, "6");
         data.ClearAttribs(c.options);
         EXPECT_EQ(Chain(data), c.kept) << "options " << c.options;
     }
@@ -244,7 +245,7 @@ TEST(Data, AddAttribReplacesTheSameId) {
     EXPECT_EQ(data.RemoveAttrib("NONE", true), nullptr);
 
     RmData other;
-    other.SetString(0, "T");
+    other.SetString(tarn::field::T1, "T");
     other.SetString("C", "6");
     data.SetAttribs(other, false);
     EXPECT_EQ(Chain(data), "B=2 T1=T C=6");
@@ -257,17 +258,17 @@ TEST(Data, AddAttribReplacesTheSameId) {
 
 TEST(Data, FreeAttributeWalkSkipsFields) {
     RmData data;
-    data.SetString(0, "1");
+    data.SetString(tarn::field::T1, "1");
     data.SetString("A", "a");
-    data.SetString(2, "3");
+    data.SetString(tarn::field::T3, "3");
     data.SetString("B", "b");
-    data.SetString(5, "6");
+    data.SetString(tarn::field::T6, "6");
     std::string walked;
     for (const RmAttrib* a = data.FirstAttrib(); a; a = data.NextAttrib(a))
         walked += a->GetId();
     EXPECT_EQ(walked, "AB");
     RmData fieldsOnly;
-    fieldsOnly.SetString(0, "1");
+    fieldsOnly.SetString(tarn::field::T1, "1");
     EXPECT_EQ(fieldsOnly.FirstAttrib(), nullptr);
 }
 
@@ -284,7 +285,7 @@ TEST(Data, SortAttribsByDefinitions) {
     RmData data;
     data.SetString("A", "a");
     data.SetString("B", "b");
-    data.SetString(0, "1");
+    data.SetString(tarn::field::T1, "1");
     data.SetString("C", "c");
     data.SetString("D", "d");
     data.SortAttribsBy(&first);
@@ -296,7 +297,7 @@ TEST(Data, SortAttribsByDefinitions) {
 TEST(Data, CopyIsDeepAndAssignmentReplacesOnlyAttributes) {
     RmData original;
     original.SetFlags(0x10);
-    original.SetString(0, "1");
+    original.SetString(tarn::field::T1, "1");
     original.SetString("LONG_ATTRIBUTE_ID", "a value that lives outside");
     original.UseDrawData(nullptr);
     RmData copy(original);
@@ -304,8 +305,8 @@ TEST(Data, CopyIsDeepAndAssignmentReplacesOnlyAttributes) {
     ASSERT_NE(copy.GetDrawData(), nullptr);
     EXPECT_NE(copy.GetDrawData(), original.GetDrawData());
     EXPECT_EQ(Chain(copy), Chain(original));
-    copy.SetString(0, "2");
-    EXPECT_EQ(original.GetString(0), "1");
+    copy.SetString(tarn::field::T1, "2");
+    EXPECT_EQ(original.GetString(tarn::field::T1), "1");
 
     RmData assigned;
     assigned.SetString("OLD", "x");
@@ -319,9 +320,9 @@ TEST(Data, CopyIsDeepAndAssignmentReplacesOnlyAttributes) {
 
 TEST(Data, DataRecordBytes) {
     RmData data;
-    data.SetString(0, "A");
+    data.SetString(tarn::field::T1, "A");
     data.SetString("K", "B");
-    data.SetString(3, "7");
+    data.SetString(tarn::field::T4, "7");
     const Bytes t1_28 = {0x0B, 0, 0, 0, 'T', '1', 0, 'A', 0};
     const Bytes k_28 = {0x0B, 0, 0, 0, 'K', 0, 'B', 0};
     const Bytes t4_28 = {0x0B, 0, 0, 0, 'T', '4', 0, '7', 0};
@@ -343,9 +344,9 @@ TEST(Data, DataRecordBytes) {
 
 TEST(Data, SizeDataEqualsTheBytesWritten) {
     RmData data;
-    data.SetString(0, "LINE");
-    data.SetString(2, "CODE_THAT_IS_LONGER_THAN_INLINE");
-    data.SetString(5, "A");
+    data.SetString(tarn::field::T1, "LINE");
+    data.SetString(tarn::field::T3, "CODE_THAT_IS_LONGER_THAN_INLINE");
+    data.SetString(tarn::field::T6, "A");
     data.SetString("NUMBER_OF_A_LONG_NAME", "v");
     data.AddAttrib(new RmAttrib("E", 9, true));
     data.AddAttrib(new RmAttrib("W", 100000, true));
@@ -355,7 +356,7 @@ TEST(Data, SizeDataEqualsTheBytesWritten) {
         if (withDraw)
             data.UseDrawData(nullptr);
         for (VmFileVersion version : kWritten) {
-            for (int mask : {0, 1, 4, 5, 32, 63}) {
+            for (unsigned int mask : {0u, 1u, 4u, 5u, 32u, 63u}) {
                 const Bytes bytes = DataBytes(data, version, mask);
                 EXPECT_EQ(data.SizeData(version, mask), bytes.size())
                     << version << " mask " << mask;
@@ -367,18 +368,18 @@ TEST(Data, SizeDataEqualsTheBytesWritten) {
 
 TEST(Data, DataRecordRoundTrip) {
     RmData data;
-    data.SetString(0, "S1");
-    data.SetString(1, "12");
-    data.SetString(2, "CODE");
-    data.SetString(3, "1001");
-    data.SetString(4, "99");
-    data.SetString(5, "B");
+    data.SetString(tarn::field::T1, "S1");
+    data.SetString(tarn::field::T2, "12");
+    data.SetString(tarn::field::T3, "CODE");
+    data.SetString(tarn::field::T4, "1001");
+    data.SetString(tarn::field::T5, "99");
+    data.SetString(tarn::field::T6, "B");
     data.SetString("HEIGHT", "12.50");
     data.AddAttrib(new RmAttrib("KIND", 3, true));
     data.AddAttrib(new RmAttrib("LABEL", "with draw data"))->UseDrawData();
     data.UseDrawData(nullptr);
     for (VmFileVersion version : kWritten) {
-        for (int mask : {0, 5, 63}) {
+        for (unsigned int mask : {0u, 5u, 63u}) {
             const Bytes bytes = DataBytes(data, version, mask);
             RmData back = ReadData(bytes, version);
             EXPECT_EQ(DataBytes(back, version, 63), bytes) << version << " mask " << mask;
@@ -483,7 +484,7 @@ TEST(Data, VersionEighteenDigitIdsAreFields) {
     const Bytes four = RecordBytes(RmAttrib("4", "1001"), 18);
     const Bytes free = RecordBytes(RmAttrib("7", "x"), 18);
     RmData data = ReadData(Concat(four, free), 18);
-    EXPECT_EQ(data.GetString(3), "1001");
+    EXPECT_EQ(data.GetString(tarn::field::T4), "1001");
     EXPECT_EQ(Chain(data), "T4=1001 7=x");
 }
 
@@ -499,14 +500,15 @@ TEST(Data, ReaderStopsAtAnotherRecordAndFailsOnATruncatedOne) {
 
     RmData drawn;
     drawn.UseDrawData(nullptr);
-    drawn.SetString(0, "x");
+    drawn.SetString(tarn::field::T1, "x");
     for (VmFileVersion version : kWritten) {
         const Bytes whole = DataBytes(drawn, version, 63);
         const std::size_t drawSize = drawn.GetDrawData()->ItemSize(version);
         for (std::size_t cut = 1; cut < whole.size(); ++cut) {
             if (cut == drawSize)
                 continue; // draw data alone is a whole record
-            std::istringstream part(std::string(whole.begin(), whole.begin() + cut));
+            std::istringstream part(
+                std::string(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
             VmInput partIn(part, version);
             RmData back;
             EXPECT_THROW(back.ReadData(partIn), Exception) << version << " cut " << cut;
@@ -523,21 +525,21 @@ TEST(Data, OldFields) {
     // T1 fills its 8 characters, T2 begins at the ninth byte.
     const char block[] = "ABCDEFGHL2\0C3\0\0P4\0T5\0X";
     RmData data;
-    data.SetString(2, "old");
+    data.SetString(tarn::field::T3, "old");
     data.ReadOldFields(block, sizeof block - 1);
-    EXPECT_EQ(data.GetString(0), "ABCDEFGH");
-    EXPECT_EQ(data.GetString(1), "L2");
-    EXPECT_EQ(data.GetString(2), "C3");
-    EXPECT_EQ(data.GetString(3), "");
-    EXPECT_EQ(data.GetString(4), "P4");
-    EXPECT_EQ(data.GetString(5), "T5");
+    EXPECT_EQ(data.GetString(tarn::field::T1), "ABCDEFGH");
+    EXPECT_EQ(data.GetString(tarn::field::T2), "L2");
+    EXPECT_EQ(data.GetString(tarn::field::T3), "C3");
+    EXPECT_EQ(data.GetString(tarn::field::T4), "");
+    EXPECT_EQ(data.GetString(tarn::field::T5), "P4");
+    EXPECT_EQ(data.GetString(tarn::field::T6), "T5");
 
     // Full-length fields everywhere: the reader stays inside the 40 bytes.
     const std::string full(RmData::OldFieldsSize, 'F');
     RmData all;
     all.ReadOldFields(full.data());
-    EXPECT_EQ(all.GetString(4), "FFFFFF");
-    EXPECT_EQ(all.GetString(5), "FF");
+    EXPECT_EQ(all.GetString(tarn::field::T5), "FFFFFF");
+    EXPECT_EQ(all.GetString(tarn::field::T6), "FF");
 
     // A short block ends the fields early.
     RmData cut;
@@ -545,15 +547,15 @@ TEST(Data, OldFields) {
     EXPECT_EQ(Chain(cut), "T1=ABC");
 
     RmData clip;
-    clip.SetString(0, "123456789");
-    clip.SetString(4, "ABCDE FGH");
-    clip.SetString(5, "XYZ");
-    clip.SetString(1, "SHORT");
+    clip.SetString(tarn::field::T1, "123456789");
+    clip.SetString(tarn::field::T5, "ABCDE FGH");
+    clip.SetString(tarn::field::T6, "XYZ");
+    clip.SetString(tarn::field::T2, "SHORT");
     clip.ClipOldFields();
-    EXPECT_EQ(clip.GetString(0), "12345678");
-    EXPECT_EQ(clip.GetString(4), "ABCDE");
-    EXPECT_EQ(clip.GetString(5), "XY");
-    EXPECT_EQ(clip.GetString(1), "SHORT");
+    EXPECT_EQ(clip.GetString(tarn::field::T1), "12345678");
+    EXPECT_EQ(clip.GetString(tarn::field::T5), "ABCDE");
+    EXPECT_EQ(clip.GetString(tarn::field::T6), "XY");
+    EXPECT_EQ(clip.GetString(tarn::field::T2), "SHORT");
 }
 
 TEST(Data, DatesAndTimes) {
@@ -571,7 +573,7 @@ TEST(Data, DatesAndTimes) {
 
 TEST(Data, FieldValueFormats) {
     RmData data;
-    data.SetString(2, "12");
+    data.SetString(tarn::field::T3, "12");
     const std::string name = "Oak";
     struct Case {
         std::string_view list;

@@ -1,3 +1,4 @@
+#include "tarn/base/constants.h"
 #include "tarn/model/node.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ RmPointList MakePoints() {
     const char* codes[] = {"B", "A", "B", "A"};
     for (int i = 0; i < 4; ++i) {
         auto* p = new RmPoint(VmCoord(i, 10 - i), RmListPoint::TypeListPoint);
-        p->SetString(2, codes[i]);
+        p->SetString(tarn::field::T3, codes[i]);
         list.Add(p);
     }
     return list;
@@ -25,7 +26,8 @@ RmPointList MakePoints() {
 std::string Order(const RmNodeList& nodes) {
     std::string text;
     for (const RmNode* n = nodes.First(); n != nodes.End(); n = n->GetNext())
-        text += n->point->GetString(2) + std::to_string(static_cast<int>(n->point->X())) + " ";
+        text += n->point->GetString(tarn::field::T3) +
+                std::to_string(static_cast<int>(n->point->X())) + " ";
     return text;
 }
 

@@ -1,3 +1,4 @@
+#include "tarn/base/constants.h"
 #include "tarn/model/point.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ struct Record {
     }
 };
 
-Bytes PointBytes(const RmPoint& point, VmFileVersion version, int mask) {
+Bytes PointBytes(const RmPoint& point, VmFileVersion version, unsigned int mask) {
     std::ostringstream stream;
     VmOutput out(stream, version);
     point.Write(out, mask);
@@ -75,10 +76,10 @@ RmPoint BarePoint() {
 // A point with fields, a free attribute, a text with draw data and point draw data.
 RmPoint FullPoint() {
     RmPoint p(VmCoord(10, 20, 30), RmListPoint::TypeListPoint);
-    p.SetString(0, "SURF");
-    p.SetString(2, "BORD");
-    p.SetString(3, "1001");
-    p.SetString(5, "A1");
+    p.SetString(tarn::field::T1, "SURF");
+    p.SetString(tarn::field::T3, "BORD");
+    p.SetString(tarn::field::T4, "1001");
+    p.SetString(tarn::field::T6, "A1");
     p.SetString("HEIGHT", "12.5");
     p.SetString("TEXT", "Bridge");
     p.TextAttribute()->UseDrawData()->SetColorIndex(4);
@@ -106,7 +107,7 @@ TEST(Point, RecordBytesOfAPointWithoutData) {
 
 TEST(Point, RecordBytesWithData) {
     RmPoint p(VmCoord(1, 2), RmListPoint::TypeLinePoint);
-    p.SetString(3, "7");
+    p.SetString(tarn::field::T4, "7");
     p.SetString("K", "v");
     // Version 28: head, then T4 as an attribute record, then the free attribute.
     const Record v28 = Record()
@@ -149,7 +150,7 @@ TEST(Point, RecordBytesWithData) {
 TEST(Point, ItemSizeEqualsTheBytesWritten) {
     const RmPoint full = FullPoint();
     for (VmFileVersion version : {VmVersion18, VmVersion23, VmVersion28})
-        for (int mask : {0, 1, 8, 56, 63}) {
+        for (unsigned int mask : {0u, 1u, 8u, 56u, 63u}) {
             const Bytes bytes = PointBytes(full, version, mask);
             EXPECT_EQ(full.ItemSize(version, mask), bytes.size()) << version << " " << mask;
             if (version == VmVersion18) {
@@ -184,7 +185,7 @@ TEST(Point, RoundTripInEveryWrittenVersion) {
     }
     // Fields outside the mask are not written.
     auto partial = ReadPoint(PointBytes(full, VmVersion28, 4), VmVersion28);
-    EXPECT_EQ(partial->GetString(2), "BORD");
+    EXPECT_EQ(partial->GetString(tarn::field::T3), "BORD");
     EXPECT_TRUE(partial->IsEmpty(0));
     EXPECT_TRUE(partial->IsEmpty(3));
     EXPECT_EQ(partial->GetString("HEIGHT"), "12.5");
@@ -226,17 +227,17 @@ TEST(Point, FlagSplittingWhenReading) {
     EXPECT_EQ(p13->GetFlags(), 0x1000u);
     EXPECT_EQ(p13->X(), 5);
     EXPECT_EQ(p13->Z(), 7);
-    EXPECT_EQ(p13->GetString(0), "P1");
-    EXPECT_EQ(p13->GetString(1), "ABCDEFGH");
-    EXPECT_EQ(p13->GetString(2), "BORD");
-    EXPECT_EQ(p13->GetString(3), "42");
+    EXPECT_EQ(p13->GetString(tarn::field::T1), "P1");
+    EXPECT_EQ(p13->GetString(tarn::field::T2), "ABCDEFGH");
+    EXPECT_EQ(p13->GetString(tarn::field::T3), "BORD");
+    EXPECT_EQ(p13->GetString(tarn::field::T4), "42");
     EXPECT_EQ(p13->GetString("NOTE"), "x y");
 }
 
 TEST(Point, OldColourBecomesRgbAfterReading) {
     RmPoint p(VmCoord(0, 0), RmListPoint::TypeListPoint);
     p.SetString("_COLOR", "255");
-    p.SetString(4, "#00FF0");
+    p.SetString(tarn::field::T5, "#00FF0");
     for (VmFileVersion version : {VmVersion18, VmVersion23, VmVersion28}) {
         auto back = ReadPoint(PointBytes(p, version, 63), version);
         EXPECT_EQ(back->GetString("_RGB"), "#FF0000") << version;
@@ -335,7 +336,7 @@ TEST(Point, CopiesAndAssignment) {
     target = p;
     EXPECT_EQ(target.GetPointer(), &other);
     EXPECT_EQ(target.X(), 10);
-    EXPECT_EQ(target.GetString(2), "BORD");
+    EXPECT_EQ(target.GetString(tarn::field::T3), "BORD");
     // Item flags, type and draw data are the target's own.
     EXPECT_EQ(target.GetType(), 22);
     EXPECT_EQ(target.GetFlags(), 0u);
@@ -447,7 +448,7 @@ TEST(Point, PaintDrawsTheSymbolInsideTheView) {
     graph.SetDisplay(&display);
     VmRecordingPaint paint(&graph);
     RmPoint p(VmCoord(10, 20), RmListPoint::TypeListPoint);
-    p.SetString(2, "TREE");
+    p.SetString(tarn::field::T3, "TREE");
     p.SetString("_SYMBOL", "CROSS:RING");
     p.SetString("SIZE", "1.5");
     p.SetString("_RGB", "#00FF00");

@@ -1,3 +1,4 @@
+#include "tarn/base/constants.h"
 #include "tarn/model/pointlist.h"
 #include "tarn/util/sort.h"
 
@@ -23,14 +24,14 @@ namespace {
 RmPoint* NewPoint(double x, double y, const char* code = nullptr) {
     auto* p = new RmPoint(VmCoord(x, y), RmListPoint::TypeListPoint);
     if (code)
-        p->SetString(2, code);
+        p->SetString(tarn::field::T3, code);
     return p;
 }
 
 RmPoint* NewPoint3(double x, double y, double z, const char* code = nullptr) {
     auto* p = new RmPoint(VmCoord(x, y, z), RmListPoint::TypeListPoint);
     if (code)
-        p->SetString(2, code);
+        p->SetString(tarn::field::T3, code);
     return p;
 }
 
@@ -40,7 +41,8 @@ std::string Codes(const RmPointList& list) {
     for (const RmPoint* p = list.First(); p != list.End(); p = p->GetNext()) {
         if (!text.empty())
             text += ' ';
-        text += p->IsEmpty(2) ? std::to_string(static_cast<int>(p->X())) : p->GetString(2);
+        text += p->IsEmpty(2) ? std::to_string(static_cast<int>(p->X()))
+                              : p->GetString(tarn::field::T3);
     }
     return text;
 }
@@ -122,7 +124,7 @@ TEST(PointList, ClearSelectedRemovesCentresButNeverTheSentinel) {
     EXPECT_EQ(list.ClearSelected(), 3u); // P0, Q and the centre N after it
     EXPECT_EQ(Codes(list), "P R");
     EXPECT_EQ(list.Amount(), 2u);
-    EXPECT_EQ(list.End()->GetNext()->GetString(2), "P");
+    EXPECT_EQ(list.End()->GetNext()->GetString(tarn::field::T3), "P");
 
     // A locked point stops the walk and keeps what was already removed.
     RmPointList more;
@@ -138,19 +140,19 @@ TEST(PointList, ClearSelectedRemovesCentresButNeverTheSentinel) {
 
 TEST(PointList, FindNearestAndMaxField) {
     RmPointList list;
-    list.Add(NewPoint(0, 0, "A"))->SetString(3, "-5");
-    list.Add(NewPoint(10, 0, "B"))->SetString(3, "-2");
+    list.Add(NewPoint(0, 0, "A"))->SetString(tarn::field::T4, "-5");
+    list.Add(NewPoint(10, 0, "B"))->SetString(tarn::field::T4, "-2");
     list.Add(NewPoint(-10, 0, "C"));
     RmData fields;
-    fields.SetString(2, "B");
-    EXPECT_EQ(list.Find(fields, 4)->GetString(2), "B");
-    fields.SetString(3, "x");
+    fields.SetString(tarn::field::T3, "B");
+    EXPECT_EQ(list.Find(fields, 4)->GetString(tarn::field::T3), "B");
+    fields.SetString(tarn::field::T4, "x");
     EXPECT_EQ(list.Find(fields, 12), nullptr);
-    EXPECT_EQ(list.Find(fields, 0)->GetString(2), "A");
+    EXPECT_EQ(list.Find(fields, 0)->GetString(tarn::field::T3), "A");
 
     // (5, 0) is as far from A as from B: the earlier wins.
-    EXPECT_EQ(list.NearestPoint(VmCoord(5, 0), 3)->GetString(2), "A");
-    EXPECT_EQ(list.NearestPoint(VmCoord(-8, 100), 1)->GetString(2), "C");
+    EXPECT_EQ(list.NearestPoint(VmCoord(5, 0), 3)->GetString(tarn::field::T3), "A");
+    EXPECT_EQ(list.NearestPoint(VmCoord(-8, 100), 1)->GetString(tarn::field::T3), "C");
     EXPECT_EQ(RmPointList().NearestPoint(VmCoord(0, 0), 3), nullptr);
 
     EXPECT_EQ(list.MaxField(3, true), 0);
@@ -166,7 +168,7 @@ TEST(PointList, SortKeepsTheOrderOfEqualPoints) {
     list.Sort("3");
     std::string order;
     for (const RmPoint* p = list.First(); p != list.End(); p = p->GetNext())
-        order += p->GetString(2) + std::to_string(static_cast<int>(p->X())) + " ";
+        order += p->GetString(tarn::field::T3) + std::to_string(static_cast<int>(p->X())) + " ";
     EXPECT_EQ(order, "A1 A4 B0 B2 B5 C3 ");
     list.Sort("-3");
     EXPECT_EQ(Codes(list), "C B B B A A");
@@ -175,10 +177,10 @@ TEST(PointList, SortKeepsTheOrderOfEqualPoints) {
     // A large list of few distinct codes against a stable sort of the same keys.
     std::mt19937 random(7);
     RmPointList big;
-    std::vector<std::pair<std::string, int>> expected;
-    for (int i = 0; i < 5000; ++i) {
+    std::vector<std::pair<std::string, std::size_t>> expected;
+    for (std::size_t i = 0; i < 5000; ++i) {
         std::string code = std::to_string(random() % 16);
-        big.Add(NewPoint(static_cast<double>(random() % 50), i, code.c_str()));
+        big.Add(NewPoint(static_cast<double>(random() % 50), static_cast<double>(i), code.c_str()));
         expected.emplace_back(code, i);
     }
     std::vector<double> xs;
@@ -191,10 +193,10 @@ TEST(PointList, SortKeepsTheOrderOfEqualPoints) {
             return c < 0;
         return xs[a.second] < xs[b.second];
     });
-    int i = 0;
+    std::size_t i = 0;
     for (const RmPoint* p = big.First(); p != big.End(); p = p->GetNext(), ++i)
-        ASSERT_EQ(static_cast<int>(p->Y()), expected[i].second) << i;
-    EXPECT_EQ(i, 5000);
+        ASSERT_EQ(static_cast<std::size_t>(p->Y()), expected[i].second) << i;
+    EXPECT_EQ(i, 5000u);
 }
 
 // Point lists sort by values gathered per point where the keys allow it; the order
@@ -210,7 +212,7 @@ TEST(PointList, SortGivesTheOrderOfCompare) {
                                    double(random() % 9) - 4, std::to_string(random() % 4).c_str());
             if (random() % 3)
                 p->SetString("Q", std::string(1, char('a' + random() % 3)));
-            p->SetString(0, random() % 2 ? "K" : "L");
+            p->SetString(tarn::field::T1, random() % 2 ? "K" : "L");
             list.Add(p);
         }
         std::vector<RmPoint*> expected;
@@ -296,7 +298,7 @@ TEST(PointList, RemoveDuplicates) {
     EXPECT_EQ(copy.RemoveDuplicates(4), 2);
     EXPECT_EQ(Codes(copy), "A A B A A");
     EXPECT_EQ(copy.GetItem(1)->X(), 2);
-    EXPECT_EQ(copy.GetItem(2)->GetString(2), "B");
+    EXPECT_EQ(copy.GetItem(2)->GetString(tarn::field::T3), "B");
     RmPointList copy2;
     copy2.Add(NewPoint3(1, 1, 1, "A"));
     copy2.Add(NewPoint3(1, 1, 1, "B"));
@@ -321,10 +323,10 @@ TEST(PointList, CreateCodeList) {
 }
 
 TEST(PointList, SetFieldsNumbering) {
-    const int t3t4 = 4 | 8;
-    const int numbering = t3t4 | RmPointList::OptionNumbering;
+    const unsigned int t3t4 = tarn::fieldmask::T3 | tarn::fieldmask::T4;
+    const unsigned int numbering = t3t4 | RmPointList::OptionNumbering;
     const struct {
-        int options;
+        unsigned int options;
         int start;
         const char* next;
         const char* numbers;
@@ -334,29 +336,29 @@ TEST(PointList, SetFieldsNumbering) {
         // An empty number is no number either: it is kept as well.
         {numbering | RmPointList::OptionKeepText, 0, "12", " K7 10 11"},
         {numbering, 5, "13", "10 11 12 50"},
-        {numbering | (8 << 8), 0, "14", "10 K7 3 50"},
+        {numbering | (8u << 8), 0, "14", "10 K7 3 50"},
         {numbering | RmPointList::OptionSelectedOnly, 0, "12", "10 K7 3 11"},
     };
     for (const auto& c : cases) {
         RmPointList list;
         list.Add(NewPoint(0, 0));
-        list.Add(NewPoint(1, 0))->SetString(3, "K7");
-        list.Add(NewPoint(2, 0))->SetString(3, "3");
-        list.Add(NewPoint(3, 0))->SetString(3, "50");
+        list.Add(NewPoint(1, 0))->SetString(tarn::field::T4, "K7");
+        list.Add(NewPoint(2, 0))->SetString(tarn::field::T4, "3");
+        list.Add(NewPoint(3, 0))->SetString(tarn::field::T4, "50");
         list.First()->SetItemFlag(VmItem::FlagSelected);
         list.Last()->SetItemFlag(VmItem::FlagSelected);
         RmData fields;
-        fields.SetString(2, "CODE");
-        fields.SetString(3, "10");
+        fields.SetString(tarn::field::T3, "CODE");
+        fields.SetString(tarn::field::T4, "10");
         list.SetFields(fields, c.options, c.start);
         std::string numbers;
         for (const RmPoint* p = list.First(); p != list.End(); p = p->GetNext()) {
-            numbers += (p == list.First() ? "" : " ") + p->GetString(3);
+            numbers += (p == list.First() ? "" : " ") + p->GetString(tarn::field::T4);
         }
         EXPECT_EQ(numbers, c.numbers) << c.options << " " << c.start;
-        EXPECT_EQ(fields.GetString(3), c.next) << c.options;
-        EXPECT_EQ(fields.GetString(2), "CODE");
-        EXPECT_EQ(list.End()->GetString(3), "10");
+        EXPECT_EQ(fields.GetString(tarn::field::T4), c.next) << c.options;
+        EXPECT_EQ(fields.GetString(tarn::field::T3), "CODE");
+        EXPECT_EQ(list.End()->GetString(tarn::field::T4), "10");
     }
 
     // A given number "0" is assigned and not counted.
@@ -364,32 +366,32 @@ TEST(PointList, SetFieldsNumbering) {
     list.Add(NewPoint(0, 0));
     list.Add(NewPoint(1, 0));
     RmData zero;
-    zero.SetString(3, "0");
+    zero.SetString(tarn::field::T4, "0");
     list.SetFields(zero, numbering, 0);
-    EXPECT_EQ(list.Last()->GetString(3), "0");
-    EXPECT_EQ(zero.GetString(3), "0");
+    EXPECT_EQ(list.Last()->GetString(tarn::field::T4), "0");
+    EXPECT_EQ(zero.GetString(tarn::field::T4), "0");
 
     // On a point list, T2 is only assigned when it is "0".
     RmData line;
-    line.SetString(1, "12");
+    line.SetString(tarn::field::T2, "12");
     list.SetFields(line, 2, 0);
     EXPECT_TRUE(list.First()->IsEmpty(1));
-    line.SetString(1, "0");
+    line.SetString(tarn::field::T2, "0");
     list.SetFields(line, 2, 0);
-    EXPECT_EQ(list.First()->GetString(1), "0");
+    EXPECT_EQ(list.First()->GetString(tarn::field::T2), "0");
 
     // With the last values, T1 to T3 come from the sentinel.
     RmPointList other;
     other.SetType(26);
     other.Add(NewPoint(0, 0));
     RmData first;
-    first.SetString(0, "S");
+    first.SetString(tarn::field::T1, "S");
     other.SetFields(first, 1, 0);
     RmData second;
-    second.SetString(0, "T");
+    second.SetString(tarn::field::T1, "T");
     other.SetFields(second, 1 | (1 << 8) | RmPointList::OptionLastValues, 0);
-    EXPECT_EQ(other.First()->GetString(0), "S");
-    EXPECT_EQ(second.GetString(0), "T");
+    EXPECT_EQ(other.First()->GetString(tarn::field::T1), "S");
+    EXPECT_EQ(second.GetString(tarn::field::T1), "T");
 }
 
 TEST(PointList, ClipRect) {
@@ -640,10 +642,10 @@ TEST(PointList, ConvertColorToRgb) {
                  {"65280", "X", "#00FF00", "X"}};
     for (const auto& c : cases) {
         p.SetString("_COLOR", c.old);
-        p.SetString(4, c.t5);
+        p.SetString(tarn::field::T5, c.t5);
         EXPECT_TRUE(ConvertColorToRgb(&p));
         EXPECT_EQ(p.GetString("_RGB"), c.rgb) << c.old;
-        EXPECT_EQ(p.GetString(4), c.t5After) << c.old;
+        EXPECT_EQ(p.GetString(tarn::field::T5), c.t5After) << c.old;
         EXPECT_TRUE(p.IsEmpty("_COLOR"));
     }
 }

@@ -1,3 +1,4 @@
+#include "tarn/base/constants.h"
 #include "tarn/model/internal/pool.h"
 
 #include <gtest/gtest.h>
@@ -97,12 +98,13 @@ TEST(Pool, PointsAndAttributesOfEverySizeRoundTrip) {
         RmListPoint* p = i % 3 == 0   ? static_cast<RmListPoint*>(new RmPoint(VmCoord(i, i), 21))
                          : i % 3 == 1 ? new RmAZPoint(VmCoord(i, i), 21, 0.5 * i)
                                       : new RmListPoint(VmCoord(i, i), 21);
-        p->SetString(3, std::to_string(i));
+        p->SetString(tarn::field::T4, std::to_string(i));
         p->SetString("REMARK", std::string(static_cast<std::size_t>(i % 50), 'x'));
         points.push_back(p);
     }
     for (int i = 0; i < 3000; ++i) {
-        EXPECT_EQ(points[static_cast<std::size_t>(i)]->GetString(3), std::to_string(i));
+        EXPECT_EQ(points[static_cast<std::size_t>(i)]->GetString(tarn::field::T4),
+                  std::to_string(i));
         EXPECT_EQ(points[static_cast<std::size_t>(i)]->X(), i);
         delete points[static_cast<std::size_t>(i)];
     }

@@ -118,7 +118,7 @@ TEST(Element, ModifyMarksTheParentFileAndInvalidateClimbs) {
             if (unsigned int s = CachedSize(v))
                 return s;
             ++computed;
-            return CacheSize(v, v * 10u);
+            return CacheSize(v, static_cast<unsigned int>(v) * 10u);
         }
         mutable int computed = 0;
     };

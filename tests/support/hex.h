@@ -9,7 +9,8 @@ namespace tarn::test {
 inline std::string Hex(const std::string& bytes) {
     std::string out;
     char buf[4];
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         std::snprintf(buf, sizeof buf, "%02X ", c);
         out += buf;
     }

@@ -1,3 +1,4 @@
+#include "tarn/base/constants.h"
 #include "tarn/util/sort.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +96,10 @@ RmListPoint Point(std::int32_t number, double x, double y, double z) {
 TEST(Sort, ComparePoints) {
     RmListPoint a = Point(1, 1, 5, -5);
     RmListPoint b = Point(2, 2, 5, 3);
-    a.SetString(2, "12");
-    b.SetString(2, "9");
-    a.SetString(3, "10");
-    b.SetString(3, "9");
+    a.SetString(tarn::field::T3, "12");
+    b.SetString(tarn::field::T3, "9");
+    a.SetString(tarn::field::T4, "10");
+    b.SetString(tarn::field::T4, "9");
     a.SetString("HEIGHT", "3");
     const struct {
         const char* text;
