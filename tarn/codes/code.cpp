@@ -38,7 +38,7 @@ RmCode::RmCode(const RmCode& other)
         if (draw->GetSecondSymbol() && draw->GetSecondSymbol() == other.splitSymbol2_.get())
             draw->SetSecondSymbol(splitSymbol2_.get());
     }
-    for (const RmAttribData* d = other.firstAttrib_; d; d = d->next)
+    for (const RmAttribData* d = other.attribs_.First(); d; d = d->next)
         Append(new RmAttribData(*d));
     // What is not yet copied stays shared: the copy inherits the same definitions.
     if (other.inherited_)
@@ -54,14 +54,7 @@ RmCode::~RmCode() {
 }
 
 void RmCode::Clear() {
-    RmAttribData* d = firstAttrib_;
-    while (d) {
-        RmAttribData* next = d->next;
-        delete d;
-        d = next;
-    }
-    firstAttrib_ = lastAttrib_ = nullptr;
-    attribCount_ = 0;
+    attribs_.Clear();
     inherited_.reset();
 }
 
@@ -72,7 +65,7 @@ void RmCode::Expand() const {
     // A default block gives the definitions whose ids the chain lacks so far; the
     // listed ones were chosen that way when the macros were resolved.
     std::unordered_set<std::string_view> ids;
-    for (const RmAttribData* d = firstAttrib_; d; d = d->next)
+    for (const RmAttribData* d = attribs_.First(); d; d = d->next)
         ids.insert(d->id);
     auto take = [&](const RmAttribData* d) {
         if (ids.insert(d->id).second)
@@ -117,12 +110,7 @@ void RmCode::Add(RmAttribData* definition) {
 
 void RmCode::Append(RmAttribData* definition) const {
     definition->next = nullptr;
-    if (lastAttrib_)
-        lastAttrib_->next = definition;
-    else
-        firstAttrib_ = definition;
-    lastAttrib_ = definition;
-    ++attribCount_;
+    attribs_.Append(definition);
 }
 
 RmAttribData* RmCode::FindCode(const std::string& id) const {

@@ -7,9 +7,10 @@
 #include "platform/fellbase/drawdata.h"
 #include "tarn/base/export.h"
 #include "tarn/frame/list.h"
+#include "tarn/frame/owningchain.h"
+#include "tarn/model/attrib.h"
 #include "tarn/model/codelookup.h"
 
-class RmAttribData;
 struct RmInheritance;
 class VmInput;
 class VmOutput;
@@ -126,8 +127,8 @@ public:
     // copied into the chain only when the code's definitions are first asked for,
     // so these calls (and FindCode, FindName) may complete the chain: a code must
     // not be asked from two threads at once before that.
-    int GetAttribCount() const { return Expanded().attribCount_; }
-    RmAttribData* FirstAttrib() const { return Expanded().firstAttrib_; }
+    int GetAttribCount() const { return static_cast<int>(Expanded().attribs_.Amount()); }
+    RmAttribData* FirstAttrib() const { return Expanded().attribs_.First(); }
     const RmAttribData* FirstDefinition() const override { return FirstAttrib(); }
     // Appends the definition and takes ownership.
     void Add(RmAttribData* definition);
@@ -167,9 +168,8 @@ private:
     std::unique_ptr<RmDrawData> areaDraw_;
     std::unique_ptr<VmSymbol> splitSymbol1_;
     std::unique_ptr<VmSymbol> splitSymbol2_;
-    mutable int attribCount_ = 0;
-    mutable RmAttribData* firstAttrib_ = nullptr;
-    mutable RmAttribData* lastAttrib_ = nullptr;
+    // The code's own definitions, in order; the chain owns them.
+    mutable VtOwningChain<RmAttribData, &RmAttribData::next> attribs_;
     // Inherited definitions not yet in the chain; null when there are none.
     mutable std::unique_ptr<RmInheritance> inherited_;
     std::string name_;

@@ -162,7 +162,7 @@ void RmCode::Write(VmOutput& out) const {
     out << kIndent << "0\n";
 
     bool header = false;
-    for (const RmAttribData* d = firstAttrib_; d; d = d->next) {
+    for (const RmAttribData* d = attribs_.First(); d; d = d->next) {
         if (d->flags & RmAttribData::FlagMacro)
             continue;
         if (!header) {

@@ -564,8 +564,8 @@ std::size_t RmAttrib::ReadRecord(VmInput& in) {
 RmAttribData::RmAttribData(const RmAttribData& other)
     : VmList(other), flags(other.flags), id(other.id), name(other.name), minimum(other.minimum),
       maximum(other.maximum), decimals(other.decimals), defaultValue(other.defaultValue) {
-    for (const RmString* entry = other.entries_; entry; entry = entry->next_)
-        Add(new RmString(*entry));
+    entries_ = other.entries_; // a deep copy
+    count_ = other.count_;
 }
 
 RmAttribData& RmAttribData::operator=(const RmAttribData& other) {
@@ -579,8 +579,8 @@ RmAttribData& RmAttribData::operator=(const RmAttribData& other) {
     maximum = other.maximum;
     decimals = other.decimals;
     defaultValue = other.defaultValue;
-    for (const RmString* entry = other.entries_; entry; entry = entry->next_)
-        Add(new RmString(*entry));
+    entries_ = other.entries_; // a deep copy
+    count_ = other.count_;
     return *this;
 }
 
@@ -590,29 +590,24 @@ RmAttribData::~RmAttribData() {
 
 void RmAttribData::Add(RmString* entry) {
     entry->next_ = nullptr;
-    if (last_)
-        last_->next_ = entry;
-    else
-        entries_ = entry;
-    last_ = entry;
+    entries_.Append(entry);
     ++count_;
 }
 
 void RmAttribData::Clear() {
-    VtOwningChain<RmString, &RmString::next_>::DeleteChain(entries_);
-    entries_ = last_ = nullptr;
+    entries_.Clear();
     count_ = 0;
 }
 
 std::string RmAttribData::AttrValue(int number) const {
-    for (const RmString* entry = entries_; entry; entry = entry->next_)
+    for (const RmString* entry = entries_.First(); entry; entry = entry->next_)
         if (entry->number == number)
             return entry->text;
     return {};
 }
 
 int RmAttribData::AttrId(std::string_view text) const {
-    for (const RmString* entry = entries_; entry; entry = entry->next_)
+    for (const RmString* entry = entries_.First(); entry; entry = entry->next_)
         if (entry->text == text)
             return entry->number;
     return 0;
@@ -628,7 +623,7 @@ bool RmAttribData::CheckAttr(int number, std::string_view text) const {
         return true;
     }
     if (number != 0) {
-        for (const RmString* entry = entries_; entry; entry = entry->next_)
+        for (const RmString* entry = entries_.First(); entry; entry = entry->next_)
             if (entry->number == number)
                 return true;
         return false;

@@ -11,6 +11,7 @@
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
 #include "tarn/base/export.h"
+#include "tarn/frame/owningchain.h"
 
 class RmAttribData;
 class RmCodeLookup;
@@ -270,7 +271,7 @@ public:
     // Appends the entry and takes it over.
     void Add(RmString* entry);
     void Clear() override;
-    RmString* First() const { return entries_; }
+    RmString* First() const { return entries_.First(); }
 
     // Text of the first entry with that number, else "".
     std::string AttrValue(int number) const;
@@ -289,6 +290,5 @@ public:
     RmAttribData* next = nullptr;
 
 private:
-    RmString* entries_ = nullptr;
-    RmString* last_ = nullptr;
+    VtOwningChain<RmString, &RmString::next_> entries_;
 };

@@ -155,8 +155,9 @@ TEST(Point, ItemSizeEqualsTheBytesWritten) {
             EXPECT_EQ(full.ItemSize(version, mask), bytes.size()) << version << " " << mask;
             if (version == VmVersion18) {
                 // The size field holds the size written with this mask.
-                std::uint32_t size = bytes[2] | bytes[3] << 8 | bytes[4] << 16 |
-                                     static_cast<std::uint32_t>(bytes[5]) << 24;
+                std::uint32_t size = 0;
+                for (std::size_t i = 0; i < 4; ++i)
+                    size |= static_cast<std::uint32_t>(bytes[2 + i]) << (8 * i);
                 EXPECT_EQ(size, bytes.size()) << mask;
             }
         }
