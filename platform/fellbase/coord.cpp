@@ -240,6 +240,29 @@ bool VmCoord::Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& 
     double rx = a2.x_ - a1.x_, ry = a2.y_ - a1.y_;
     double sx = b2.x_ - b1.x_, sy = b2.y_ - b1.y_;
     double denom = Cross(rx, ry, sx, sy);
+    if (mask & OptionSegment) {
+        // Most pairs of segments do not meet: a bound on the parameters, without any
+        // root, throws them out before the exact test below. hypot(rx, ry) is never
+        // less than the larger of |rx| and |ry|, so the bounds here are never less
+        // than ta and tb below, and a pair thrown out here fails the test there as
+        // well (or is parallel).
+        const double ra = std::max(std::fabs(rx), std::fabs(ry));
+        const double sa = std::max(std::fabs(sx), std::fabs(sy));
+        if (ra > 0 && sa > 0 && std::isfinite(ra) && std::isfinite(sa)) {
+            const double qx = b1.x_ - a1.x_, qy = b1.y_ - a1.y_;
+            const double t = Cross(qx, qy, sx, sy) / denom;
+            const double u = Cross(qx, qy, rx, ry) / denom;
+            // ToleranceAt(std::max(a1.Magnitude(a2), b1.Magnitude(b2))), in place.
+            const double magnitude =
+                std::max({std::fabs(a1.x_), std::fabs(a1.y_), std::fabs(a2.x_), std::fabs(a2.y_),
+                          std::fabs(b1.x_), std::fabs(b1.y_), std::fabs(b2.x_), std::fabs(b2.y_)});
+            const double tolerance =
+                std::max(Tolerance, 16 * std::numeric_limits<double>::epsilon() * magnitude);
+            const double ta = tolerance / ra, tb = tolerance / sa;
+            if (t < -ta || t > 1 + ta || u < -tb || u > 1 + tb)
+                return false;
+        }
+    }
     double scale = std::hypot(rx, ry) * std::hypot(sx, sy);
     if (scale == 0 || std::fabs(denom) <= 1e-12 * scale)
         return false;

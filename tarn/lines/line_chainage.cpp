@@ -49,7 +49,23 @@ public:
         : line_(line), mask_(mask), planOnly_(planOnly), start_(line.First()),
           at_(line.First()->GetNext()) {}
 
-    bool Next(Piece& piece) {
+    bool Next(Piece& piece) { return Step<true>(piece); }
+
+    // The sum of the lengths of the pieces left that Next would hand out, in the
+    // same order, without filling in the rest of each piece.
+    double RestLength() {
+        Piece piece;
+        double length = 0;
+        while (Step<false>(piece))
+            length += piece.length;
+        return length;
+    }
+
+    double Tail() const { return tail_; }
+
+private:
+    // The next piece; without full, only its length is set.
+    template <bool full> bool Step(Piece& piece) {
         double lead = 0;
         while (at_ != line_.End()) {
             RmPoint* p = at_;
@@ -58,19 +74,22 @@ public:
                 double r = start_->Distance(*p, tarn::axis::Plan);
                 double sweep = p->CentralAngle(*start_, *end).Get();
                 if (r > kTolerance && r * sweep > kTolerance) {
-                    piece.start = start_;
-                    piece.centre = p;
-                    piece.end = end;
-                    piece.plan = r * sweep;
-                    piece.length = piece.plan;
+                    const double plan = r * sweep;
+                    piece.length = plan;
                     if (BothZ(mask_, *start_, *end)) {
                         double dz = end->Z() - start_->Z();
-                        piece.length = std::sqrt(piece.plan * piece.plan + dz * dz);
+                        piece.length = std::sqrt(plan * plan + dz * dz);
                     }
-                    piece.radius = r;
-                    piece.sweep = sweep;
-                    piece.lead = lead;
-                    piece.k = p->ArcSense() ? -1 : 1;
+                    if constexpr (full) {
+                        piece.start = start_;
+                        piece.centre = p;
+                        piece.end = end;
+                        piece.plan = plan;
+                        piece.radius = r;
+                        piece.sweep = sweep;
+                        piece.lead = lead;
+                        piece.k = p->ArcSense() ? -1 : 1;
+                    }
                     start_ = end;
                     at_ = end->GetNext();
                     return true;
@@ -96,23 +115,23 @@ public:
                 start_ = p;
                 continue;
             }
-            piece.start = start_;
-            piece.centre = nullptr;
-            piece.end = p;
-            piece.plan = plan;
             piece.length = length;
-            piece.radius = piece.sweep = 0;
-            piece.lead = lead;
-            piece.k = 1;
+            if constexpr (full) {
+                piece.start = start_;
+                piece.centre = nullptr;
+                piece.end = p;
+                piece.plan = plan;
+                piece.radius = piece.sweep = 0;
+                piece.lead = lead;
+                piece.k = 1;
+            }
             start_ = p;
             return true;
         }
         tail_ += lead;
         return false;
     }
-    double Tail() const { return tail_; }
 
-private:
     const RmLine& line_;
     unsigned int mask_;
     bool planOnly_;
@@ -284,12 +303,7 @@ double RmLine::CalcLength(unsigned int mask) const {
         return kTwoPi * First()->GetNext()->Distance(*First(), tarn::axis::Plan);
     if (count_ < 2)
         return 0;
-    PieceWalk walk(*this, mask, false);
-    Piece piece;
-    double length = 0;
-    while (walk.Next(piece))
-        length += piece.length;
-    return length;
+    return PieceWalk(*this, mask, false).RestLength();
 }
 
 RmPoint* RmLine::GetXYZImpl(RmAZPoint* point, unsigned int mask) const {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tarn/base/constants.h"
@@ -53,8 +54,11 @@ struct SegmentCrossing {
     int group;
 };
 
-bool SameXY(const VmCoord& a, const VmCoord& b, double tolerance) {
-    return a.Distance2(b, tarn::axis::Plan) <= tolerance * tolerance;
+// a.Distance2(b, tarn::axis::Plan) <= tolerance * tolerance, worked out in place: it
+// is called for every pair of segments the sweep reports.
+inline bool SameXY(const VmCoord& a, const VmCoord& b, double tolerance) {
+    const double dx = a.X() - b.X(), dy = a.Y() - b.Y();
+    return dx * dx + dy * dy <= tolerance * tolerance;
 }
 
 // Signed area and first moments (about the ring's first vertex) of a ring, arcs at
@@ -111,7 +115,7 @@ double RmLine::CalcArea(unsigned int options) const {
         sum += 0.5 * (wx * vy - wy * vx);
         // With the two fan triangles at the centre the sector adds the segment
         // between the chord and the arc.
-        if (!(options & OptionChords) && IsCenter(p))
+        if (!(options & OptionChords) && IsCentreFlag(p) && IsCenter(p))
             sum += p->SectorArea(*p->GetPrev(), *p->GetNext(), 3);
         wx = vx, wy = vy;
     }
@@ -170,7 +174,7 @@ VmCoord RmLine::WeightCenter(unsigned int mask) const {
                 crossings[segment].push_back({at.Projection(a, b, tarn::axis::Plan), at, group});
                 return group;
             };
-            SweepPairs(boxes, [&](int si, int sj) {
+            SweepPairs(std::move(boxes), [&](int si, int sj) {
                 const auto i = static_cast<std::size_t>(si), j = static_cast<std::size_t>(sj);
                 const VmCoord &u = ring[i].at, &u1 = ring[i + 1].at;
                 const VmCoord &v = ring[j].at, &v1 = ring[j + 1].at;
@@ -178,6 +182,9 @@ VmCoord RmLine::WeightCenter(unsigned int mask) const {
                     groups.Join(groupOf(i), groupOf(j));
                     return;
                 }
+                // Segments that follow each other share a vertex (u1 is v).
+                if (j == i + 1)
+                    return;
                 if (SameXY(u, v1, tolerance) || SameXY(u1, v, tolerance) ||
                     SameXY(u1, v1, tolerance))
                     return;

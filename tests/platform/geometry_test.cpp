@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "platform/fellbase/geometry.h"
@@ -254,6 +255,44 @@ TEST(Geometry, SegmentIntersection) {
             }
         }
     }
+}
+
+// The bounded crossing throws most pairs out early; it must answer as the unbounded
+// one does, to the bit, also for ends within a tolerance of the other segment,
+// nearly parallel pairs, short and upright segments and survey coordinates.
+TEST(Geometry, SegmentIntersectionBoundedAgreesWithUnbounded) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const double origins[] = {0, 2500000.0};
+    const double scales[] = {1e-9, 1e-6, 1, 1000};
+    int within = 0, outside = 0;
+    for (double origin : origins)
+        for (double scale : scales)
+            for (int k = 0; k < 4000; ++k) {
+                const VmCoord a1(origin + scale * unit(random), origin + scale * unit(random));
+                const VmCoord a2(origin + scale * unit(random), origin + scale * unit(random));
+                // b ends near a (at a tolerance or so beyond it), or anywhere.
+                const double t = k % 2 ? 1 + 1e-9 * unit(random) / scale : unit(random);
+                const double along = k % 3 ? t : 0.5 * unit(random);
+                const VmCoord near(a1.X() + along * (a2.X() - a1.X()) + 1e-9 * unit(random),
+                                   a1.Y() + along * (a2.Y() - a1.Y()) + 1e-9 * unit(random));
+                const VmCoord far(origin + scale * unit(random), origin + scale * unit(random));
+                const VmCoord b1 = k % 5 == 0 ? a1 : near;
+                const VmCoord b2 = k % 7 == 0 ? b1 : (k % 11 == 0 ? a2 : far);
+                VmCoord bounded(5, 5), unbounded(5, 5);
+                const bool in = bounded.Intersection(a1, a2, b1, b2, 3 | VmCoord::OptionSegment);
+                const bool lines = unbounded.Intersection(a1, a2, b1, b2, 3);
+                ASSERT_EQ(in, lines) << origin << " " << scale << " " << k;
+                ASSERT_EQ(bounded.HasXY(), in);
+                if (in) {
+                    EXPECT_EQ(bounded.X(), unbounded.X());
+                    EXPECT_EQ(bounded.Y(), unbounded.Y());
+                }
+                (in ? within : outside) += 1;
+            }
+    // Both answers were asked for often.
+    EXPECT_GT(within, 1000);
+    EXPECT_GT(outside, 1000);
 }
 
 // A degenerate frame (a on b) uses the X axis in both directions, so the pair stays

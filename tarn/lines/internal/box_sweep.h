@@ -20,16 +20,39 @@ inline void SortByLowX(std::vector<RmSweepBox>& boxes) {
     });
 }
 
-// Drops the open boxes that end before x.
-inline void Prune(std::vector<RmSweepBox>& open, double x) {
-    open.erase(
-        std::remove_if(open.begin(), open.end(), [x](const RmSweepBox& b) { return b.maxX < x; }),
-        open.end());
-}
+// The boxes still open at the sweep's X, in the order they were opened: only what
+// the scan reads, so that a long list stays small in memory.
+class OpenBoxes {
+public:
+    void Add(const RmSweepBox& box) { open_.push_back({box.maxX, box.minY, box.maxY, box.index}); }
 
-inline bool OverlapY(const RmSweepBox& a, const RmSweepBox& b) {
-    return a.minY <= b.maxY && b.minY <= a.maxY;
-}
+    // Drops the open boxes that end before box.minX and calls hit(index) for each
+    // box left that overlaps box in Y, in the order they were opened. Dropping and
+    // scanning are one pass.
+    template <class Hit> void Scan(const RmSweepBox& box, Hit hit) {
+        const double x = box.minX, minY = box.minY, maxY = box.maxY;
+        std::size_t keep = 0;
+        const std::size_t n = open_.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const Open& other = open_[k];
+            if (other.maxX < x)
+                continue;
+            if (other.minY <= maxY && minY <= other.maxY)
+                hit(other.index);
+            if (keep != k)
+                open_[keep] = other;
+            ++keep;
+        }
+        open_.resize(keep);
+    }
+
+private:
+    struct Open {
+        double maxX, minY, maxY;
+        int index;
+    };
+    std::vector<Open> open_;
+};
 
 } // namespace rm_sweep_detail
 
@@ -40,23 +63,17 @@ void SweepPairs(std::vector<RmSweepBox> a, std::vector<RmSweepBox> b, Report rep
     using namespace rm_sweep_detail;
     SortByLowX(a);
     SortByLowX(b);
-    std::vector<RmSweepBox> openA, openB;
+    OpenBoxes openA, openB;
     std::size_t ia = 0, ib = 0;
     while (ia < a.size() || ib < b.size()) {
         if (ib == b.size() || (ia < a.size() && a[ia].minX <= b[ib].minX)) {
             const RmSweepBox& box = a[ia++];
-            Prune(openB, box.minX);
-            for (const RmSweepBox& other : openB)
-                if (OverlapY(box, other))
-                    report(box.index, other.index);
-            openA.push_back(box);
+            openB.Scan(box, [&](int other) { report(box.index, other); });
+            openA.Add(box);
         } else {
             const RmSweepBox& box = b[ib++];
-            Prune(openA, box.minX);
-            for (const RmSweepBox& other : openA)
-                if (OverlapY(box, other))
-                    report(other.index, box.index);
-            openB.push_back(box);
+            openA.Scan(box, [&](int other) { report(other, box.index); });
+            openB.Add(box);
         }
     }
 }
@@ -65,12 +82,11 @@ void SweepPairs(std::vector<RmSweepBox> a, std::vector<RmSweepBox> b, Report rep
 template <class Report> void SweepPairs(std::vector<RmSweepBox> boxes, Report report) {
     using namespace rm_sweep_detail;
     SortByLowX(boxes);
-    std::vector<RmSweepBox> open;
+    OpenBoxes open;
     for (const RmSweepBox& box : boxes) {
-        Prune(open, box.minX);
-        for (const RmSweepBox& other : open)
-            if (OverlapY(box, other))
-                report(std::min(box.index, other.index), std::max(box.index, other.index));
-        open.push_back(box);
+        open.Scan(box, [&](int other) {
+            report(std::min(box.index, other), std::max(box.index, other));
+        });
+        open.Add(box);
     }
 }
