@@ -71,6 +71,20 @@ bool Pick(Candidate* candidates, int count, unsigned int mask, Candidate& chosen
     return true;
 }
 
+// Moves `at` to the picked candidate; with a Z in the mask it takes the first height
+// that height(x, y, z) finds. False (at unchanged) when there is no such candidate.
+template <class Height>
+bool TakeCrossing(VmCoord& at, Candidate* candidates, int count, unsigned int mask, Height height) {
+    Candidate chosen{};
+    if (!Pick(candidates, count, mask, chosen))
+        return false;
+    at.Set(chosen.x, chosen.y);
+    double z = 0;
+    if ((mask & 4) && height(chosen.x, chosen.y, z))
+        at.SetZ(z);
+    return true;
+}
+
 } // namespace
 
 double VmCoord::ToleranceAt(double magnitude) {
@@ -142,20 +156,10 @@ bool VmCoord::InterLineArc(const VmCoord& a1, const VmCoord& a2, const VmCoord& 
         const double key = arcFirst ? SweepTo(centre, from, VmCoord(x, y), angleTol) : t;
         candidates[count++] = {x, y, key};
     }
-    Candidate chosen{};
-    if (!Pick(candidates, count, mask, chosen))
-        return false;
-    Set(chosen.x, chosen.y);
-    if (mask & 4) {
-        double z = 0;
-        const bool found = arcFirst ? ArcHeight(centre, from, to, chosen.x, chosen.y, z) ||
-                                          SegmentHeight(a1, a2, chosen.x, chosen.y, z)
-                                    : SegmentHeight(a1, a2, chosen.x, chosen.y, z) ||
-                                          ArcHeight(centre, from, to, chosen.x, chosen.y, z);
-        if (found)
-            SetZ(z);
-    }
-    return true;
+    return TakeCrossing(*this, candidates, count, mask, [&](double x, double y, double& z) {
+        return arcFirst ? ArcHeight(centre, from, to, x, y, z) || SegmentHeight(a1, a2, x, y, z)
+                        : SegmentHeight(a1, a2, x, y, z) || ArcHeight(centre, from, to, x, y, z);
+    });
 }
 
 bool VmCoord::InterArcArc(const VmCoord& from1, const VmCoord& centre1, const VmCoord& to1,
@@ -191,15 +195,7 @@ bool VmCoord::InterArcArc(const VmCoord& from1, const VmCoord& centre1, const Vm
             continue;
         candidates[count++] = {x, y, SweepTo(centre1, from1, VmCoord(x, y), angleTol)};
     }
-    Candidate chosen{};
-    if (!Pick(candidates, count, mask, chosen))
-        return false;
-    Set(chosen.x, chosen.y);
-    if (mask & 4) {
-        double z = 0;
-        if (ArcHeight(centre1, from1, to1, chosen.x, chosen.y, z) ||
-            ArcHeight(centre2, from2, to2, chosen.x, chosen.y, z))
-            SetZ(z);
-    }
-    return true;
+    return TakeCrossing(*this, candidates, count, mask, [&](double x, double y, double& z) {
+        return ArcHeight(centre1, from1, to1, x, y, z) || ArcHeight(centre2, from2, to2, x, y, z);
+    });
 }
