@@ -13,7 +13,7 @@ namespace {
 
 // Why the sort specification is not one the command takes; empty when it is. The
 // library skips characters of the short form that name no key; here they are a
-// mistake of the user, as is a specification without any key, which would write
+// mistake of the user, as are sort keys that name no key at all, which would write
 // the file unsorted.
 std::string SortProblem(const std::string& by) {
     RmSort sort;
@@ -40,7 +40,7 @@ std::string SortProblem(const std::string& by) {
 } // namespace
 
 int RunSort(const SortOptions& options, std::ostream&, std::ostream& err) {
-    // A specification that cannot be used is bad usage, found before any file is
+    // Sort keys that cannot be used are bad usage, found before any file is
     // read.
     const std::string problem = SortProblem(options.by);
     if (!problem.empty()) {
