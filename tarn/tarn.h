@@ -54,6 +54,8 @@
 #include "tarn/model/node.h"
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
+#include "tarn/profiles/profile.h"
+#include "tarn/profiles/profilepoint.h"
 #include "tarn/sections/section.h"
 #include "tarn/sections/sectionfile.h"
 #include "tarn/sections/sectionlist.h"

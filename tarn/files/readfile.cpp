@@ -33,15 +33,15 @@ struct Descriptor {
 void CheckFileType(const char* header, std::size_t size, int type, const char* what) {
     if (size < 6 || std::memcmp(header, "VMF", 4) != 0)
         return;
-    const int found =
-        static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
+    const int found = static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5])
+                                                                  << 8;
     if (found == type)
         return;
     std::string name;
     RmFile::GetTypeName(static_cast<unsigned short>(found), name, true);
     throw Exception(tarn::key::FileFormat, "a file of type " + std::to_string(found) +
-                                               (name.empty() ? "" : " (" + name + ")") +
-                                               ", not " + what + ", at byte offset 4");
+                                               (name.empty() ? "" : " (" + name + ")") + ", not " +
+                                               what + ", at byte offset 4");
 }
 
 void CheckFileEnd(VmInput& in, const char* what) {

@@ -11,8 +11,8 @@ constexpr unsigned int kSectionReals = 5 * 8;
 RmSection::RmSection(char type) : RmAZPoint(static_cast<unsigned char>(type)) {}
 
 RmSection::RmSection(const RmSection& other)
-    : RmAZPoint(other), VtLink<RmSection>(other), direction_(other.direction_),
-      left_(other.left_), right_(other.right_) {}
+    : RmAZPoint(other), VtLink<RmSection>(other), direction_(other.direction_), left_(other.left_),
+      right_(other.right_) {}
 
 RmSection::RmSection(VmInput& in) : RmAZPoint(0) {
     Read(in);

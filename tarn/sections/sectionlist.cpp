@@ -27,7 +27,8 @@ const RmSection* NextPiece(const RmSection* s, const RmSection* end) {
 
 } // namespace
 
-RmSectionList::RmSectionList(VmElement* parent) : VtListElement<RmSection>(parent, TypeSectionList) {
+RmSectionList::RmSectionList(VmElement* parent)
+    : VtListElement<RmSection>(parent, TypeSectionList) {
     Init(new RmSection(static_cast<char>(RmSection::TypeSection)));
 }
 
@@ -64,8 +65,8 @@ RmSection* RmSectionList::Add(RmSection* section) {
         if (s->GetType() != section->GetType())
             continue;
         if (s->Locked())
-            throw Exception(tarn::key::FileLocked, "a referenced section at A " +
-                                                       std::to_string(s->GetA()));
+            throw Exception(tarn::key::FileLocked,
+                            "a referenced section at A " + std::to_string(s->GetA()));
         AddItem(owned.release(), s);
         RemoveItem(s, true);
         return section;

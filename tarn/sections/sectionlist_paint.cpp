@@ -135,8 +135,8 @@ void RmSectionList::Picture(RmMapFile* target, VmGraph* graph) const {
         return;
     for (const RmSection* s = First(); s != End(); s = s->GetNext()) {
         const Label label = MakeLabel(*s, *sett, *graph);
-        target->GetTexts()->Add(new RmPoint(label.at, label.text, label.size, label.angle,
-                                            label.align));
+        target->GetTexts()->Add(
+            new RmPoint(label.at, label.text, label.size, label.angle, label.align));
     }
     target->Invalidate();
 }

@@ -148,7 +148,8 @@ TEST(SectionFile, SetFieldsByMask) {
     fields.SetString(tarn::field::T3, "NEW");
     fields.SetString(tarn::field::T4, "99");
     // T3 everywhere; T4 only where a section has none.
-    const unsigned int mask = tarn::fieldmask::T3 | tarn::fieldmask::T4 | (tarn::fieldmask::T4 << 8);
+    const unsigned int mask =
+        tarn::fieldmask::T3 | tarn::fieldmask::T4 | (tarn::fieldmask::T4 << 8);
     file->GetSections()->First()->SetString(tarn::field::T4, "");
     file->SetFields(fields, mask, 0);
     const RmSectionList* list = file->GetSections();

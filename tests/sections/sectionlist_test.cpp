@@ -107,9 +107,9 @@ TEST(SectionList, GetXYZAlongTheChords) {
         double direction; // degrees
     };
     const Case cases[] = {
-        {50, 0, 50, 0, 5, 90},     {150, 0, 100, 50, 20, 180}, {250, 0, 100, 150, 40, 180},
-        {-10, 0, -10, 0, -1, 90},  {100, 0, 100, 0, 10, 180},  {0, 0, 0, 0, 0, 90},
-        {50, 2, 50, 2, 5, 90},     {150, 3, 97, 50, 20, 180},  {200, 0, 100, 100, 30, 180},
+        {50, 0, 50, 0, 5, 90},    {150, 0, 100, 50, 20, 180}, {250, 0, 100, 150, 40, 180},
+        {-10, 0, -10, 0, -1, 90}, {100, 0, 100, 0, 10, 180},  {0, 0, 0, 0, 0, 90},
+        {50, 2, 50, 2, 5, 90},    {150, 3, 97, 50, 20, 180},  {200, 0, 100, 100, 30, 180},
     };
     for (const Case& c : cases) {
         RmAZPoint p;
@@ -125,7 +125,8 @@ TEST(SectionList, GetXYZAlongTheChords) {
 
 TEST(SectionList, GetXYZSkipsPiecesWithoutLength) {
     // Two types share A 100: the piece between them has no length in A.
-    auto list = MakeSections({{0, 0, 0}, {100, 100, 0}, {100, 100, 0, 0, false, 82}, {200, 100, 100}});
+    auto list =
+        MakeSections({{0, 0, 0}, {100, 100, 0}, {100, 100, 0, 0, false, 82}, {200, 100, 100}});
     RmAZPoint p;
     p.SetA(150);
     list->GetXYZ(&p);
@@ -147,13 +148,13 @@ TEST(SectionList, GetABAlongTheChords) {
         double a, b;
     };
     const Case cases[] = {
-        {50, 0, 50, 0},      // on the first chord
-        {50, 3, 50, 3},      // left of it
-        {50, -3, 50, -3},    // right of it
-        {-10, 2, -10, 2},    // before the start
-        {100, 50, 150, 0},   // on the second chord
-        {97, 50, 150, 3},    // left of the second chord
-        {100, 150, 250, 0},  // beyond the end
+        {50, 0, 50, 0},                      // on the first chord
+        {50, 3, 50, 3},                      // left of it
+        {50, -3, 50, -3},                    // right of it
+        {-10, 2, -10, 2},                    // before the start
+        {100, 50, 150, 0},                   // on the second chord
+        {97, 50, 150, 3},                    // left of the second chord
+        {100, 150, 250, 0},                  // beyond the end
         {105, -5, 100, -7.0710678118654755}, // outside the corner at A 100
     };
     for (const Case& c : cases) {
@@ -188,8 +189,8 @@ TEST(SectionList, GetABNeedsTwoChainages) {
 }
 
 TEST(SectionList, RemoveCrossSectionsKeepsTheBoundsAndOtherTypes) {
-    auto list = MakeSections(
-        {{0, 0, 0}, {10, 0, 0}, {15, 0, 0, 0, false, 82}, {20, 0, 0}, {30, 0, 0}});
+    auto list =
+        MakeSections({{0, 0, 0}, {10, 0, 0}, {15, 0, 0, 0, false, 82}, {20, 0, 0}, {30, 0, 0}});
     list->RemoveCrossSections(10, 30);
     EXPECT_EQ(Order(*list), "0/81 10/81 15/82 30/81");
 }
@@ -237,8 +238,8 @@ TEST(SectionList, ChainageLabels) {
         int decimals;
         const char* text;
     };
-    const Case cases[] = {{100, 2, "100"}, {100.5, 2, "100.50"}, {100.001, 2, "100"},
-                          {12.3456, 3, "12.346"}, {-5, 1, "-5"}, {1e300, 20, ""}};
+    const Case cases[] = {{100, 2, "100"},        {100.5, 2, "100.50"}, {100.001, 2, "100"},
+                          {12.3456, 3, "12.346"}, {-5, 1, "-5"},        {1e300, 20, ""}};
     for (const Case& c : cases) {
         const std::string label = RmSectionList::ChainageLabel(c.a, c.decimals);
         if (c.a > 1e100)
