@@ -3,6 +3,8 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
 
+#include <string>
+
 namespace {
 // The doubles after the point head: A, B, left, right and the direction.
 constexpr unsigned int kSectionReals = 5 * 8;
@@ -38,6 +40,11 @@ unsigned int RmSection::ItemSize(VmFileVersion version) const {
 
 void RmSection::Write(VmOutput& out) const {
     const VmFileVersion version = out.Version();
+    // The list tells stations apart by their type: one cut to a byte could become
+    // another's and replace it when the file is read.
+    if (version <= VmVersion18 && GetType() > 0xFF)
+        throw Exception(tarn::key::FileWrite, "section type " + std::to_string(GetType()) +
+                                                  " does not fit a version 18 record");
     const unsigned int size = version <= VmVersion18 ? ItemSize(VmVersion18) : 0;
     RmPointHead(GetType(), GetFlags(), *this).Write(out, size);
     out.WriteDouble(GetA());

@@ -41,7 +41,8 @@ public:
     // The record: the point head of the version, A, B, left, right and the direction
     // (radians), then the data record with all six fields. Reading does not take B
     // back (a read section keeps the B it had). A version 13 stream has no section
-    // record and is refused with "VA_ERROR_FILE_FORMAT".
+    // record and is refused with "VA_ERROR_FILE_FORMAT". Version 18 keeps the type in
+    // one byte: a larger type is refused with "VA_ERROR_FILE_WRITE".
     void Read(VmInput& in);
     void Write(VmOutput& out) const;
     // The bytes Write produces: 70 in versions 18 and 28, 68 in 23, plus the data.

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/fellbase/exception.h"
+#include "platform/fellbase/file.h"
 #include "platform/fellbase/paint.h"
 #include "profile_fixture.h"
 #include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
 #include "tarn/model/access.h"
 #include "tarn/profiles/profile.h"
+#include "tarn/sections/section.h"
 
 using tarn::test::Describe;
 using tarn::test::MakeProfile;
@@ -370,6 +372,63 @@ TEST(Profile, AccessAndExtents) {
     EXPECT_DOUBLE_EQ(centred->GetCenterHeight(), 15);
     EXPECT_EQ(box.maxX, 20);
     EXPECT_EQ(box.maxZ, 20);
+}
+
+} // namespace
+
+namespace {
+
+// A cross-section file and cross section as the higher layers hold profiles.
+class CrossFile : public VmFile {
+public:
+    CrossFile() : VmFile(tarn::filetype::Cross) {}
+};
+class Cross : public VmElement, public RmProfileHolder {
+public:
+    explicit Cross(VmElement* file) : VmElement(file, tarn::element::Cross) {}
+    const RmSection* GetSectionPoint() const override { return &section; }
+    RmSection section;
+};
+
+TEST(Profile, AxisValuesInACrossSectionFile) {
+    auto profile = MakeProfile({{-3, 7}});
+    RmProfilePoint* p = profile->First();
+    p->SetB(2);
+    p->Set(100, 200);
+    struct Case {
+        const char* name;
+        double plain, inCross;
+    };
+    const Case cases[] = {{"A", -3, 1250}, {"B", 2, -3}, {"AB", -3, -3},
+                          {"Bx", 2, 2},    {"X", 100, 100}, {"Z", 7, 7}};
+    CrossFile file;
+    Cross cross(&file);
+    cross.section.SetA(1250);
+    for (const Case& c : cases)
+        EXPECT_EQ(p->GetCoord(c.name), c.plain) << c.name;
+    profile->SetParent(&cross);
+    for (const Case& c : cases)
+        EXPECT_EQ(p->GetCoord(c.name), c.inCross) << c.name;
+    profile->SetParent(nullptr);
+}
+
+TEST(Profile, GetABReplacesOnlyByANearerCorner) {
+    // A candidate 1 off the first piece; then a corner whose first piece's line
+    // passes 0.5 off the position but whose corner point lies 1.118 away: the
+    // candidate stays.
+    RmProfile profile("1");
+    const double xs[][3] = {{12, -10, 0}, {12, 10, 20}, {0, 10, 32}, {0, 0, 42}, {10, 0, 52},
+                            {10, -8, 60}};
+    for (const auto& p : xs) {
+        auto* point = profile.Add(NewPoint(p[2], 0));
+        point->Set(p[0], p[1]);
+    }
+    RmAZPoint at;
+    at.Set(11, 0.5);
+    const RmProfilePoint* end = profile.GetAB(&at);
+    EXPECT_EQ(end, profile.GetItem(1));
+    EXPECT_NEAR(at.GetA(), 10.5, 1e-9);
+    EXPECT_NEAR(at.GetB(), 1, 1e-9);
 }
 
 } // namespace

@@ -168,3 +168,19 @@ TEST(SectionRecord, Version13IsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SectionRecord, Version18RefusesAWideType) {
+    RmSection s(static_cast<char>(0));
+    s.SetType(0x151);
+    EXPECT_EQ(WriteSection(s, VmVersion23).size(), 68u);
+    try {
+        WriteSection(s, VmVersion18);
+        ADD_FAILURE() << "a type of two bytes was cut to one";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Key(), tarn::key::FileWrite);
+    }
+}
+
+} // namespace
