@@ -69,7 +69,11 @@ void RmProfile::Read(VmInput& in, VmControl* control) {
     // peek gives 0 at the element end and -1 at the end of the stream; a stream that
     // ends here is cut short and fails at the element end below.
     while (in.peek() > 0) {
-        AddItem(new RmProfilePoint(in));
+        // Every point of a profile is a profile point, whatever its record said: a
+        // type read from outside could start a record that readers take for draw
+        // data or an attribute of the point before it.
+        RmProfilePoint* point = AddItem(new RmProfilePoint(in));
+        point->SetType(RmProfilePoint::TypeProfilePoint);
         if (control)
             control->Step(in.tellg(), {});
     }

@@ -41,10 +41,16 @@ unsigned int RmSection::ItemSize(VmFileVersion version) const {
 void RmSection::Write(VmOutput& out) const {
     const VmFileVersion version = out.Version();
     // The list tells stations apart by their type: one cut to a byte could become
-    // another's and replace it when the file is read.
+    // another's and replace it when the file is read. And readers know a record by
+    // its first byte: a type whose low byte is that of an element end, of draw data
+    // or of an attribute would be read as part of the section before it.
+    const int low = GetType() & 0xFF;
     if (version <= VmVersion18 && GetType() > 0xFF)
         throw Exception(tarn::key::FileWrite, "section type " + std::to_string(GetType()) +
                                                   " does not fit a version 18 record");
+    if (low == 0 || low == VmTypeDrawData || low == VmTypeAttrib)
+        throw Exception(tarn::key::FileWrite, "section type " + std::to_string(GetType()) +
+                                                  " cannot be told from another record");
     const unsigned int size = version <= VmVersion18 ? ItemSize(VmVersion18) : 0;
     RmPointHead(GetType(), GetFlags(), *this).Write(out, size);
     out.WriteDouble(GetA());

@@ -42,7 +42,9 @@ public:
     // (radians), then the data record with all six fields. Reading does not take B
     // back (a read section keeps the B it had). A version 13 stream has no section
     // record and is refused with "VA_ERROR_FILE_FORMAT". Version 18 keeps the type in
-    // one byte: a larger type is refused with "VA_ERROR_FILE_WRITE".
+    // one byte: a larger type is refused with "VA_ERROR_FILE_WRITE", as is a type
+    // whose low byte (the record's first) is 0, 1 or 11, which readers take for an
+    // element end, draw data or an attribute.
     void Read(VmInput& in);
     void Write(VmOutput& out) const;
     // The bytes Write produces: 70 in versions 18 and 28, 68 in 23, plus the data.

@@ -181,6 +181,11 @@ TEST(SectionRecord, Version18RefusesAWideType) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Key(), tarn::key::FileWrite);
     }
+    // Types that start a record readers take for something else.
+    for (int type : {0x100, 0x101, 0x10B, 1, 11}) {
+        s.SetType(type);
+        EXPECT_THROW(WriteSection(s, VmVersion28), Exception) << type;
+    }
 }
 
 } // namespace
