@@ -33,8 +33,8 @@ std::vector<std::unique_ptr<RmLine>> Lines(int count, int points) {
         auto line = std::make_unique<RmLine>(RmLine::TypeLine);
         double x = 2500000, y = 1200000, dir = 0;
         for (int i = 0; i < points; ++i) {
-            line->Add(new RmPoint(VmCoord(x, y, 400 + std::sin(i * 0.1)),
-                                  RmListPoint::TypeLinePoint));
+            line->Add(
+                new RmPoint(VmCoord(x, y, 400 + std::sin(i * 0.1)), RmListPoint::TypeLinePoint));
             dir += turn(random);
             const double s = step(random);
             x += s * std::cos(dir);

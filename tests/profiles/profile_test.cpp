@@ -8,6 +8,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
 #include "platform/fellbase/paint.h"
+#include "platform/fellbase/transformation.h"
 #include "profile_fixture.h"
 #include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
@@ -399,7 +400,7 @@ TEST(Profile, AxisValuesInACrossSectionFile) {
         const char* name;
         double plain, inCross;
     };
-    const Case cases[] = {{"A", -3, 1250}, {"B", 2, -3}, {"AB", -3, -3},
+    const Case cases[] = {{"A", -3, 1250}, {"B", 2, -3},    {"AB", -3, -3},
                           {"Bx", 2, 2},    {"X", 100, 100}, {"Z", 7, 7}};
     CrossFile file;
     Cross cross(&file);
@@ -417,8 +418,8 @@ TEST(Profile, GetABReplacesOnlyByANearerCorner) {
     // passes 0.5 off the position but whose corner point lies 1.118 away: the
     // candidate stays.
     RmProfile profile("1");
-    const double xs[][3] = {{12, -10, 0}, {12, 10, 20}, {0, 10, 32}, {0, 0, 42}, {10, 0, 52},
-                            {10, -8, 60}};
+    const double xs[][3] = {{12, -10, 0}, {12, 10, 20}, {0, 10, 32},
+                            {0, 0, 42},   {10, 0, 52},  {10, -8, 60}};
     for (const auto& p : xs) {
         auto* point = profile.Add(NewPoint(p[2], 0));
         point->Set(p[0], p[1]);
@@ -429,6 +430,25 @@ TEST(Profile, GetABReplacesOnlyByANearerCorner) {
     EXPECT_EQ(end, profile.GetItem(1));
     EXPECT_NEAR(at.GetA(), 10.5, 1e-9);
     EXPECT_NEAR(at.GetB(), 1, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Profile, TransformMovesThePointsAndDropsTheExtent) {
+    auto profile = MakeProfile({{0, 1}, {5, 2}});
+    profile->First()->Set(10, 20);
+    profile->Last()->Set(13, 24);
+    EXPECT_EQ(profile->GetArea(nullptr).maxX, 13);
+    cairn::AffineTransformation shift(100, 200, 1, 0, 0, 1, 5, 1);
+    shift.SetFlags(cairn::Transformation::FlagKeepOld);
+    profile->Transform(&shift);
+    EXPECT_EQ(profile->First()->X(), 110);
+    EXPECT_EQ(profile->First()->Y(), 220);
+    EXPECT_EQ(profile->First()->GetString("_X"), "10.000");
+    EXPECT_EQ(profile->GetArea(nullptr).maxX, 113) << "the cached extent is dropped";
+    EXPECT_EQ(profile->First()->GetA(), 0) << "A is the profile's own";
 }
 
 } // namespace
