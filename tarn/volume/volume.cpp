@@ -124,7 +124,8 @@ void RmVolumeSet::CheckThinCanals(VmStringSet& thinNames) {
     for (auto& [name, row] : rows_) {
         if (!row.IsRock() || name == RockCode)
             continue;
-        const double area = row.Get(RmVolume::HorizontalArea) + row.Get(RmVolume::ThinHorizontalArea);
+        const double area =
+            row.Get(RmVolume::HorizontalArea) + row.Get(RmVolume::ThinHorizontalArea);
         const double volume = row.Get(RmVolume::Volume) + row.Get(RmVolume::ThinVolume);
         const bool thin = area != 0.0 && volume / area < thinLimit_;
         row.SetAllThin(thin);

@@ -131,8 +131,7 @@ bool RmVolumeSettings::CheckBorderOverlap() const {
         const tool::Box box = line->GetArea(nullptr);
         if (box.Empty())
             continue;
-        boxes.push_back({box.minX, box.minY, box.maxX, box.maxY,
-                         static_cast<int>(border.size())});
+        boxes.push_back({box.minX, box.minY, box.maxX, box.maxY, static_cast<int>(border.size())});
         border.push_back(line);
     }
     if (border.size() < 2)

@@ -115,7 +115,8 @@ public:
     //   VolumeName             text
     //   VolumeSelectMode       integer
     //   VolumeSurfaces         the selection set: its patterns separated by ";", with
-    //                          "\;" for a ";" and "\\" for a "\" inside a pattern
+    //                          "\;" for a ";" and "\\" for a "\" inside a pattern, and
+    //                          "\s" and "\t" for a blank and a tab at a pattern's ends
     //   VolumeThinLimit, VolumeThinSlopeLimit, VolumeRockSlopeLimit,
     //   VolumeStart, VolumeEnd, VolumeHostValue                       reals
     //   VolumeHostNumber       integer

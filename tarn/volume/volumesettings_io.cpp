@@ -1,9 +1,9 @@
 #include <charconv>
 #include <cmath>
-#include <system_error>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 
 #include "platform/cairn/convert.h"
 #include "platform/cairn/settings.h"
@@ -55,19 +55,29 @@ bool WriteReal(cairn::Config& config, std::string_view key, double value) {
     return config.SetReal(RmVolumeSettings::Section, key, value, -1);
 }
 
-// The patterns of a selection set in one text: separated by ";", with "\" before a
-// ";" or "\" that belongs to a pattern.
+// The patterns of a selection set in one text, separated by ";". Inside a pattern
+// "\;" stands for ";" and "\\" for "\"; a blank or tab at a pattern's start or end,
+// which the store would drop at the ends of the text, is written "\s" or "\t". A "\"
+// before any other character stands for that character. Empty patterns are left
+// out: they name no surface.
 std::string JoinPatterns(const VmStringSet& patterns) {
     std::string text;
-    bool first = true;
     for (const std::string& pattern : patterns) {
-        if (!first)
+        if (pattern.empty())
+            continue;
+        if (!text.empty())
             text += ';';
-        first = false;
-        for (char c : pattern) {
-            if (c == ';' || c == '\\')
-                text += '\\';
-            text += c;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const char c = pattern[i];
+            const bool atEnd = i == 0 || i + 1 == pattern.size();
+            if (atEnd && c == ' ')
+                text += "\\s";
+            else if (atEnd && c == '\t')
+                text += "\\t";
+            else if (c == ';' || c == '\\')
+                text.append(1, '\\').append(1, c);
+            else
+                text += c;
         }
     }
     return text;
@@ -75,21 +85,22 @@ std::string JoinPatterns(const VmStringSet& patterns) {
 
 VmStringSet SplitPatterns(std::string_view text) {
     VmStringSet patterns;
-    if (text.empty())
-        return patterns;
     std::string pattern;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\\' && i + 1 < text.size()) {
-            pattern += text[++i];
+            const char next = text[++i];
+            pattern += next == 's' ? ' ' : next == 't' ? '\t' : next;
         } else if (c == ';') {
-            patterns.insert(std::move(pattern));
+            if (!pattern.empty())
+                patterns.insert(std::move(pattern));
             pattern.clear();
         } else {
             pattern += c;
         }
     }
-    patterns.insert(std::move(pattern));
+    if (!pattern.empty())
+        patterns.insert(std::move(pattern));
     return patterns;
 }
 

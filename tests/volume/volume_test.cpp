@@ -38,9 +38,9 @@ TEST(Volume, NamesJoinSpaceAndCodeAndRockIsTheCodeTwo) {
         bool rock;
     };
     const Case cases[] = {
-        {"A", "2", "A:2", true},    {"", "2", "2", true},        {"A", "B:3", "B:3", false},
-        {"A", "B:2", "B:2", true},  {"", "11", "11", false},     {"A", "11", "A:11", false},
-        {"A", "2.1", "A:2.1", false}, {"2", "1", "2:1", false},  {"", "A:2", "A:2", true},
+        {"A", "2", "A:2", true},      {"", "2", "2", true},     {"A", "B:3", "B:3", false},
+        {"A", "B:2", "B:2", true},    {"", "11", "11", false},  {"A", "11", "A:11", false},
+        {"A", "2.1", "A:2.1", false}, {"2", "1", "2:1", false}, {"", "A:2", "A:2", true},
         {"", "", "", false},
     };
     for (const auto& c : cases) {
@@ -139,8 +139,8 @@ TEST(VolumeSet, FindTakesTheFirstRowThatCompareSpaceAccepts) {
         const char* found; // nullptr: none
     };
     const Case cases[] = {
-        {"*", "11", "11"},     {"", "11", "11"},       {"A", "11", "A:11"}, {"B", "11", "B:11"},
-        {"C", "11", nullptr},  {"*", "2", "2"},        {"A", "2", "A:2"},   {"", "B:11", "B:11"},
+        {"*", "11", "11"},     {"", "11", "11"},    {"A", "11", "A:11"}, {"B", "11", "B:11"},
+        {"C", "11", nullptr},  {"*", "2", "2"},     {"A", "2", "A:2"},   {"", "B:11", "B:11"},
         {"A", "B:11", "B:11"}, {"", "12", nullptr},
     };
     const RmVolumeSet& constSet = set;

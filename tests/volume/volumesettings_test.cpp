@@ -78,12 +78,12 @@ TEST(VolumeSettings, StartsWithTheDefaults) {
         EXPECT_EQ(s.continuation[i].slope, table[i].slope) << i;
     }
     const unsigned int values[] = {
-        RmVolumeSettings::FlagCleanEdge,        RmVolumeSettings::FlagAllVolumes,
-        RmVolumeSettings::FlagCanalAverage,     RmVolumeSettings::FlagSubTotals,
-        RmVolumeSettings::FlagSlopeAreas,       RmVolumeSettings::FlagArrayResult,
-        RmVolumeSettings::FlagSeparateAreas,    RmVolumeSettings::FlagDeltaHeights,
-        RmVolumeSettings::FlagHorizontal,       RmVolumeSettings::FlagContinueSurfaces,
-        RmVolumeSettings::FlagContinueCanals,   RmVolumeSettings::FlagPickLine,
+        RmVolumeSettings::FlagCleanEdge,      RmVolumeSettings::FlagAllVolumes,
+        RmVolumeSettings::FlagCanalAverage,   RmVolumeSettings::FlagSubTotals,
+        RmVolumeSettings::FlagSlopeAreas,     RmVolumeSettings::FlagArrayResult,
+        RmVolumeSettings::FlagSeparateAreas,  RmVolumeSettings::FlagDeltaHeights,
+        RmVolumeSettings::FlagHorizontal,     RmVolumeSettings::FlagContinueSurfaces,
+        RmVolumeSettings::FlagContinueCanals, RmVolumeSettings::FlagPickLine,
         RmVolumeSettings::FlagSharpCorners};
     for (std::size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(values[i], 1u << i) << i;
@@ -234,10 +234,8 @@ TEST(VolumeSettings, InsideBorderGivesTheAreaName) {
             bool inside;
             const char* area;
         };
-        const Case cases[] = {{5, 5, true, "North"},
-                              {25, 5, true, "South"},
-                              {15, 5, false, ""},
-                              {49, 1, false, ""}};
+        const Case cases[] = {
+            {5, 5, true, "North"}, {25, 5, true, "South"}, {15, 5, false, ""}, {49, 1, false, ""}};
         for (const auto& c : cases) {
             area = "stale";
             EXPECT_EQ(s.InsideBorder(VmCoord(c.x + shift.x, c.y + shift.y), area), c.inside)
@@ -260,12 +258,15 @@ TEST(VolumeSettings, CheckBorderOverlapFindsCrossingAndNestedAreas) {
         {"nested", {Square(0, 0, 10), Square(2, 2, 3)}, true},
         {"sharing an edge", {Square(0, 0, 10), Square(10, 0, 10)}, false},
         {"sharing a corner", {Square(0, 0, 10), Square(10, 10, 10)}, false},
-        {"overlapping by less than the tolerance", {Square(0, 0, 10), Square(9.9995, 1, 10)}, false},
+        {"overlapping by less than the tolerance",
+         {Square(0, 0, 10), Square(9.9995, 1, 10)},
+         false},
         {"overlapping by more than the tolerance", {Square(0, 0, 10), Square(9.99, 1, 10)}, true},
         {"one line", {Square(0, 0, 10)}, false},
         {"a one-point line does not count", {Square(0, 0, 10), {{5, 5}}}, false},
         {"the third of three crosses the first",
-         {Square(0, 0, 10), Square(30, 0, 10), Square(8, 8, 10)}, true},
+         {Square(0, 0, 10), Square(30, 0, 10), Square(8, 8, 10)},
+         true},
     };
     for (const Shift shift : shifts) {
         for (const auto& c : cases) {
@@ -304,7 +305,7 @@ RmVolumeSettings Changed() {
     RmVolumeSettings s("earthworks");
     s.flags = 0x80001A02u; // bit 31 too
     s.selectMode = 2;
-    s.selection = {"*:11", "A;B", "back\\slash", "2"};
+    s.selection = {"*:11", "A;B", "back\\slash", "2", " x\t"};
     s.thinLimit = 0.1;
     s.thinSlopeLimit = 1.0 / 3.0;
     s.rockSlopeLimit = 7.5;
@@ -361,11 +362,11 @@ TEST_F(VolumeSettingsFile, SaveAndLoadRoundTripThroughTheFile) {
     EXPECT_EQ(text.rfind("; host\n[FILE]\nElementColor=3\n[VOLUME]\n", 0), 0u) << text;
     for (const char* line :
          {"\nVolumeFlags=-2147476990\n", "\nVolumeName=earthworks\n", "\nVolumeSelectMode=2\n",
-          "\nVolumeSurfaces=*:11;2;A\\;B;back\\\\slash\n", "\nVolumeThinLimit=0.1\n",
-          "\nVolumeStart=120.125\n", "\nVolumeEnd=2450\n", "\nVolumeHostValue=-0.00000000000000000001\n",
-          "\nVolumeHostNumber=-7\n", "\nVolumeCanalPattern=B:11\n",
-          "\nVolumeContinueDistance=55.5\n", "\nVolumeCanalSlope3=3.5\n",
-          "\nVolumeContinueCode7=C6\n", "\nVolumeContinueMode7=7\n",
+          "\nVolumeSurfaces=\\sx\\t;*:11;2;A\\;B;back\\\\slash\n", "\nVolumeThinLimit=0.1\n",
+          "\nVolumeStart=120.125\n", "\nVolumeEnd=2450\n",
+          "\nVolumeHostValue=-0.00000000000000000001\n", "\nVolumeHostNumber=-7\n",
+          "\nVolumeCanalPattern=B:11\n", "\nVolumeContinueDistance=55.5\n",
+          "\nVolumeCanalSlope3=3.5\n", "\nVolumeContinueCode7=C6\n", "\nVolumeContinueMode7=7\n",
           "\nVolumeContinueSlope7=1.5\n", "\nVolumeRockSlopeLimit=7.5\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
