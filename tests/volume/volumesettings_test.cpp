@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/cairn/settings.h"
+#include "platform/fellbase/exception.h"
 #include "tarn/base/constants.h"
+#include "tarn/files/filelist.h"
 #include "tarn/files/mapfile.h"
 
 namespace {
@@ -189,6 +191,28 @@ TEST(VolumeSettings, TheBorderFileIsCountedOncePerHolder) {
     }
     EXPECT_EQ(first.GetRefCount(), 0u);
     EXPECT_EQ(second.GetRefCount(), 0u);
+}
+
+TEST(VolumeSettings, AFileListKeepsTheBorderFileWhileSettingsHoldIt) {
+    RmFileList list;
+    RmFile* border = list.Add(RmMapFile::Create().release(), false);
+    auto settings = std::make_unique<RmVolumeSettings>();
+    settings->SetBorder(static_cast<RmMapFile*>(border));
+    RmVolumeSettings copy = *settings;
+    for (int holders = 2; holders > 0; --holders) {
+        try {
+            list.Remove(border, true);
+            ADD_FAILURE() << "a referenced file was removed";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), tarn::key::FileLocked);
+        }
+        if (holders == 2)
+            settings.reset(); // the copy still holds it
+        else
+            copy.SetBorder(nullptr);
+    }
+    EXPECT_EQ(list.Remove(border, true), nullptr);
+    EXPECT_EQ(list.GetActive(), nullptr);
 }
 
 TEST(VolumeSettings, SetBorderAnswersWhetherABorderAreaHasAnArc) {
