@@ -18,7 +18,8 @@ void AppendNumber(std::string& out, double value) {
         value = 0;
     value = std::clamp(value, -Far, Far);
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     std::string_view text(buffer, static_cast<std::size_t>(end.ptr - buffer));
     // 12.50 -> 12.5, 3.00 -> 3
     while (text.back() == '0')
@@ -80,7 +81,7 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
 
 } // namespace
 
-std::string VmXmlText(const std::string& text) {
+std::string VmCleanText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -88,22 +89,40 @@ std::string VmXmlText(const std::string& text) {
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
-            continue;
-        }
-        if (n > 1) {
+        } else if (n > 1) {
             out.append(text, i, n);
             i += n;
-            continue;
-        }
-        const char c = text[i++];
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
+        } else {
+            const char c = text[i++];
             out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? ' ' : c;
+        }
+    }
+    return out;
+}
+
+std::string VmXmlText(const std::string& text) {
+    const std::string clean = VmCleanText(text);
+    std::string out;
+    out.reserve(clean.size());
+    for (const char c : clean) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
