@@ -48,9 +48,9 @@ public:
     static void operator delete(void* pointer, std::size_t size) noexcept;
 
     // The attribute value; for an empty "#..." id the value of the same id with "_".
-    virtual std::string GetData(std::string_view id) const;
+    std::string GetData(std::string_view id) const override;
     // The field text of index 0 to 5.
-    virtual std::string GetData(int index) const;
+    std::string GetData(int index) const override;
     // By the first character of the name: X, Y, Z the coordinate, D the draw data
     // angle in degrees, G in gon; 0 otherwise.
     virtual double GetCoord(std::string_view name) const;

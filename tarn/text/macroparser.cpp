@@ -25,8 +25,7 @@ bool IsKeyword(const std::string& keyword, std::string_view a) {
 }
 
 void DoubleBackslashes(std::string& value) {
-    for (std::size_t at = value.find('\\'); at != std::string::npos;
-         at = value.find('\\', at + 2))
+    for (std::size_t at = value.find('\\'); at != std::string::npos; at = value.find('\\', at + 2))
         value.insert(at, 1, '\\');
 }
 
@@ -96,8 +95,7 @@ RmMacroParser::RmMacroParser(const VmGraph* graph, unsigned int flags) : graph_(
 }
 
 bool RmMacroParser::Parse(std::string& result, const std::string& keyword,
-                          const std::string& format, const VmProject* project,
-                          const RmFile* file) {
+                          const std::string& format, const VmProject* project, const RmFile* file) {
     if (IsKeyword(keyword, "DATE") || IsKeyword(keyword, "DAT")) {
         cairn::CurrentDateTime(result, format,
                                format.empty() ? cairn::DateValue | cairn::DefaultFormat
@@ -217,11 +215,11 @@ std::string& ConvertVariables(std::string& text, const VmProject* project, const
     return text;
 }
 
-bool ConvertProjectMacro(std::string& result, const std::string& keyword,
-                         const VmProjectData& data, const VmProject* project) {
+bool ConvertProjectMacro(std::string& result, const std::string& keyword, const VmProjectData& data,
+                         const VmProject* project) {
     static const char* const fields[] = {"PROJECT",    "JOB",      "DESCRIPTION",
                                          "INSTRUMENT", "CUSTOMER", "DIRECTORY"};
-    static const char* const properties[] = {"ORGANIZATION", "URL",       "LOGO",    "AUTHOR",
+    static const char* const properties[] = {"ORGANIZATION", "URL",       "LOGO",     "AUTHOR",
                                              "EMAIL",        "PHONE",     "COORDSYS", "HEIGHTSYS",
                                              "CODESYS",      "SURFACESYS"};
     const VmProject* fallback = data.GetDefaultProject();

@@ -27,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (end != std::string_view::npos) {
         const std::size_t start = end + 1;
         end = bytes.find('\n', start);
-        const std::string_view line = bytes.substr(start, end == std::string_view::npos
-                                                              ? std::string_view::npos
-                                                              : end - start);
+        const std::string_view line = bytes.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const std::size_t equal = line.find('=');
         if (equal == std::string_view::npos)
             continue;
