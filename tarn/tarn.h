@@ -59,6 +59,7 @@
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
 #include "tarn/text/macroparser.h"
+#include "tarn/text/picturecontext.h"
 #include "tarn/util/attachment.h"
 #include "tarn/util/backup.h"
 #include "tarn/util/codestring.h"

@@ -102,8 +102,8 @@ void RmPaintContext::Label(const VmCoord& at, const std::string& text, const std
 
 void RmPaintContext::SymbolAnglePoint(const VmCoord& a, const VmCoord& b, const VmCoord& c) {
     const VmGraph* graph = GetGraph();
-    symbolAngle_ = graph ? graph->SymbolAngle(View(graph, a), View(graph, b), View(graph, c))
-                         : tool::Angle();
+    symbolAngle_ =
+        graph ? graph->SymbolAngle(View(graph, a), View(graph, b), View(graph, c)) : tool::Angle();
 }
 
 void RmPaintContext::SymbolAngleLine(const VmCoord& a, const VmCoord& b) {

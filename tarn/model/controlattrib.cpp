@@ -36,7 +36,7 @@ unsigned int ClearControlAttrib(RmData* data) {
         const char* id;
         unsigned int bits;
     };
-    static const Entry entries[] = {{"DXYZ", 0x17}, {"DX", 0x1}, {"DY", 0x2},
+    static const Entry entries[] = {{"DXYZ", 0x17}, {"DX", 0x1},  {"DY", 0x2},
                                     {"DZ", 0x4},    {"DXY", 0x3}, {"DDIR", ControlDirection}};
     unsigned int removed = 0;
     for (const Entry& entry : entries) {

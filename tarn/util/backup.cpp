@@ -7,9 +7,9 @@ namespace {
 
 struct Period {
     const char* name;
-    std::int64_t renewIn;   // the in-copy is renewed when older than this
-    std::int64_t moveOut;   // the out-copy moves on when older than this
-    const char* next;       // whose in-copy it moves into
+    std::int64_t renewIn; // the in-copy is renewed when older than this
+    std::int64_t moveOut; // the out-copy moves on when older than this
+    const char* next;     // whose in-copy it moves into
 };
 
 constexpr Period kPeriods[] = {{"week", 604800, 2419200, "month"},

@@ -133,10 +133,16 @@ TEST(ControlAttrib, DeviationsAreDrawnByTheSettings) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {0, 7, {"Line 9092 100.000 200.000 103.000 204.000", "Line 9093 100.000 200.000 100.000 180.000"}},
-        {VmSettControl::FlagPerAxis, 3,
-         {"Line 9092 100.000 200.000 103.000 200.000", "Line 9092 100.000 200.000 100.000 204.000"}},
-        {VmSettControl::FlagFixedLength | VmSettControl::FlagText, 3,
+        {0,
+         7,
+         {"Line 9092 100.000 200.000 103.000 204.000",
+          "Line 9093 100.000 200.000 100.000 180.000"}},
+        {VmSettControl::FlagPerAxis,
+         3,
+         {"Line 9092 100.000 200.000 103.000 200.000",
+          "Line 9092 100.000 200.000 100.000 204.000"}},
+        {VmSettControl::FlagFixedLength | VmSettControl::FlagText,
+         3,
          {"Line 9092 100.000 200.000 106.000 208.000", "String 106.000 208.000 0.050 9092"}},
         {0, 0, {}},
     };

@@ -83,8 +83,7 @@ TEST(Attachment, NamesWithReservedCharactersAreRefused) {
     Folder::Write(folder / "a.jpg", "x");
     for (const char* name : {"a?.jpg", "a*.jpg", "<a.jpg", "a>.jpg", "a|b.jpg", "\"a.jpg\"", ""}) {
         cairn::Path out("untouched");
-        EXPECT_FALSE(GetAttachment(out, name, nullptr, nullptr, cairn::Path(folder / "")))
-            << name;
+        EXPECT_FALSE(GetAttachment(out, name, nullptr, nullptr, cairn::Path(folder / ""))) << name;
         EXPECT_EQ(out.String(), "untouched") << name;
     }
 }
