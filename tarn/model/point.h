@@ -91,6 +91,11 @@ public:
     // when this point goes first; 0 only for equal numbers.
     int Compare(const RmListPoint* other, const RmSort& sort) const;
 
+    // The label by the graph's settings point: its items joined by "|" (or ","),
+    // shown through the code file of the graph's display. Returns the number of lines
+    // (the "|" in the text plus 1).
+    int GetLabel(std::string& text, const VmGraph* graph) const;
+
     // Drawing. Paint turns the position into the view and draws through ScrPaint;
     // ScrPaint draws the symbol at a view position (nothing outside the visible
     // extent); PaintSett draws with the graph's settings point; PaintText draws the

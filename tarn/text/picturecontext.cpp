@@ -39,15 +39,15 @@ RmPictureContext::~RmPictureContext() {
     EndPictureLine();
 }
 
-void RmPictureContext::String(const VmCoord& at, const std::string& text,
-                              const std::string& code, double size, int colorIndex,
-                              unsigned int alignment, const tool::Angle& angle) {
+void RmPictureContext::String(const VmCoord& at, const std::string& text, const std::string& code,
+                              double size, int colorIndex, unsigned int alignment,
+                              const tool::Angle& angle) {
     if (!target_)
         return;
     const VmSettPoint* settings = GetGraph() ? GetGraph()->GetSettPoint() : nullptr;
-    auto* point =
-        RmPoint::Create(at, text, settings ? settings->textSize : VmDrawData::Default().GetFirstSize(),
-                        tool::Angle(), 0);
+    auto* point = RmPoint::Create(
+        at, text, settings ? settings->textSize : VmDrawData::Default().GetFirstSize(),
+        tool::Angle(), 0);
     point->SetString(tarn::field::T3, code);
     if (RmAttrib* attribute = point->TextAttribute()) {
         VmDrawData* draw = attribute->UseDrawData();

@@ -126,10 +126,14 @@ TEST(PictureContext, SymbolsTakeTheSourceAndTheirHalves) {
         int options;
         const char* stored;
     };
-    const Case cases[] = {{"TREE:TRUNK", 0x4, "TREE"}, {"TREE:TRUNK", 0x8, "TRUNK"},
-                          {"TREE", 0x4, "TREE-"},      {"TREE", 0x8, "-TREE"},
-                          {"TREE:TRUNK", 0xC, "TREE:TRUNK"}, {"TREE:TRUNK", 0, "TREE:TRUNK"},
-                          {"", 0, "TREE"},             {"", 0xC, ""}};
+    const Case cases[] = {{"TREE:TRUNK", 0x4, "TREE"},
+                          {"TREE:TRUNK", 0x8, "TRUNK"},
+                          {"TREE", 0x4, "TREE-"},
+                          {"TREE", 0x8, "-TREE"},
+                          {"TREE:TRUNK", 0xC, "TREE:TRUNK"},
+                          {"TREE:TRUNK", 0, "TREE:TRUNK"},
+                          {"", 0, "TREE"},
+                          {"", 0xC, ""}};
     for (const Case& c : cases) {
         Scene s;
         RmPoint source(VmCoord(3, 4, 5), RmListPoint::TypeListPoint);
