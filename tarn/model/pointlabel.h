@@ -28,9 +28,9 @@ inline constexpr unsigned int Resolved = 0x4000; // names of codes and enumerati
 
 namespace labeloption {
 inline constexpr unsigned int SelectedOnly = 0x20;
-inline constexpr unsigned int Comma = 0x40;     // items joined by "," instead of "|"
-inline constexpr unsigned int Separate = 0x80;  // attributes with draw data as own texts
-inline constexpr unsigned int SignZ = 0x800;    // Z with its sign
+inline constexpr unsigned int Comma = 0x40;    // items joined by "," instead of "|"
+inline constexpr unsigned int Separate = 0x80; // attributes with draw data as own texts
+inline constexpr unsigned int SignZ = 0x800;   // Z with its sign
 inline constexpr unsigned int SkipZeroZ = 0x1000;
 inline constexpr unsigned int SignB = 0x2000;
 } // namespace labeloption

@@ -102,7 +102,7 @@ TEST(PointLabel, KindsOfPointsWithLabels) {
         unsigned short type;
         bool map, lines;
     };
-    const Case cases[] = {{21, true, false}, {52, true, false}, {53, true, false},
+    const Case cases[] = {{21, true, false},  {52, true, false}, {53, true, false},
                           {111, true, false}, {22, false, true}, {81, false, true},
                           {82, false, true},  {91, false, true}, {121, false, true},
                           {25, false, false}, {31, false, false}};
