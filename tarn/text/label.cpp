@@ -194,3 +194,24 @@ int PictureLabel(const RmListPoint* point, RmMapFile* target, const VmGraph* gra
     return LabelToText(point, target, graph,
                        graph->HasFlag(VmGraph::FlagOneText) ? 0 : LabelSplitLines);
 }
+
+int LabelMap(RmMapFile* map, RmMapFile* target, const VmGraph* graph) {
+    if (!map || !target)
+        return 0;
+    int count = 0;
+    const RmPointList* points = map->GetPoints();
+    for (const RmPoint* p = points->First(); p != points->End(); p = p->GetNext())
+        count += PictureLabel(p, target, graph);
+    // Leader lines go to the end of the target's line list; walk only the lines
+    // that were there before.
+    const RmLineList* lines = map->GetLines();
+    const RmLine* last = lines->First() == lines->End() ? nullptr : lines->Last();
+    for (const RmLine* line = lines->First(); last && line != lines->End();
+         line = line->GetNext()) {
+        for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
+            count += PictureLabel(p, target, graph);
+        if (line == last)
+            break;
+    }
+    return count;
+}

@@ -21,3 +21,8 @@ TARN_API int LabelToText(const RmListPoint* point, RmMapFile* target, const VmGr
 // (when the graph's control settings show them), then its label, split into lines
 // unless the graph keeps multi-line labels in one text. Returns LabelToText's count.
 TARN_API int PictureLabel(const RmListPoint* point, RmMapFile* target, const VmGraph* graph);
+
+// The labels of every point of the map (the point list, then the points of each line)
+// added to the target, which may be the map itself (labels go to its text list,
+// which the walk does not visit). Returns the number of text points made.
+TARN_API int LabelMap(RmMapFile* map, RmMapFile* target, const VmGraph* graph);

@@ -19,6 +19,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/inidata.h"
 #include "tarn/base/constants.h"
+#include "tarn/files/mapfile.h"
 #include "tarn/text/filesource.h"
 #include "tarn/text/macroparser.h"
 
@@ -115,7 +116,8 @@ GmResultFile::GmResultFile(const VmIniData* data, const std::string& section,
                            const RmFileSource* files, const cairn::Path& resultName)
     : files_(files), settings_(section) {
     const VmIniData& ini = data ? *data : VmIniData::This();
-    resultPath_ = ini.GetUserFile(resultName.Empty() ? std::string("calc.txt") : resultName.String());
+    resultPath_ =
+        ini.GetUserFile(resultName.Empty() ? std::string("calc.txt") : resultName.String());
     margin_ = cairn::Settings::GetString(section, "ResultMargin");
     cairn::Trim(margin_, "'\"", 3);
     settings_.Load();
@@ -370,4 +372,15 @@ std::string GmResultFile::Fields(const VmPoint& point) {
     }
     ++rows_;
     return row;
+}
+
+int ReportPoints(GmResultFile& result, const RmVectorFile& file) {
+    if (!result.stream)
+        throw Exception(tarn::key::FileOpen, "the temporary file of the report cannot be made");
+    const int before = result.GetRowCount();
+    std::fprintf(result.stream, "%s\n", result.Header().c_str());
+    for (const RmPoint* p = file.FirstPoint(); p; p = file.NextPoint(p))
+        std::fprintf(result.stream, "%s\n", result.Fields(*p).c_str());
+    result.Copy();
+    return result.GetRowCount() - before;
 }

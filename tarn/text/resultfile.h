@@ -90,3 +90,11 @@ private:
     GmSettResult settings_;
     int rows_ = 0;
 };
+
+class RmVectorFile;
+
+// A point report: the column header and one row per point of the file (the point
+// list, then the points of each line) written to the result's stream, then copied
+// into the result file. Returns the number of rows. Throws Exception
+// ("VA_ERROR_FILE_OPEN") when the result has no stream, and what Copy throws.
+TARN_API int ReportPoints(GmResultFile& result, const RmVectorFile& file);

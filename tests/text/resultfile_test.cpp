@@ -30,9 +30,9 @@ protected:
         fs::create_directories(folder_);
         savedDirectory_ = VmIniData::This().GetUserDirectory();
         VmIniData::This().SetUserDirectory(folder_.string());
-        for (const char* key : {"ResultMargin", "FileHeader", "CalcHeader", "Document", "ShowT1",
-                                "ShowT4", "ShowX", "ShowY", "ShowZ", "FormatT1", "FormatX",
-                                "FormatZ"})
+        for (const char* key :
+             {"ResultMargin", "FileHeader", "CalcHeader", "Document", "ShowT1", "ShowT4", "ShowX",
+              "ShowY", "ShowZ", "FormatT1", "FormatX", "FormatZ"})
             cairn::Settings::GetConfig().SetString("RESULTTEST", key, "");
         map_.SetPath(cairn::Path("/survey/site.xy"));
         map_.GetFilePoint().SetString("SURVEYOR", "Kim\\Lee");
@@ -159,22 +159,14 @@ TEST(ResultFormat, OnlySoundFormatsPass) {
         const char* canonical;
     };
     const Case cases[] = {
-        {"%-10s", false, true, -10, "%-10s"},
-        {"%12.3f", true, true, 12, "%12.3f"},
-        {"%12.3lf", true, true, 12, "%12.3f"},
-        {"x=%+.2e m", true, true, 0, "x=%+.2e m"},
-        {"%%%s", false, true, 0, "%%%s"},
-        {"%s%s", false, false, 0, ""},
-        {"%n", false, false, 0, ""},
-        {"%d", true, false, 0, ""},
-        {"%f", false, false, 0, ""},
-        {"%s", true, false, 0, ""},
-        {"%999s", false, false, 0, ""},
-        {"%65s", false, false, 0, ""},
-        {"%.30f", true, false, 0, ""},
-        {"%*s", false, false, 0, ""},
-        {"plain", false, false, 0, ""},
-        {"%", false, false, 0, ""},
+        {"%-10s", false, true, -10, "%-10s"},  {"%12.3f", true, true, 12, "%12.3f"},
+        {"%12.3lf", true, true, 12, "%12.3f"}, {"x=%+.2e m", true, true, 0, "x=%+.2e m"},
+        {"%%%s", false, true, 0, "%%%s"},      {"%s%s", false, false, 0, ""},
+        {"%n", false, false, 0, ""},           {"%d", true, false, 0, ""},
+        {"%f", false, false, 0, ""},           {"%s", true, false, 0, ""},
+        {"%999s", false, false, 0, ""},        {"%65s", false, false, 0, ""},
+        {"%.30f", true, false, 0, ""},         {"%*s", false, false, 0, ""},
+        {"plain", false, false, 0, ""},        {"%", false, false, 0, ""},
         {"%10", true, false, 0, ""},
     };
     for (const Case& c : cases) {
