@@ -20,11 +20,22 @@ struct KindName {
 
 // The label kinds by name: the fields, by number or by role, the coordinates and
 // the attributes.
-constexpr KindName kKinds[] = {
-    {"t1", 0x1},     {"t2", 0x2},    {"t3", 0x4},     {"t4", 0x8},         {"t5", 0x10},
-    {"t6", 0x20},    {"line", 0x2},  {"code", 0x4},   {"number", 0x8},     {"x", labelkind::X},
-    {"y", labelkind::Y}, {"z", labelkind::Z}, {"height", labelkind::Z}, {"a", labelkind::A},
-    {"b", labelkind::B}, {"attributes", labelkind::Attributes}};
+constexpr KindName kKinds[] = {{"t1", 0x1},
+                               {"t2", 0x2},
+                               {"t3", 0x4},
+                               {"t4", 0x8},
+                               {"t5", 0x10},
+                               {"t6", 0x20},
+                               {"line", 0x2},
+                               {"code", 0x4},
+                               {"number", 0x8},
+                               {"x", labelkind::X},
+                               {"y", labelkind::Y},
+                               {"z", labelkind::Z},
+                               {"height", labelkind::Z},
+                               {"a", labelkind::A},
+                               {"b", labelkind::B},
+                               {"attributes", labelkind::Attributes}};
 
 // The label kind of a list of names separated by commas; false with the first name
 // that is no kind.
@@ -89,11 +100,11 @@ void AddLabel(CLI::App& app, int& status) {
         app.add_subcommand("label", "Add the labels of the points of a map file as texts");
     auto options = std::make_shared<LabelOptions>();
     command->add_option("IN", options->in, "the map file to read")->required();
-    command->add_option("OUT", options->out, "the map file to write (not IN itself)")
-        ->required();
-    command->add_option("--show", options->show,
-                        "label kinds, separated by commas: t1 to t6 (or line, code,\n"
-                        "number), x, y, z (or height), a, b, attributes")
+    command->add_option("OUT", options->out, "the map file to write (not IN itself)")->required();
+    command
+        ->add_option("--show", options->show,
+                     "label kinds, separated by commas: t1 to t6 (or line, code,\n"
+                     "number), x, y, z (or height), a, b, attributes")
         ->capture_default_str();
     command->add_option("--scale", options->scale, "scale denominator of the drawing")
         ->capture_default_str()

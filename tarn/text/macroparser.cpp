@@ -25,8 +25,16 @@ bool IsKeyword(const std::string& keyword, std::string_view a) {
 }
 
 void DoubleBackslashes(std::string& value) {
-    for (std::size_t at = value.find('\\'); at != std::string::npos; at = value.find('\\', at + 2))
-        value.insert(at, 1, '\\');
+    if (value.find('\\') == std::string::npos)
+        return;
+    std::string doubled;
+    doubled.reserve(value.size() + 8);
+    for (char c : value) {
+        doubled += c;
+        if (c == '\\')
+            doubled += c;
+    }
+    value.swap(doubled);
 }
 
 std::string FormatNumber(std::string_view format, double value, int decimals) {
@@ -146,6 +154,10 @@ bool RmMacroParser::Parse(std::string& result, const std::string& keyword,
 
 std::string& ConvertVariables(std::string& text, const VmProject* project, const RmFile* file,
                               const RmListPoint* point, RmMacroParser& parser, int decimals) {
+    // The expanded text is built in a copy, so that every character is looked at
+    // once and inserted values are never scanned.
+    std::string out;
+    out.reserve(text.size());
     std::size_t position = 0;
     for (;;) {
         const std::size_t marker = text.find_first_of("$#", position);
@@ -154,8 +166,9 @@ std::string& ConvertVariables(std::string& text, const VmProject* project, const
         // Only a backslash of the text still to be scanned escapes: one that ends an
         // inserted value lies before the position.
         if (marker > position && text[marker - 1] == '\\') {
-            text.erase(marker - 1, 1);
-            position = marker;
+            out.append(text, position, marker - 1 - position);
+            out += text[marker];
+            position = marker + 1;
             continue;
         }
         std::size_t at = marker + 1;
@@ -183,6 +196,7 @@ std::string& ConvertVariables(std::string& text, const VmProject* project, const
         if (!parser.HasFlag(RmMacroParser::FlagTitle))
             fileMacro = true;
         if (name.empty()) {
+            out.append(text, position, at - position);
             position = at;
             continue;
         }
@@ -201,6 +215,7 @@ std::string& ConvertVariables(std::string& text, const VmProject* project, const
                 if (parser.HasFlag(RmMacroParser::FlagEscape))
                     DoubleBackslashes(value);
             } else if (!PointValue(name, format, point, decimals, value)) {
+                out.append(text, position, end - position);
                 position = end;
                 continue;
             }
@@ -209,9 +224,12 @@ std::string& ConvertVariables(std::string& text, const VmProject* project, const
             if (parser.HasFlag(RmMacroParser::FlagEscape))
                 DoubleBackslashes(value);
         }
-        text.replace(marker, end - marker, value);
-        position = marker + value.size();
+        out.append(text, position, marker - position);
+        out += value;
+        position = end;
     }
+    out.append(text, position, std::string::npos);
+    text.swap(out);
     return text;
 }
 

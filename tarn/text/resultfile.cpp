@@ -64,16 +64,17 @@ std::string Lower(const std::string& text) {
     return lower;
 }
 
-void DoubleBackslashes(std::string& text) {
-    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2))
-        text.insert(at, 1, '\\');
-}
-
-// Braces of rich text stand for groups: copied text writes them escaped.
-void EscapeBraces(std::string& text) {
-    for (std::size_t at = text.find_first_of("{}"); at != std::string::npos;
-         at = text.find_first_of("{}", at + 2))
-        text.insert(at, 1, '\\');
+// Backslashes doubled and, for rich text, where braces stand for groups, braces
+// escaped.
+void Escape(std::string& text, bool braces) {
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\\' || (braces && (c == '{' || c == '}')))
+            escaped += '\\';
+        escaped += c;
+    }
+    text.swap(escaped);
 }
 
 std::FILE* MakeTemporary(cairn::Path& path) {
@@ -241,10 +242,8 @@ void GmResultFile::WriteDocument() const {
                 continue;
             resultCopied = true;
             for (std::string& copied : SplitLines(resultText)) {
-                if (rich) {
-                    DoubleBackslashes(copied);
-                    EscapeBraces(copied);
-                }
+                if (rich)
+                    Escape(copied, true);
                 out += copied;
                 out += lineEnd;
                 out += '\n';
