@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tarn/base/export.h"
+#include "tarn/files/filelist.h"
 
 class RmFile;
 class VmGraph;
@@ -30,4 +31,15 @@ public:
 private:
     const RmFile* file_;
     const VmGraph* graph_;
+};
+
+// The active file and the graph of a file list (not owned), as they are when asked.
+class TARN_API RmFileListSource : public RmFileSource {
+public:
+    explicit RmFileListSource(const RmFileList& list) : list_(&list) {}
+    const RmFile* GetActiveFile() const override { return list_->GetActive(); }
+    const VmGraph* GetGraph() const override { return list_->GetGraph(); }
+
+private:
+    const RmFileList* list_;
 };

@@ -10,6 +10,7 @@
 #include "platform/fellbase/inidata.h"
 #include "platform/fellbase/paint.h"
 #include "tarn/base/constants.h"
+#include "tarn/files/filelist.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/text/filesource.h"
 #include "tarn/text/resultfile.h"
@@ -90,6 +91,30 @@ TEST_F(ResultTest, HeadersGoInFrontOfEachCalculation) {
     // Nothing pending: nothing appended.
     result.Copy();
     EXPECT_EQ(Read("calc.txt"), expected);
+}
+
+TEST_F(ResultTest, MacrosReadTheFileListAsItIsAtEachCopy) {
+    Write("calc.hdr", "#NAME #SCALE");
+    Set("CalcHeader", "calc.hdr");
+    graph_.SetScale(500);
+    RmFileList list(&graph_);
+    auto* first = new RmMapFile;
+    first->SetPath(cairn::Path("/survey/first.xy"));
+    auto* second = new RmMapFile;
+    second->SetPath(cairn::Path("/survey/second.xy"));
+    list.Add(first, false);
+    list.Add(second, false);
+    RmFileListSource files(list);
+    GmResultFile result(nullptr, "RESULTTEST", &files, cairn::Path());
+    std::fputs("a\n", result.stream);
+    result.Copy();
+    ASSERT_TRUE(list.SetActive(first));
+    std::fputs("b\n", result.stream);
+    result.Copy();
+    list.Clear();
+    std::fputs("c\n", result.stream);
+    result.Copy();
+    EXPECT_EQ(Read("calc.txt"), "second.xy 1:500\na\nfirst.xy 1:500\nb\n 1:500\nc\n");
 }
 
 TEST_F(ResultTest, LongLinesAreCopiedInChunks) {
