@@ -24,17 +24,23 @@ bool IsKeyword(const std::string& keyword, std::string_view a) {
     return cairn::Equal(keyword, a, 0);
 }
 
-void DoubleBackslashes(std::string& value) {
-    if (value.find('\\') == std::string::npos)
+// Backslashes doubled and, for rich text, braces preceded by a backslash.
+void EscapeValue(std::string& value, bool braces) {
+    if (value.find_first_of(braces ? "\\{}" : "\\") == std::string::npos)
         return;
-    std::string doubled;
-    doubled.reserve(value.size() + 8);
+    std::string escaped;
+    escaped.reserve(value.size() + 8);
     for (char c : value) {
-        doubled += c;
-        if (c == '\\')
-            doubled += c;
+        if (c == '\\' || (braces && (c == '{' || c == '}')))
+            escaped += '\\';
+        escaped += c;
     }
-    value.swap(doubled);
+    value.swap(escaped);
+}
+
+void Escape(const RmMacroParser& parser, std::string& value) {
+    if (parser.HasFlag(RmMacroParser::FlagEscape))
+        EscapeValue(value, parser.HasFlag(RmMacroParser::FlagRichText));
 }
 
 std::string FormatNumber(std::string_view format, double value, int decimals) {
@@ -212,8 +218,7 @@ std::string& ConvertVariables(std::string& text, const VmProject* project, const
         std::string value;
         if (text[marker] == '#') {
             if (parser.Parse(value, name, format, project, file)) {
-                if (parser.HasFlag(RmMacroParser::FlagEscape))
-                    DoubleBackslashes(value);
+                Escape(parser, value);
             } else if (!PointValue(name, format, point, decimals, value)) {
                 out.append(text, position, end - position);
                 position = end;
@@ -221,8 +226,7 @@ std::string& ConvertVariables(std::string& text, const VmProject* project, const
             }
         } else {
             value = AttributeValue(name, format, fileMacro, file, point, decimals);
-            if (parser.HasFlag(RmMacroParser::FlagEscape))
-                DoubleBackslashes(value);
+            Escape(parser, value);
         }
         out.append(text, position, marker - position);
         out += value;

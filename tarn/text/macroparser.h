@@ -23,6 +23,9 @@ public:
     // Backslashes in values of attribute macros and of keywords that Parse resolves
     // are doubled (rich text); FIELD and COORD values are not.
     static constexpr unsigned int FlagEscape = 2;
+    // With FlagEscape, braces in the same values get a backslash too, so that a value
+    // cannot open or close a group of a rich-text document.
+    static constexpr unsigned int FlagRichText = 4;
 
     explicit RmMacroParser(const VmGraph* graph = nullptr, unsigned int flags = 0);
     RmMacroParser(const RmMacroParser&) = default;

@@ -19,6 +19,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/inidata.h"
 #include "tarn/base/constants.h"
+#include "tarn/files/filelist.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/text/filesource.h"
 #include "tarn/text/macroparser.h"
@@ -125,9 +126,19 @@ GmResultFile::GmResultFile(const VmIniData* data, const std::string& section,
     Open();
 }
 
+GmResultFile::GmResultFile(const VmIniData* data, const std::string& section,
+                           const RmFileList* files, const cairn::Path& resultName)
+    : GmResultFile(data, section, nullptr, resultName) {
+    list_ = files;
+}
+
+GmResultFile::GmResultFile(const VmIniData* data, const std::string& section, std::nullptr_t,
+                           const cairn::Path& resultName)
+    : GmResultFile(data, section, static_cast<const RmFileSource*>(nullptr), resultName) {}
+
 GmResultFile::GmResultFile(const GmResultFile& other)
-    : resultPath_(other.resultPath_), files_(other.files_), margin_(other.margin_),
-      settings_(other.settings_), rows_(other.rows_) {
+    : resultPath_(other.resultPath_), files_(other.files_), list_(other.list_),
+      margin_(other.margin_), settings_(other.settings_), rows_(other.rows_) {
     Open();
     if (stream && other.stream) {
         const std::string text = Pending(other.stream);
@@ -141,6 +152,7 @@ GmResultFile& GmResultFile::operator=(const GmResultFile& other) {
     const std::string text = other.stream ? Pending(other.stream) : std::string();
     resultPath_ = other.resultPath_;
     files_ = other.files_;
+    list_ = other.list_;
     margin_ = other.margin_;
     settings_ = other.settings_;
     rows_ = other.rows_;
@@ -169,13 +181,25 @@ void GmResultFile::Open() {
     stream = MakeTemporary(temporaryPath_);
 }
 
+const RmFile* GmResultFile::ActiveFile() const {
+    if (list_)
+        return list_->GetActive();
+    return files_ ? files_->GetActiveFile() : nullptr;
+}
+
+const VmGraph* GmResultFile::Graph() const {
+    if (list_)
+        return list_->GetGraph();
+    return files_ ? files_->GetGraph() : nullptr;
+}
+
 std::string GmResultFile::HeaderText(const std::string& name) const {
     const cairn::Path path = VmIniData::This().GetUserFile(name);
     std::string text;
     if (path.Empty() || !path.Exists() || !ReadWhole(path, text))
         return {};
-    RmMacroParser parser(files_ ? files_->GetGraph() : nullptr, 0);
-    const RmFile* file = files_ ? files_->GetActiveFile() : nullptr;
+    RmMacroParser parser(Graph(), 0);
+    const RmFile* file = ActiveFile();
     std::string out;
     for (std::string& line : SplitLines(text)) {
         ConvertVariables(line, nullptr, file, nullptr, parser, VmIniData::This().GetDecimals());
@@ -227,10 +251,10 @@ void GmResultFile::WriteDocument() const {
         return;
 
     const bool rich = Lower(extension) == "rtf";
-    RmMacroParser parser(files_ ? files_->GetGraph() : nullptr,
-                         rich ? RmMacroParser::FlagEscape : 0);
+    RmMacroParser parser(Graph(),
+                         rich ? RmMacroParser::FlagEscape | RmMacroParser::FlagRichText : 0);
     const std::string lineEnd = rich ? "\\par" : "";
-    const RmFile* file = files_ ? files_->GetActiveFile() : nullptr;
+    const RmFile* file = ActiveFile();
     bool resultCopied = false;
     std::string out;
     for (std::string& line : SplitLines(templateText)) {

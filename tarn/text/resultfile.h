@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -7,7 +8,10 @@
 #include "platform/fellbase/settresult.h"
 #include "tarn/base/export.h"
 
+class RmFile;
+class RmFileList;
 class RmFileSource;
+class VmGraph;
 class VmIniData;
 class VmPoint;
 
@@ -20,7 +24,8 @@ class VmPoint;
 //
 // The object owns its stream and temporary file: both go with Close, Open and the
 // destructor. A copy has a temporary file and stream of its own, holding the text
-// that was pending in the original. The file source is not owned.
+// that was pending in the original. The file list or file source is not owned; its
+// active file and graph are read at every Copy.
 class TARN_API GmResultFile {
 public:
     // Longest piece of a line copied at a time; longer lines are split, and every
@@ -33,6 +38,12 @@ public:
     // Settings from the section; the result file is the user file of resultName
     // ("calc.txt" when empty) by data. files may be null (no active file, no graph).
     GmResultFile(const VmIniData* data, const std::string& section, const RmFileSource* files,
+                 const cairn::Path& resultName);
+    // The same over the host's file list (may be null).
+    GmResultFile(const VmIniData* data, const std::string& section, const RmFileList* files,
+                 const cairn::Path& resultName);
+    // Without files: no active file, no graph.
+    GmResultFile(const VmIniData* data, const std::string& section, std::nullptr_t,
                  const cairn::Path& resultName);
     GmResultFile(const GmResultFile& other);
     GmResultFile& operator=(const GmResultFile& other);
@@ -82,10 +93,13 @@ private:
     // The expanded lines of a header template, for the result file.
     std::string HeaderText(const std::string& name) const;
     void WriteDocument() const;
+    const RmFile* ActiveFile() const;
+    const VmGraph* Graph() const;
 
     cairn::Path temporaryPath_;
     cairn::Path resultPath_;
-    const RmFileSource* files_;
+    const RmFileSource* files_ = nullptr;
+    const RmFileList* list_ = nullptr;
     std::string margin_;
     GmSettResult settings_;
     int rows_ = 0;

@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
-    const unsigned int flags = data[0] & 3u;
+    const unsigned int flags = data[0] & 7u;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     std::size_t end = bytes.find('\n');
     std::string text(bytes.substr(0, end));

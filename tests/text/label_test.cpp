@@ -11,6 +11,7 @@
 #include "platform/fellbase/settpoint.h"
 #include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
+#include "tarn/lines/line.h"
 #include "tarn/model/controlattrib.h"
 #include "tarn/model/pointlabel.h"
 #include "tarn/text/label.h"
@@ -295,6 +296,56 @@ TEST(MapPicture, LabelsLinesAndMarks) {
         codes.push_back(l->GetString(tarn::field::T3));
     EXPECT_EQ(codes, (std::vector<std::string>{"300", "9086", "9086"}));
     EXPECT_THROW(map.Picture(&map, &v.graph), Exception);
+}
+
+TEST(LineLabel, TheFirstPointGivesTheHeightInFiles) {
+    View v;
+    v.settings.labelKind = 0x8 | labelkind::Z;
+    RmMapFile map;
+    RmData record;
+    record.SetString(tarn::field::T4, "L");
+    auto make = [&](bool inFile, bool firstZ, int points) {
+        RmLine* line = RmLine::Create(record);
+        for (int i = 0; i < points; ++i) {
+            auto* p = RmPoint::Create(VmCoord(10.0 * i, 0), RmListPoint::TypeLinePoint);
+            if (i > 0 || firstZ)
+                p->SetZ(5 + i);
+            line->Add(p);
+        }
+        line->Record()->SetZ(3);
+        if (inFile)
+            map.GetLines()->Add(line);
+        return line;
+    };
+    struct Case {
+        bool inFile, firstZ, height;
+        int points;
+        unsigned int kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, true, true, 2, 0x8 | labelkind::Z, "L|5.00"},
+        {true, true, false, 2, 0x8 | labelkind::Z, "L|3.00"},
+        {false, true, true, 2, 0x8 | labelkind::Z, "L|3.00"},
+        {true, false, true, 2, 0x8 | labelkind::Z, "L|3.00"},
+        {true, true, true, 1, 0x8 | labelkind::Z, "L|3.00"},
+        {true, true, true, 2, 0x8 | labelkind::X, "L|0.00"},
+    };
+    for (const Case& c : cases) {
+        v.settings.labelKind = c.kind;
+        RmLine* line = make(c.inFile, c.firstZ, c.points);
+        std::string text;
+        EXPECT_EQ(line->GetLabel(text, &v.graph, c.height), 2) << c.text;
+        EXPECT_EQ(text, c.text);
+        // The record itself keeps its height.
+        EXPECT_EQ(line->Record()->Z(), 3);
+        if (!c.inFile)
+            delete line;
+    }
+    std::string text;
+    RmLine alone(record, RmLine::TypeLine);
+    EXPECT_EQ(alone.GetLabel(text, nullptr, true), 1);
+    EXPECT_EQ(text, "");
 }
 
 } // namespace

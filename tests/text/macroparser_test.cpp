@@ -24,9 +24,11 @@ struct Fixture {
         file.GetFilePoint().SetString("AT", "14:05:09");
         file.GetFilePoint().SetString("TAIL", "end\\");
         file.GetFilePoint().SetString("DOLLAR", "$SURVEYOR #NAME");
+        file.GetFilePoint().SetString("GROUP", "{a\\b}");
         point.Set(1.23456, 2.5, 10.125);
         point.SetString(tarn::field::T1, "C:\\data");
         point.SetString(tarn::field::T2, "7.26");
+        point.SetString(tarn::field::T3, "{c}");
         point.SetString("HEIGHT", "1.5");
         point.SetString("SURVEYOR", "Lee");
     }
@@ -77,6 +79,11 @@ TEST(MacroParser, ExpandsTextsAsTheTablesGive) {
         {"$T2%0.0", RmMacroParser::FlagTitle, "7.3"},
         {"$DIR", RmMacroParser::FlagEscape, "C:\\\\data"},
         {"#FIELD1", RmMacroParser::FlagEscape, "C:\\data"},
+        {"$GROUP", RmMacroParser::FlagEscape, "{a\\\\b}"},
+        {"$GROUP #NAME", RmMacroParser::FlagEscape | RmMacroParser::FlagRichText,
+         "\\{a\\\\b\\} site.xy"},
+        {"#FIELD3", RmMacroParser::FlagEscape | RmMacroParser::FlagRichText, "{c}"},
+        {"$GROUP", RmMacroParser::FlagRichText, "{a\\b}"},
         {"$DOLLAR", 0, "$SURVEYOR #NAME"},
         // A value that ends in a backslash does not escape the macro after it.
         {"$TAIL$SURVEYOR", 0, "end\\Kim"},

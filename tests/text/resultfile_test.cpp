@@ -97,24 +97,32 @@ TEST_F(ResultTest, MacrosReadTheFileListAsItIsAtEachCopy) {
     Write("calc.hdr", "#NAME #SCALE");
     Set("CalcHeader", "calc.hdr");
     graph_.SetScale(500);
-    RmFileList list(&graph_);
-    auto* first = new RmMapFile;
-    first->SetPath(cairn::Path("/survey/first.xy"));
-    auto* second = new RmMapFile;
-    second->SetPath(cairn::Path("/survey/second.xy"));
-    list.Add(first, false);
-    list.Add(second, false);
-    RmFileListSource files(list);
-    GmResultFile result(nullptr, "RESULTTEST", &files, cairn::Path());
-    std::fputs("a\n", result.stream);
-    result.Copy();
-    ASSERT_TRUE(list.SetActive(first));
-    std::fputs("b\n", result.stream);
-    result.Copy();
-    list.Clear();
-    std::fputs("c\n", result.stream);
-    result.Copy();
-    EXPECT_EQ(Read("calc.txt"), "second.xy 1:500\na\nfirst.xy 1:500\nb\n 1:500\nc\n");
+    // Over the list itself and over a source of the list.
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "file list" : "file list source");
+        fs::remove(Path("calc.txt"));
+        RmFileList list(&graph_);
+        auto* first = new RmMapFile;
+        first->SetPath(cairn::Path("/survey/first.xy"));
+        auto* second = new RmMapFile;
+        second->SetPath(cairn::Path("/survey/second.xy"));
+        list.Add(first, false);
+        list.Add(second, false);
+        RmFileListSource files(list);
+        GmResultFile result = direct ? GmResultFile(nullptr, "RESULTTEST", &list, cairn::Path())
+                                     : GmResultFile(nullptr, "RESULTTEST", &files, cairn::Path());
+        std::fputs("a\n", result.stream);
+        result.Copy();
+        ASSERT_TRUE(list.SetActive(first));
+        std::fputs("b\n", result.stream);
+        // A copy reads the same list.
+        GmResultFile copy(result);
+        copy.Copy();
+        list.Clear();
+        std::fputs("c\n", copy.stream);
+        copy.Copy();
+        EXPECT_EQ(Read("calc.txt"), "second.xy 1:500\na\nfirst.xy 1:500\nb\n 1:500\nc\n");
+    }
 }
 
 TEST_F(ResultTest, LongLinesAreCopiedInChunks) {
@@ -143,12 +151,13 @@ TEST_F(ResultTest, DocumentsFromTemplates) {
 }
 
 TEST_F(ResultTest, RichTextIsEscaped) {
-    Write("doc.rtf", "{\\rtf1 $SURVEYOR\n#DATAFILE\n}");
+    Write("doc.rtf", "{\\rtf1 $SURVEYOR $TEAM\n#DATAFILE\n}");
     Set("Document", "doc.rtf");
+    map_.GetFilePoint().SetString("TEAM", "{A}");
     GmResultFile result(nullptr, "RESULTTEST", &source_, cairn::Path("out"));
     std::fputs("C:\\data {x}\n", result.stream);
     result.Copy();
-    EXPECT_EQ(Read("out.rtf"), "{\\rtf1 Kim\\\\Lee\nC:\\\\data \\{x\\}\\par\n\\par\n}\n");
+    EXPECT_EQ(Read("out.rtf"), "{\\rtf1 Kim\\\\Lee \\{A\\}\nC:\\\\data \\{x\\}\\par\n\\par\n}\n");
 }
 
 TEST_F(ResultTest, HeaderAndFieldsByTheColumnFormats) {
