@@ -214,25 +214,48 @@ void GmResultFile::Copy() {
         return;
     const std::string pending = Pending(stream);
     if (!pending.empty()) {
-        std::string result;
-        if (resultPath_.Exists() && !ReadWhole(resultPath_, result))
-            throw Exception(tarn::key::FileOpen, resultPath_.String() + ": cannot be read");
-        if (result.empty())
-            result += HeaderText(settings_.fileHeader);
-        result += HeaderText(settings_.calcHeader);
-        for (std::size_t at = 0; at < pending.size();) {
-            const std::size_t feed = pending.find('\n', at);
-            std::size_t length = feed == std::string::npos ? pending.size() - at : feed + 1 - at;
-            if (length > ChunkSize)
-                length = ChunkSize;
-            result += margin_;
-            result.append(pending, at, length);
-            at += length;
-        }
-        WriteWhole(resultPath_, result);
+        AppendResult(pending);
         Open();
     }
     WriteDocument();
+}
+
+void GmResultFile::AppendResult(const std::string& pending) const {
+    namespace fs = std::filesystem;
+    const fs::path path(resultPath_.String());
+    std::error_code error;
+    const bool existed = fs::exists(path, error);
+    const std::uintmax_t before = existed ? fs::file_size(path, error) : 0;
+    if (error)
+        throw Exception(tarn::key::FileOpen, resultPath_.String() + ": " + error.message());
+    std::string text;
+    if (before == 0)
+        text += HeaderText(settings_.fileHeader);
+    text += HeaderText(settings_.calcHeader);
+    for (std::size_t at = 0; at < pending.size();) {
+        const std::size_t feed = pending.find('\n', at);
+        std::size_t length = feed == std::string::npos ? pending.size() - at : feed + 1 - at;
+        if (length > ChunkSize)
+            length = ChunkSize;
+        text += margin_;
+        text.append(pending, at, length);
+        at += length;
+    }
+    std::FILE* out = std::fopen(path.c_str(), "ab");
+    if (!out)
+        throw Exception(tarn::key::FileOpen, resultPath_.String() + ": " + std::strerror(errno));
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fflush(out) == 0 && written;
+    const int saved = errno;
+    written = std::fclose(out) == 0 && written;
+    if (!written) {
+        // Nothing of a calculation stays half appended: the text is still pending.
+        if (existed)
+            fs::resize_file(path, before, error);
+        else
+            fs::remove(path, error);
+        throw Exception(tarn::key::FileWrite, resultPath_.String() + ": " + std::strerror(saved));
+    }
 }
 
 void GmResultFile::WriteDocument() const {

@@ -57,7 +57,7 @@ public:
     // Appends the pending text to the result file and rebuilds the document. When the
     // result file or the document cannot be written, Exception ("VA_ERROR_FILE_OPEN"
     // or "VA_ERROR_FILE_WRITE", with the path) is thrown and the pending text stays
-    // pending.
+    // pending; a failed append is taken back, so the result file holds the text once.
     void Copy();
 
     // The column header: each shown column's title right-aligned (left-aligned for a
@@ -92,6 +92,8 @@ private:
     std::string ColumnFormat(int column, int* width) const;
     // The expanded lines of a header template, for the result file.
     std::string HeaderText(const std::string& name) const;
+    // Appends the header templates and the pending text to the result file.
+    void AppendResult(const std::string& pending) const;
     void WriteDocument() const;
     const RmFile* ActiveFile() const;
     const VmGraph* Graph() const;

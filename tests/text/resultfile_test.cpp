@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "platform/cairn/settings.h"
 #include "platform/fellbase/exception.h"
@@ -243,6 +246,33 @@ TEST_F(ResultTest, AResultFileThatCannotBeWrittenIsReported) {
     fs::create_directories(Path("missing/folder"));
     result.Copy();
     EXPECT_EQ(Read("missing/folder/calc.txt"), "kept\n");
+}
+
+TEST_F(ResultTest, AFailedAppendIsTakenBack) {
+    Write("calc.txt", "first\n");
+    GmResultFile result(nullptr, "RESULTTEST", nullptr, cairn::Path());
+    const std::string text(100, 'x');
+    std::fputs((text + "\n").c_str(), result.stream);
+    std::fflush(result.stream);
+    // Files may not grow past 20 bytes: the append fails part way.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* const handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool thrown = false;
+    try {
+        result.Copy();
+    } catch (const Exception& e) {
+        thrown = std::string(e.what()).find("calc.txt") != std::string::npos;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(Read("calc.txt"), "first\n");
+    result.Copy();
+    EXPECT_EQ(Read("calc.txt"), "first\n" + text + "\n");
 }
 
 } // namespace
