@@ -36,7 +36,9 @@ void ConvertVariablesBench(benchmark::State& state) {
     graph.SetScale(500);
     std::string templ;
     for (int i = 0; i < state.range(0); ++i)
-        templ += i % 3 == 0 ? "by $SURVEYOR, " : i % 3 == 1 ? "at $HEIGHT%0.00 " : "#NAME 1:#SCALE ";
+        templ += i % 3 == 0   ? "by $SURVEYOR, "
+                 : i % 3 == 1 ? "at $HEIGHT%0.00 "
+                              : "#NAME 1:#SCALE ";
     RmMacroParser parser(&graph, 0);
     for (auto _ : state) {
         std::string text = templ;
