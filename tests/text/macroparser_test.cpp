@@ -8,6 +8,7 @@
 #include "platform/fellbase/project.h"
 #include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
+#include "tarn/sections/section.h"
 #include "tarn/text/macroparser.h"
 
 namespace {
@@ -93,6 +94,26 @@ TEST(MacroParser, ExpandsTextsAsTheTablesGive) {
     Fixture f;
     for (const Case& c : cases)
         EXPECT_EQ(f.Expand(c.text, c.flags), c.expected) << c.text;
+}
+
+TEST(MacroParser, ChainageAndOffsetOfSectionPoints) {
+    // A and B come from the point's own coordinates: a plain point has none.
+    RmSection station;
+    station.Set(2500010.0, 1200020.0, 402.5);
+    station.SetA(125.25);
+    station.SetB(-3.5);
+    RmPoint plain(VmCoord(1, 2, 3), RmListPoint::TypeListPoint);
+    RmMacroParser parser(nullptr, 0);
+    struct Case {
+        const RmListPoint* point;
+        const char* expected;
+    };
+    const Case cases[] = {{&station, "km 125.25 off -3.50 at 402.500"},
+                          {&plain, "km 0.00 off 0.00 at 3.000"}};
+    for (const Case& c : cases) {
+        std::string text = "km #COORDA off #COORDB at #COORDZ3";
+        EXPECT_EQ(ConvertVariables(text, nullptr, nullptr, c.point, parser, 2), c.expected);
+    }
 }
 
 TEST(MacroParser, MissingObjectsGiveEmptyValues) {
