@@ -55,7 +55,6 @@ namespace {
 constexpr int AreaGroups = 49;
 constexpr int AreaPatterns = 50;
 
-
 int SortStep(RmMapFile& file, const std::string& spec, bool& changed) {
     const auto points = Order(file.GetPoints());
     const auto lines = Order(file.GetLines());
@@ -94,8 +93,7 @@ RmPoint* NumberingBreak(RmLine* line) {
             continue;
         if (closed && p == line->Last())
             break;
-        const long long difference =
-            static_cast<long long>(PointNumber(p)) - PointNumber(previous);
+        const long long difference = static_cast<long long>(PointNumber(p)) - PointNumber(previous);
         const bool unit = difference == 1 || difference == -1;
         if (!unit || (step != 0 && difference != step))
             return IsCentre(p->GetPrev()) ? p->GetPrev() : p;

@@ -57,7 +57,8 @@ inline std::string Numbers(const RmLine* line) {
     for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext()) {
         if (p != line->First())
             out += ' ';
-        out += p->HasItemFlag(VmItem::FlagCentre) ? std::string("c") : p->GetString(tarn::field::T4);
+        out +=
+            p->HasItemFlag(VmItem::FlagCentre) ? std::string("c") : p->GetString(tarn::field::T4);
     }
     return out;
 }

@@ -25,7 +25,7 @@ using tarn::test::Numbers;
 constexpr double halfPi = 1.5707963267948966;
 
 int Normalise(RmMapFile& file, unsigned int flags, unsigned int mask = 0,
-        const RmCodeFile* codes = nullptr) {
+              const RmCodeFile* codes = nullptr) {
     RmNormalize settings(flags);
     file.SetModified(false);
     return file.Normalize(settings, codes, mask);
@@ -45,8 +45,8 @@ TEST(Normalize, OrientsClosedLinesByTheirSignedArea) {
         int orientation;
         int count;
     };
-    const Case cases[] = {{true, 1, 1}, {false, 1, 0}, {true, -1, 0},
-                          {false, -1, 1}, {true, 0, 0}, {false, 0, 0}};
+    const Case cases[] = {{true, 1, 1},   {false, 1, 0}, {true, -1, 0},
+                          {false, -1, 1}, {true, 0, 0},  {false, 0, 0}};
     for (const auto shift : tarn::test::shifts) {
         for (const Case& c : cases) {
             RmMapFile file;
@@ -86,17 +86,21 @@ TEST(Normalize, CutsLinesWhereTheNumberingBreaks) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"break", {{0, 0, "1"}, {1, 0, "2"}, {2, 0, "3"}, {3, 0, "7"}, {4, 0, "8"}},
+        {"break",
+         {{0, 0, "1"}, {1, 0, "2"}, {2, 0, "3"}, {3, 0, "7"}, {4, 0, "8"}},
          {"1 2 3", "7 8"}},
         {"two breaks", {{0, 0, "1"}, {1, 0, "2"}, {2, 0, "5"}, {3, 0, "9"}}, {"1 2", "5", "9"}},
         {"no numbers", {{0, 0}, {1, 0}, {2, 0}}, {"", "", ""}},
         {"counting down", {{0, 0, "8"}, {1, 0, "7"}, {2, 0, "6"}}, {"8 7 6"}},
         {"down then up", {{0, 0, "3"}, {1, 0, "2"}, {2, 0, "3"}}, {"3 2", "3"}},
-        {"closed", {{0, 0, "1"}, {5, 0, "2"}, {5, 5, "3"}, {0, 5, "4"}, {0, 0, "1"}},
+        {"closed",
+         {{0, 0, "1"}, {5, 0, "2"}, {5, 5, "3"}, {0, 5, "4"}, {0, 0, "1"}},
          {"1 2 3 4 1"}},
-        {"arc", {{0, 0, "1"}, {5, 0, "2"}, {5, 5, "2", "C"}, {10, 0, "3"}, {11, 0, "4"}},
+        {"arc",
+         {{0, 0, "1"}, {5, 0, "2"}, {5, 5, "2", "C"}, {10, 0, "3"}, {11, 0, "4"}},
          {"1 2 c 3 4"}},
-        {"broken arc", {{0, 0, "1"}, {5, 0, "2"}, {5, 5, "2", "C"}, {10, 0, "6"}, {11, 0, "7"}},
+        {"broken arc",
+         {{0, 0, "1"}, {5, 0, "2"}, {5, 5, "2", "C"}, {10, 0, "6"}, {11, 0, "7"}},
          {"1 2", "6 7"}},
         {"three-point arc", {{0, 0, "1"}, {5, 5, "1", "C"}, {10, 0, "9"}}, {"1 c 9"}},
         {"one point", {{0, 0, "1"}}, {"1"}},
@@ -129,9 +133,12 @@ TEST(Normalize, TurnsTextAngles) {
         double angle, expected;
     };
     const double twoPi = 2 * 3.141592653589793;
-    const Case cases[] = {{1, 0, halfPi},           {1, 1, halfPi - 1},
-                          {2, 0.5, 0.5 - halfPi},   {2, -0.5, twoPi - 0.5 - halfPi},
-                          {3, -0.5, twoPi - 0.5 + halfPi}, {5, 0.25, 0.25}};
+    const Case cases[] = {{1, 0, halfPi},
+                          {1, 1, halfPi - 1},
+                          {2, 0.5, 0.5 - halfPi},
+                          {2, -0.5, twoPi - 0.5 - halfPi},
+                          {3, -0.5, twoPi - 0.5 + halfPi},
+                          {5, 0.25, 0.25}};
     for (const Case& c : cases) {
         RmMapFile file;
         RmPoint* p = file.GetPoints()->Add(RmPoint::Create(VmCoord(1, 2), 21));
@@ -168,8 +175,7 @@ TEST(Normalize, ReformatsAreaTexts) {
     const std::string us = "\x1f";
     const Case cases[] = {
         {"fixed positions", "101,102", "A-B-C-D", "", "", "102", "09100100010001", 1, "91-1-1-1"},
-        {"other code", "101,102", "A-B-C-D", "", "", "103", "09100100010001", 0,
-         "09100100010001"},
+        {"other code", "101,102", "A-B-C-D", "", "", "103", "09100100010001", 0, "09100100010001"},
         {"area city", "101,102", "A-B-C-D-E-F", "091", "", "101", "09100100010001", 1,
          "91-91-10-10-0-1"},
         {"T1 pattern", "P.*", "A/B", "", "P", "ANY", "0910020003", 1, "91/2"},
@@ -243,14 +249,16 @@ TEST(Normalize, MarksClosedLinesOfFilledCodes) {
         bool closed;
         bool marked;
     };
-    const Case cases[] = {{"HOUSE1", true, true}, {"HOUSE1", false, false}, {"FENCE", true, false},
-                          {"POND", true, true},   {"ROAD", true, false}};
+    const Case cases[] = {{"HOUSE1", true, true},
+                          {"HOUSE1", false, false},
+                          {"FENCE", true, false},
+                          {"POND", true, true},
+                          {"ROAD", true, false}};
     const auto codes = Codes();
     for (const Case& c : cases) {
         RmMapFile file;
-        RmLine* line =
-            c.closed ? MakeLine(c.code, {{0, 0}, {1, 0}, {1, 1}, {0, 0}})
-                     : MakeLine(c.code, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        RmLine* line = c.closed ? MakeLine(c.code, {{0, 0}, {1, 0}, {1, 1}, {0, 0}})
+                                : MakeLine(c.code, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         file.GetLines()->Add(line);
         EXPECT_EQ(Normalise(file, RmNormalize::FlagFilledAreas, 0, codes.get()), c.marked ? 1 : 0)
             << c.code;
@@ -372,8 +380,7 @@ TEST(Normalize, RandomMapsNormaliseAndReadBack) {
             const int n = small(random) + (l % 3 == 0 ? 0 : 1);
             int number = small(random);
             for (int i = 0; i < n; ++i) {
-                RmLine* one = MakeLine("X", {{position(random), position(random),
-                                              nullptr}});
+                RmLine* one = MakeLine("X", {{position(random), position(random), nullptr}});
                 RmPoint* p = one->Remove(one->First(), false);
                 delete one;
                 number += small(random) == 0 ? 3 : (small(random) == 1 ? -1 : 1);
@@ -393,7 +400,8 @@ TEST(Normalize, RandomMapsNormaliseAndReadBack) {
             for (int i = 0, n = small(random) * 4; i < n; ++i)
                 text += static_cast<char>(small(random) == 0 ? 31 : '0' + small(random));
             TextPoint(file, small(random) < 2 ? "P" : "", small(random) < 3 ? "102" : "9", text);
-            file.GetPoints()->Add(RmPoint::Create(VmCoord(position(random), position(random)), 21))
+            file.GetPoints()
+                ->Add(RmPoint::Create(VmCoord(position(random), position(random)), 21))
                 ->UseDrawData(nullptr)
                 ->SetAngle(position(random));
         }

@@ -62,7 +62,10 @@ TEST(NormalizeSettings, StepMaskRule) {
     struct Case {
         unsigned int flags, mask, steps;
     };
-    const Case cases[] = {{0x21, 0, 0x21}, {0x21, 0x20, 0x20}, {0x21, 0x100, 0}, {0, 0x20, 0},
+    const Case cases[] = {{0x21, 0, 0x21},
+                          {0x21, 0x20, 0x20},
+                          {0x21, 0x100, 0},
+                          {0, 0x20, 0},
                           {0x4fff, 0xffffffff, 0x4fff}};
     for (const Case& c : cases)
         EXPECT_EQ(RmNormalize(c.flags).Steps(c.mask), c.steps) << c.flags << " " << c.mask;

@@ -13,11 +13,10 @@ TEST(StrCheck, CleansByTheOptions) {
         std::string expected;
     };
     const Case cases[] = {
-        {" 12 ", 4, "12"},       {"\t a b \t", 4, "a b"}, {"   ", 4, ""},
-        {" 0012 ", 68, "12"},    {"0000", 68, "0"},        {"0", 68, "0"},
-        {"", 68, ""},            {"0A", 64, "A"},          {" 007", 64, " 007"},
-        {"1002", 68, "1002"},    {" 12 ", 0, " 12 "},      {"0012", 4, "0012"},
-        {"  0 ", 68, "0"},       {"00 1", 68, " 1"},
+        {" 12 ", 4, "12"},    {"\t a b \t", 4, "a b"}, {"   ", 4, ""},      {" 0012 ", 68, "12"},
+        {"0000", 68, "0"},    {"0", 68, "0"},          {"", 68, ""},        {"0A", 64, "A"},
+        {" 007", 64, " 007"}, {"1002", 68, "1002"},    {" 12 ", 0, " 12 "}, {"0012", 4, "0012"},
+        {"  0 ", 68, "0"},    {"00 1", 68, " 1"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -31,12 +30,12 @@ TEST(StrCopyTo, CutsAtTheEndOfTheText) {
         std::string expected;
     };
     const std::string text = "09100100010001";
-    const Case cases[] = {{0, 3, "091"}, {3, 3, "001"}, {11, 4, "001"}, {12, 4, "01"},
-                          {14, 1, ""},   {20, 4, ""},   {-1, 3, ""},    {2, -1, ""},
-                          {0, 0, ""}};
+    const Case cases[] = {{0, 3, "091"}, {3, 3, "001"}, {11, 4, "001"}, {12, 4, "01"}, {14, 1, ""},
+                          {20, 4, ""},   {-1, 3, ""},   {2, -1, ""},    {0, 0, ""}};
     for (const Case& c : cases) {
         std::string part = "stale";
-        EXPECT_EQ(V_StrCopyTo(part, text, c.start, c.count), c.expected) << c.start << " " << c.count;
+        EXPECT_EQ(V_StrCopyTo(part, text, c.start, c.count), c.expected)
+            << c.start << " " << c.count;
     }
 }
 
@@ -46,7 +45,7 @@ TEST(StrDel, DeletesWhatThereIs) {
         int position, count;
         std::string expected;
     };
-    const Case cases[] = {{"1234ABC", 0, 4, "ABC"}, {"AB", 1, 9, "A"}, {"AB", 2, 1, "AB"},
+    const Case cases[] = {{"1234ABC", 0, 4, "ABC"}, {"AB", 1, 9, "A"},   {"AB", 2, 1, "AB"},
                           {"AB", -1, 1, "AB"},      {"AB", 0, -2, "AB"}, {"abc", 1, 1, "ac"}};
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -81,11 +80,19 @@ TEST(StrGet, TakesNumberedItems) {
         std::string expected;
     };
     const Case cases[] = {
-        {"a,b,,d", 1, ',', true, "a"}, {"a,b,,d", 2, ',', true, "b"},
-        {"a,b,,d", 3, ',', true, ""},  {"a,b,,d", 4, ',', true, "d"},
-        {"a,b,,d", 5, ',', false, ""}, {"a,b", 0, ',', false, ""},
-        {"", 1, ',', true, ""},        {"", 2, ',', false, ""},
-        {"x;y", 2, ';', true, "y"},    {"1\x1f" "2\x1f" "3", 3, '\x1f', true, "3"},
+        {"a,b,,d", 1, ',', true, "a"},
+        {"a,b,,d", 2, ',', true, "b"},
+        {"a,b,,d", 3, ',', true, ""},
+        {"a,b,,d", 4, ',', true, "d"},
+        {"a,b,,d", 5, ',', false, ""},
+        {"a,b", 0, ',', false, ""},
+        {"", 1, ',', true, ""},
+        {"", 2, ',', false, ""},
+        {"x;y", 2, ';', true, "y"},
+        {"1\x1f"
+         "2\x1f"
+         "3",
+         3, '\x1f', true, "3"},
         {"a,", 2, ',', true, ""},
     };
     for (const Case& c : cases) {
