@@ -66,6 +66,21 @@ struct CodesOptions {
 };
 int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
 
+// The section of the normalisation settings in a settings file.
+inline constexpr const char* NormaliseSection = "NORMALIZE";
+
+struct NormaliseOptions {
+    std::string in, out, settings, codes;
+    WriteOptions write;
+};
+int RunNormalise(const NormaliseOptions& options, std::ostream& out, std::ostream& err);
+
+struct CheckLinesOptions {
+    std::string in, out, groups;
+    WriteOptions write;
+};
+int RunCheckLines(const CheckLinesOptions& options, std::ostream& out, std::ostream& err);
+
 // A command adds its subcommand to the application; its callback stores the exit
 // status.
 using AddCommand = std::function<void(CLI::App& app, int& status)>;
@@ -76,6 +91,8 @@ void AddImport(CLI::App& app, int& status);
 void AddExport(CLI::App& app, int& status);
 void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
+void AddNormalise(CLI::App& app, int& status);
+void AddCheckLines(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
 const std::vector<AddCommand>& Commands();
