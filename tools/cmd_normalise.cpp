@@ -49,8 +49,8 @@ int RunNormalise(const NormaliseOptions& options, std::ostream& out, std::ostrea
         status = Guard(err, options.in, [&] { file = OpenMap(options.in); });
     if (status == StatusDone)
         status = Guard(err, options.out, [&] {
-            const unsigned int skipped = settings.GetFlags() &
-                                         (RmNormalize::FlagDuplicates | RmNormalize::FlagArcs);
+            const unsigned int skipped =
+                settings.GetFlags() & (RmNormalize::FlagDuplicates | RmNormalize::FlagArcs);
             if (skipped != 0) {
                 std::ostringstream steps;
                 steps << std::hex << "0x" << skipped;

@@ -667,8 +667,17 @@ void RmMapFile::CheckLines(int, const char* groupFile) {
             lines.Remove(line, true);
         line = next;
     }
+    std::string pointCode;
+    const RmGroup* pointGroup = nullptr;
+    looked = false;
     for (RmPoint* p = points_->First(); p != points_->End(); p = p->GetNext()) {
-        const RmGroup* group = groups.FindGroup(p->GetString(tarn::field::T3));
+        const std::string code = p->GetString(tarn::field::T3);
+        if (!looked || code != pointCode) {
+            pointGroup = groups.FindGroup(code);
+            pointCode = code;
+            looked = true;
+        }
+        const RmGroup* group = pointGroup;
         if (!group || group->GetOperation() != 1)
             continue;
         p->SetString(tarn::field::T3, group->GetMember(0));
