@@ -90,16 +90,16 @@ void BM_Normalize(benchmark::State& state) {
     }
     state.counters["changes"] = changes;
     state.counters["ns_per_point"] = benchmark::Counter(
-        static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+        static_cast<double>(points),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 // The whole clean-up, and each step alone.
 void Sizes(benchmark::internal::Benchmark* b) {
-    const unsigned int steps[] = {RmNormalize::StepsBuilt,       RmNormalize::FlagSort,
+    const unsigned int steps[] = {RmNormalize::StepsBuilt,         RmNormalize::FlagSort,
                                   RmNormalize::FlagAttributeOrder, RmNormalize::FlagOrient,
-                                  RmNormalize::FlagNumbering,   RmNormalize::FlagTextAngles,
-                                  RmNormalize::FlagAreaTexts,   RmNormalize::FlagFilledAreas,
-                                  RmNormalize::FlagArcCentres,  RmNormalize::FlagDegenerate};
+                                  RmNormalize::FlagNumbering,      RmNormalize::FlagTextAngles,
+                                  RmNormalize::FlagAreaTexts,      RmNormalize::FlagFilledAreas,
+                                  RmNormalize::FlagArcCentres,     RmNormalize::FlagDegenerate};
     for (unsigned int step : steps)
         for (long points : {100'000L, 1'000'000L})
             b->Args({points, static_cast<long>(step)});

@@ -36,6 +36,10 @@ class Config;
 //   NormalizeLine (0), NormalizeSame (0).
 // So a record loaded from settings without "NormalizeLine" has line orientation 0,
 // which turns no line, unlike a newly made one (1).
+//
+// Texts of any length are kept whole: the area codes, the area city, the formats,
+// the patterns and the texts of the area step are not cut to a buffer size (the
+// limits that remain are 49 groups and 50 patterns in a group).
 class TARN_API RmNormalize {
 public:
     static constexpr unsigned int FlagDuplicates = 0x1;

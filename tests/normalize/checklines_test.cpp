@@ -111,6 +111,22 @@ TEST(CheckLines, SplitsZigzagStringsIntoMemberLines) {
     }
 }
 
+TEST(CheckLines, AppendedLinesAreNotCheckedAgainAndEmptyLinesGo) {
+    RmMapFile file;
+    file.GetLines()->Add(MakeLine(
+        "E",
+        {{0, 0, "1"}, {0, 10, "2"}, {10, 1, "3"}, {10, 10, "4"}, {20, 0, "5"}, {20, 10, "6"}}));
+    file.GetLines()->Add(MakeLine("EMPTY", {}));
+    // E1 names a straightening group: the member line E1 made here keeps its points.
+    Check(file, "E=E1,E2;T1\nE1=X;T4\n");
+    const std::vector<RmLine*> lines = Lines(file);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Numbers(lines[0]), "1 3 5");
+    EXPECT_EQ(lines[0]->First()->GetNext()->Y(), 1);
+    EXPECT_EQ(Codes(lines[0]), "E1: E1 E1 E1");
+    EXPECT_EQ(Numbers(lines[1]), "2 4 6");
+}
+
 TEST(CheckLines, CompletesCyclesMeasuredAsOnePoint) {
     // Cycles of (edge, 2 m to the left 0.5 lower); the third cycle is its first point only.
     RmMapFile file;
