@@ -80,6 +80,12 @@ struct CheckLinesOptions {
     WriteOptions write;
 };
 int RunCheckLines(const CheckLinesOptions& options, std::ostream& out, std::ostream& err);
+struct RenderOptions {
+    std::string in, out;
+    std::string size = "1000x800";
+    std::string box; // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+};
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
 // A command adds its subcommand to the application; its callback stores the exit
 // status.
@@ -93,6 +99,7 @@ void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddNormalise(CLI::App& app, int& status);
 void AddCheckLines(CLI::App& app, int& status);
+void AddRender(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
 const std::vector<AddCommand>& Commands();
