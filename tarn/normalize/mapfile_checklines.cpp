@@ -400,7 +400,7 @@ private:
     // points each. False when two walls do not meet.
     bool WallCorners(const std::vector<RmPoint*>& p, bool closed, std::vector<VmCoord>& corners) {
         std::size_t count = p.size();
-        if (count == 5 && !closed) {
+        if (count == 5) {
             double a2 = 0, a4 = 0, t3 = 0, unused = 0;
             V_Sab(*p[0], *p[1], *p[2], a2, unused);
             V_Sab(*p[0], *p[1], *p[4], a4, unused);

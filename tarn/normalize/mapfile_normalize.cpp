@@ -96,7 +96,7 @@ RmPoint* NumberingBreak(RmLine* line) {
         const long long difference = static_cast<long long>(PointNumber(p)) - PointNumber(previous);
         const bool unit = difference == 1 || difference == -1;
         if (!unit || (step != 0 && difference != step))
-            return IsCentre(p->GetPrev()) ? p->GetPrev() : p;
+            return IsCentre(p->GetPrev()) && p->GetPrev() != line->First() ? p->GetPrev() : p;
         step = static_cast<int>(difference);
         previous = p;
     }
@@ -113,6 +113,10 @@ int NumberingStep(RmLineList& lines, bool& changed) {
         RmPoint* at = NumberingBreak(line);
         if (!at)
             continue;
+        // A centre flag on the first point means nothing, but Split would drop that
+        // point as a trailing centre when the cut follows it.
+        if (!IsCentre(at) && at->GetPrev() == line->First())
+            line->First()->ClearItemFlag(VmItem::FlagCentre);
         RmLine* rest = line->Split(at, false);
         if (!rest)
             continue;

@@ -103,6 +103,8 @@ TEST(Normalize, CutsLinesWhereTheNumberingBreaks) {
          {{0, 0, "1"}, {5, 0, "2"}, {5, 5, "2", "C"}, {10, 0, "6"}, {11, 0, "7"}},
          {"1 2", "6 7"}},
         {"three-point arc", {{0, 0, "1"}, {5, 5, "1", "C"}, {10, 0, "9"}}, {"1 c 9"}},
+        // A centre flag on the first point means nothing: it goes, the point stays.
+        {"first point flagged", {{0, 0, "1", "C"}, {5, 0, "4"}, {10, 0, "5"}}, {"1", "4 5"}},
         {"one point", {{0, 0, "1"}}, {"1"}},
     };
     for (const Case& c : cases) {
