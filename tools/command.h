@@ -83,7 +83,8 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
 struct RenderOptions {
     std::string in, out;
     std::string size = "1000x800";
-    std::string box; // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string box;   // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string codes; // a code file; empty: the base colours and no symbols
 };
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
