@@ -97,7 +97,8 @@ int RunCheckLines(const CheckLinesOptions& options, std::ostream& out, std::ostr
 struct RenderOptions {
     std::string in, out;
     std::string size = "1000x800";
-    std::string box; // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string box;   // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string codes; // a code file; empty: the base colours and no symbols
 };
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
