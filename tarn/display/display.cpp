@@ -83,8 +83,9 @@ const RmCode* RmDisplay::GetCode(const std::string& code, int kind) const {
     case 32:
         return file.FindCode(RmCodeFile::FeatureList, code);
     case 64:
-        return WithSpaceFallbacks(
-            code, [&](const std::string& text) { return file.FindCode(RmCodeFile::FeatureList, text); });
+        return WithSpaceFallbacks(code, [&](const std::string& text) {
+            return file.FindCode(RmCodeFile::FeatureList, text);
+        });
     case 256:
     case 512:
     case 1024:

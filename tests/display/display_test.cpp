@@ -12,11 +12,11 @@
 #include "platform/fellbase/inidata.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/stream.h"
+#include "support/temp.h"
 #include "tarn/codes/code.h"
 #include "tarn/codes/codefile.h"
 #include "tarn/model/access.h"
 #include "tarn/model/point.h"
-#include "support/temp.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ std::string Code(const std::string& code, int colour) {
 std::shared_ptr<RmCodeFile> CodeFile() {
     const std::string text = "[common]\n\nVersion=6\n\n[color]\n\n3 1E1EC8\n200,30,30\n\n"
                              "[t1] Surface\n\n" +
-                             Code("0", 10) + Code("12", 12) + Code(":7", 17) + "[t3] Feature codes\n\n" +
-                             Code("12", 32) + Code(":13", 33) + Code("BR**", 34) +
-                             "[t5] Further codes\n\n" + Code("99", 59) + "[system] System codes\n\n" +
-                             Code("SYS", 90) + Code("12.5", 91);
+                             Code("0", 10) + Code("12", 12) + Code(":7", 17) +
+                             "[t3] Feature codes\n\n" + Code("12", 32) + Code(":13", 33) +
+                             Code("BR**", 34) + "[t5] Further codes\n\n" + Code("99", 59) +
+                             "[system] System codes\n\n" + Code("SYS", 90) + Code("12.5", 91);
     auto file = std::make_shared<RmCodeFile>();
     std::istringstream is(text);
     VmInput in(is, VmVersion18);
@@ -51,19 +51,19 @@ TEST(Display, KindTableWithItsFallbacks) {
         int colour; // of the code found; 0: none
     };
     for (const Case& c : {
-             Case{"12", 1, 32},       // T3
-             Case{"BRXY", 2, 34},     // T3 with wildcards (BR**)
-             Case{"SYS", 32, 90},     // T3 falls back to the system codes
-             Case{"A:12", 1, 0},      // only kind 64 strips the space
-             Case{"A:12", 64, 32},    // 'A:12', then ':12', then '12'
-             Case{"A:13", 64, 33},    // ':13' before '13'
-             Case{"12", 256, 0},      // T5: no T3 code
-             Case{"SYS", 512, 0},     // T5 never looks at the system codes
-             Case{"99", 1024, 59},    // T5
-             Case{"12", 16, 12},      // T1
-             Case{"B:7", 128, 17},    // T1 ':7'
-             Case{"B:12", 999, 12},   // any other kind as 16
-             Case{"13", 16, 0},       // a T3 code is no T1 code
+             Case{"12", 1, 32},     // T3
+             Case{"BRXY", 2, 34},   // T3 with wildcards (BR**)
+             Case{"SYS", 32, 90},   // T3 falls back to the system codes
+             Case{"A:12", 1, 0},    // only kind 64 strips the space
+             Case{"A:12", 64, 32},  // 'A:12', then ':12', then '12'
+             Case{"A:13", 64, 33},  // ':13' before '13'
+             Case{"12", 256, 0},    // T5: no T3 code
+             Case{"SYS", 512, 0},   // T5 never looks at the system codes
+             Case{"99", 1024, 59},  // T5
+             Case{"12", 16, 12},    // T1
+             Case{"B:7", 128, 17},  // T1 ':7'
+             Case{"B:12", 999, 12}, // any other kind as 16
+             Case{"13", 16, 0},     // a T3 code is no T1 code
          }) {
         const RmCode* code = display.GetCode(c.code, c.kind);
         if (c.colour == 0) {
@@ -137,7 +137,7 @@ TEST(Display, LoadsTheCodeFileTheSettingsName) {
         const char* value;
         bool loaded;
     };
-    for (const Case& c : {Case{"site.cod", true},                          // in the user's folder
+    for (const Case& c : {Case{"site.cod", true},                           // in the user's folder
                           Case{TARN_SOURCE_DIR "/examples/site.cod", true}, // absolute
                           Case{"no-such.cod", false}, Case{"", false}}) {
         std::ofstream(settings) << "[CODEFILE]\nCodeFile=" << c.value << "\n";
