@@ -29,6 +29,7 @@
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
 #include "platform/fellbase/stream.h"
+#include "platform/fellbase/stringset.h"
 #include "platform/fellbase/symbol.h"
 #include "platform/fellbase/transformation.h"
 #include "platform/owl/color.h"
@@ -64,3 +65,5 @@
 #include "tarn/util/codestring.h"
 #include "tarn/util/sort.h"
 #include "tarn/version.h"
+#include "tarn/volume/volume.h"
+#include "tarn/volume/volumesettings.h"
