@@ -198,8 +198,25 @@ public:
     void Write(VmOutput& out, VmControl* control) const override;
     unsigned int ItemSize(VmFileVersion version) const override;
 
-    // The folder into which the curtain of the volume zone writes its trace file
-    // "curtain.gt"; empty (the default) writes none.
+    // Cutting from map data and the volume zone.
+    int CalculateCross(const VmCoord& start, const VmCoord& end, RmMapFile* map, double distance,
+                       const std::string& code, double startChainage);
+    int AddMapPoints(const RmMapFile* map, double distance, const std::string& t1,
+                     const std::string& t3, bool keep);
+    void CalcBounders(double start, double end);
+    double CalcBounder(double limit, RmCross* neighbour, RmLine* line, bool forward);
+    RmCross* GetCorner(VmCoord& u, VmCoord& v, double limit, bool forward);
+
+    // Surface processing.
+    void JoinConstructSurfaces();
+    void RaiseSurface(const RmProfile* lower, RmProfile* upper);
+    void CheckSurfaces(double thin);
+    void ContinueSurfaces(const RmVolumeSettings* settings);
+    void CreateUpperSurface();
+    int CreateCurtain();
+
+    // The folder into which CreateCurtain writes its trace file "curtain.gt"; empty
+    // (the default) writes none.
     static void SetTraceFolder(const cairn::Path& folder);
     static cairn::Path GetTraceFolder();
 

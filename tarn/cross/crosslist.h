@@ -89,7 +89,11 @@ public:
     double FindSection(int kind, double from, double fallback) const;
 
     void CalculateXY();
+    void CheckSurfaces(double thin);
     void SetFields(const RmData& source, unsigned int mask);
+    int AddMapPoints(const RmMapFile* map, double distance, const std::string& t1,
+                     const std::string& t3, bool keep);
+    int CalculateMap(RmMapFile* map, const VmStringSet& codes, int flags, VmControl* control);
 
     // True when some cross section turns by more than CornerLimit gon from its
     // predecessor while the steps before and after it turn by at most that (or do
