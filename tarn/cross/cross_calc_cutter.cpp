@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "platform/fellbase/control.h"
@@ -116,6 +117,10 @@ struct RmCrossCutter::Index {
     // Pieces of every line with two points or more: the line's number and the piece.
     std::vector<std::pair<std::uint32_t, Piece>> pieces;
     std::vector<const RmLine*> lines;
+    // The T1 of the lines with two points or more, each once, in the order in which
+    // the lines first carry it: the order in which a walk over the lines makes the
+    // profiles.
+    std::vector<std::string> codes;
     Table pointTable, vertexTable, pieceTable;
 
     long CellX(double x) const {
@@ -200,11 +205,15 @@ struct RmCrossCutter::Index {
         }
         const RmLineList* list = map.GetLines();
         std::vector<Box> pieceBoxes;
+        std::set<std::string> known;
         for (const RmLine* line = list->First(); line != list->End(); line = line->GetNext()) {
             const auto number = static_cast<std::uint32_t>(lines.size());
             lines.push_back(line);
             if (line->Amount() < 2)
                 continue;
+            std::string t1 = line->GetString(tarn::field::T1);
+            if (known.insert(t1).second)
+                codes.push_back(std::move(t1));
             if (line->GetString(tarn::field::T1) == kFreeCode)
                 for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
                     if (!line->IsCenter(p))
@@ -469,13 +478,9 @@ int RmCrossCutter::Cut(RmCross& cross, const VmCoord& start, const VmCoord& end,
     }
     // The profiles of every line that takes part, in the order of the lines, as a
     // walk over every line makes them.
-    std::set<std::string> made;
-    for (const RmLine* line : index.lines)
-        if (UsesLine(*line, code, distance)) {
-            std::string t1 = line->GetString(tarn::field::T1);
-            if (made.insert(t1).second)
-                cross.CreateProfile(t1);
-        }
+    for (const std::string& t1 : index.codes)
+        if ((code.empty() || t1 == code) && !(distance < 0 && t1 == kFreeCode))
+            cross.CreateProfile(t1);
     std::vector<std::uint32_t> vertices, pieces;
     if (distance >= 0)
         index.Candidates(index.vertexTable, start, end, distance, vertices);

@@ -57,7 +57,11 @@ RmCross* RmCrossList::Add(RmCross* cross) {
         return nullptr;
     std::unique_ptr<RmCross> owned(cross);
     const double chainage = cross->GetChainage();
-    RmCross* at = Find(chainage, true);
+    // Cross sections are mostly added (and read) in ascending chainage: one beyond the
+    // last goes to the end without a walk over the list.
+    RmCross* at = count_ > 0 && Last()->GetChainage() <= chainage - SameChainage
+                      ? End()
+                      : Find(chainage, true);
     // The head stands for "no greater chainage": it is never the one replaced, also
     // when the new cross section lies at chainage 0 like the head.
     if (at != End() && std::fabs(at->GetChainage() - chainage) < SameChainage) {
@@ -74,12 +78,18 @@ RmCross* RmCrossList::Add(RmCross* cross) {
 RmCrossList* RmCrossList::Add(RmCrossList* other) {
     if (!other || other == this)
         return other;
+    // Both lists are in ascending chainage: one walk over this list finds every
+    // target.
+    RmCross* cursor = First();
     for (RmCross* source = other->First(); source != other->End(); source = source->GetNext()) {
-        RmCross* target = Find(source->GetChainage(), false);
-        if (!target) {
+        const double chainage = source->GetChainage();
+        while (cursor != End() && cursor->GetChainage() <= chainage - SameChainage)
+            cursor = cursor->GetNext();
+        RmCross* target = cursor;
+        if (cursor == End() || std::fabs(cursor->GetChainage() - chainage) >= SameChainage) {
             target = new RmCross();
             target->SetSection(source->GetSection());
-            target = Add(target);
+            Insert(target, cursor);
         }
         while (source->ProfileAmount() > 0) {
             RmProfile* profile = source->First();

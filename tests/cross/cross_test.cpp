@@ -257,6 +257,12 @@ TEST(CrossList, AddKeepsChainageOrderAndReplacesWithinAMillimetre) {
     EXPECT_EQ(list.GetCurrent(), replacing);
     EXPECT_NE(list.Find(20, false), old);
     EXPECT_EQ(list.CrossAmount(), 3u);
+    // Beyond the last one by less than a millimetre replaces it; by more, appends.
+    RmCross* last = AddCross(list, 30.0009, 0, 0, 0);
+    EXPECT_EQ(list.Last(), last);
+    AddCross(list, 30.0025, 0, 0, 0);
+    EXPECT_EQ(Chainages(list), "10 20.0005 30.0009 30.0025");
+    list.Remove(nullptr, true);
 
     // A first cross section at chainage 0, like the head: the head is never the one
     // replaced, and a second one at 0 replaces the first.
@@ -280,7 +286,7 @@ TEST(CrossList, AddKeepsChainageOrderAndReplacesWithinAMillimetre) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Key(), tarn::key::FileLocked);
     }
-    EXPECT_EQ(Chainages(list), "10 20.0005 30");
+    EXPECT_EQ(Chainages(list), "10 20.0005 30.0009");
     list.Find(10, false)->DecRefCount();
 }
 
@@ -374,24 +380,28 @@ TEST(CrossList, SharpCorners) {
 TEST(CrossList, MergeMovesProfilesAndNeverIntoItself) {
     RmCrossList target, source;
     AddProfile(*AddCross(target, 10, 0, 0, 0), "1", {{0, 1}});
+    AddCross(target, 15, 0, 0, 0);
+    AddProfile(*AddCross(source, 5, 0, 0, 0), "3", {{0, 5}});
     AddProfile(*AddCross(source, 10.0004, 5, 5, 0), "11", {{0, 2}});
     RmCross* fresh = AddCross(source, 20, 7, 8, 0.5);
     AddProfile(*fresh, "1", {{0, 3}});
     AddProfile(*fresh, "2", {{0, 4}});
     EXPECT_EQ(target.Add(&source), &source);
-    EXPECT_EQ(Chainages(target), "10 20");
-    EXPECT_EQ(target.First()->ProfileAmount(), 2u);
-    EXPECT_EQ(target.First()->Last()->GetString(tarn::field::T1), "11");
+    EXPECT_EQ(Chainages(target), "5 10 15 20");
+    EXPECT_EQ(target.First()->ProfileAmount(), 1u);
+    const RmCross* ten = target.Find(10, false);
+    EXPECT_EQ(ten->ProfileAmount(), 2u);
+    EXPECT_EQ(ten->Last()->GetString(tarn::field::T1), "11");
     EXPECT_EQ(target.Last()->ProfileAmount(), 2u);
     EXPECT_EQ(target.Last()->GetSection().X(), 7);
     EXPECT_EQ(target.Last()->GetDirection().Get(), 0.5);
     EXPECT_EQ(target.Last()->First()->GetParent(), target.Last());
-    EXPECT_EQ(source.CrossAmount(), 2u);
+    EXPECT_EQ(source.CrossAmount(), 3u);
     EXPECT_EQ(source.Amount(), 0u);
 
     EXPECT_EQ(target.Add(&target), &target);
-    EXPECT_EQ(target.Amount(), 4u);
-    EXPECT_EQ(target.CrossAmount(), 2u);
+    EXPECT_EQ(target.Amount(), 5u);
+    EXPECT_EQ(target.CrossAmount(), 4u);
 }
 
 TEST(CrossList, RemoveCopyAndClearSelected) {
