@@ -5,6 +5,7 @@
 
 #include "cross/cross_calc_fixture.h"
 #include "tarn/cross/crosscutter.h"
+#include "tarn/cross/crossfile.h"
 #include "tarn/model/attrib.h"
 
 namespace tarn::test {
@@ -278,6 +279,69 @@ TEST(CrossCutter, CutsAlongTheAlignmentAndDropsEmptyProfiles) {
     // A grows to the left of the alignment: the line at y = 5 lies at A = 5.
     EXPECT_EQ(Profiles(*c20), "1: 5/10.5\n");
     EXPECT_EQ(Profiles(*c20->GetNext()), "1: 5/11.5\n");
+}
+
+} // namespace
+} // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+TEST(AddMapPoints, TakesPointsNearTheSectionLine) {
+    RmCrossFile file;
+    RmCross* cross = AddCross(*file.GetCrossList(), 0, 0, 0, 0);
+    RmMapFile map;
+    AddMapPoint(map, 3, 1, 5, "A", "1");
+    AddMapPoint(map, 5, -2, 6, "A", "2")->SetString("NOTE", "edge"); // at the limit
+    AddMapPoint(map, 7, 3, 7, "A", "3");                             // too far
+    AddMapPoint(map, -4, 0.5, 8, "B", "4");
+    RmLine* line = AddMapLine(map, "A", {{8, 0.25, 9}, {20, 30, 9}});
+    line->First()->SetString(tarn::field::T1, "A");
+
+    EXPECT_EQ(cross->AddMapPoints(&map, 2, "A", "*", false), 3);
+    const RmProfile* free = cross->FindProfile("9");
+    ASSERT_TRUE(free);
+    // Points first, then line vertices; A along the section line, unlimited.
+    EXPECT_EQ(Points(*free), "3/5 5/6 8/9");
+    const RmProfilePoint* first = free->First();
+    const RmProfilePoint* second = first->GetNext();
+    EXPECT_DOUBLE_EQ(std::fabs(first->GetB()), 1);
+    EXPECT_DOUBLE_EQ(std::fabs(second->GetB()), 2);
+    EXPECT_LT(first->GetB() * second->GetB(), 0) << "opposite sides, opposite signs";
+    EXPECT_EQ(second->GetString(tarn::field::T4), "2");
+    EXPECT_EQ(second->GetString("NOTE"), "edge");
+
+    // Without filters only selected points count; keep adds to what is there.
+    map.GetPoints()->Last()->SetItemFlag(VmItem::FlagSelected);
+    EXPECT_EQ(cross->AddMapPoints(&map, 2, "", "", true), 1);
+    EXPECT_EQ(Points(*free), "3/5 5/6 8/9 -4/8");
+    EXPECT_EQ(cross->AddMapPoints(&map, 2, "", "", false), 1);
+    EXPECT_EQ(Points(*free), "-4/8");
+
+    // The list adds over every cross section and marks the file modified.
+    AddCross(*file.GetCrossList(), 10, 0, 5, 0);
+    file.SetModified(false);
+    EXPECT_EQ(file.GetCrossList()->AddMapPoints(&map, 0.6, "B", "", false), 1);
+    EXPECT_TRUE(file.IsModified());
+}
+
+TEST(AddMapPoints, ALongitudinalFileTakesPointsAlongItsProfile) {
+    RmCrossFile file(RmCrossFile::TypeProfileFile);
+    RmCross* cross = file.GetCrossList()->First();
+    RmProfile* along = AddProfile(*cross, "1", {{0, 100}, {100, 101}});
+    along->First()->Set(2000, 5000);
+    along->Last()->Set(2100, 5000);
+    RmMapFile map;
+    AddMapPoint(map, 2050, 5001, 7, "A");   // A 50, B 1
+    AddMapPoint(map, 2050, 5003, 7, "A");   // too far
+    AddMapPoint(map, 2150, 5000.5, 7, "A"); // beyond the profile
+    EXPECT_EQ(cross->AddMapPoints(&map, 2, "A", "", false), 1);
+    const RmProfile* free = cross->FindProfile("9");
+    ASSERT_TRUE(free);
+    ASSERT_EQ(free->Amount(), 1u);
+    EXPECT_NEAR(free->First()->GetA(), 50, 1e-9);
+    EXPECT_NEAR(std::fabs(free->First()->GetB()), 1, 1e-9);
+    EXPECT_EQ(free->First()->Z(), 7);
 }
 
 } // namespace
