@@ -45,6 +45,7 @@
 #include "tarn/cross/crossfile.h"
 #include "tarn/cross/crosslist.h"
 #include "tarn/cross/crosssummary.h"
+#include "tarn/earthwork/slice.h"
 #include "tarn/files/file.h"
 #include "tarn/files/filelist.h"
 #include "tarn/files/mapfile.h"
