@@ -211,3 +211,45 @@ TEST(CrossFile, ChainageOffsetExtent) {
 }
 
 } // namespace
+
+namespace {
+
+class CountOperation : public RmOperation {
+public:
+    void DataOperation(RmData*) override { ++data; }
+    void PointOperation(RmListPoint*) override { ++points; }
+    int data = 0, points = 0;
+};
+
+TEST(CrossFile, OperationsAndFields) {
+    auto file = SampleFile(); // 3 cross sections, each with 3 + 2 points in 2 profiles
+    struct Case {
+        unsigned int flags;
+        int expected;
+    };
+    const Case cases[] = {{0, 1 + 6 + 15},
+                          {RmCrossFile::FlagPointsOnly, 1 + 15},
+                          {RmOperation::FlagSkipOwn, 6 + 15},
+                          {RmOperation::FlagSkipOwn | RmCrossFile::FlagPointsOnly, 15}};
+    for (const Case& c : cases) {
+        CountOperation operation;
+        operation.SetFlag(c.flags);
+        file->DataOperation(operation);
+        file->PointOperation(operation);
+        EXPECT_EQ(operation.data, c.expected) << c.flags;
+        EXPECT_EQ(operation.points, c.expected) << c.flags;
+    }
+    RmData fields;
+    fields.SetString(tarn::field::T3, "NEW");
+    file->SetFields(fields, tarn::fieldmask::T3, 0);
+    for (const RmCross* c = file->GetCrossList()->First(); c != file->GetCrossList()->End();
+         c = c->GetNext())
+        for (const RmProfile* p = c->First(); p != c->End(); p = p->GetNext()) {
+            EXPECT_EQ(p->GetString(tarn::field::T3), "NEW");
+            EXPECT_EQ(p->Last()->GetString(tarn::field::T3), "NEW");
+            EXPECT_EQ(p->GetString(tarn::field::T1) == "1" || p->GetString(tarn::field::T1) == "11",
+                      true);
+        }
+}
+
+} // namespace
