@@ -8,9 +8,9 @@
 #   import  of 300,000 CSV rows, against ogr2ogr -f FlatGeobuf of the same file
 #           (skipped when ogr2ogr is missing: bash scripts/deps --bench installs it);
 #   cross   of a map of 1,000,000 points and 10,000 break lines along a 2 km
-#           alignment, at 1 m (2,000 cross sections) and at 10 m (200), against a
-#           plain load and save (convert) of the map: the time a cross section takes
-#           beyond the load and save, at both intervals.
+#           alignment, at 1 m (2,000 cross sections) and at 10 m (200), against the
+#           load of the map alone (info): the cross sections per second of the 1,800
+#           more, and what cutting adds to the load at both intervals.
 # Every figure is the fastest of RUNS runs, the runs of a pair taken in turn; the
 # files are read from the page cache (each is read once before timing).
 #
@@ -152,15 +152,14 @@ fi
 
 printf '\n%s\n' "cross of $points points and 10,000 break lines along 2 km"
 cross="$tarn cross $work/site.xy $work/site.cs --alignment 100000 --left 30 --right 30"
-race "$cross --interval 1" "$tarn convert $work/site.xy $work/site-copy.xy"
-fine=$best_a base=$best_b
-race "$cross --interval 10" "$tarn convert $work/site.xy $work/site-copy.xy"
+race "$cross --interval 1" "$tarn info $work/site.xy"
+fine=$best_a load=$best_b
+race "$cross --interval 10" "$tarn info $work/site.xy"
 coarse=$best_a
-[ "$(awk -v a="$best_b" -v b="$base" 'BEGIN { print (a < b) }')" = 1 ] && base=$best_b
-per_fine=$(awk -v a="$fine" -v b="$base" 'BEGIN { printf "%.6f", (a - b) / 2000 }')
-per_coarse=$(awk -v a="$coarse" -v b="$base" 'BEGIN { printf "%.6f", (a - b) / 200 }')
-printf '  tarn cross at 1 m (2,000)    %8.3f s   %s cross sections per second beyond the load\n' \
-    "$fine" "$(awk -v p="$per_fine" 'BEGIN { printf "%.0f", (p > 0 ? 1 / p : 0) }')"
+[ "$(awk -v a="$best_b" -v b="$load" 'BEGIN { print (a < b) }')" = 1 ] && load=$best_b
+printf '  tarn cross at 1 m (2,000)    %8.3f s   %s cross sections per second (the 1,800 more)\n' \
+    "$fine" "$(awk -v a="$fine" -v b="$coarse" 'BEGIN { printf "%.0f", (a > b ? 1800 / (a - b) : 0) }')"
 printf '  tarn cross at 10 m (200)     %8.3f s\n' "$coarse"
-printf '  tarn convert (load and save) %8.3f s   a section at 1 m takes %s x one at 10 m\n' \
-    "$base" "$(awk -v a="$per_fine" -v b="$per_coarse" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+printf '  tarn info (the load)         %8.3f s   cross adds %s x and %s x of it\n' "$load" \
+    "$(awk -v a="$fine" -v b="$load" 'BEGIN { printf "%.2f", (a - b) / b }')" \
+    "$(awk -v a="$coarse" -v b="$load" 'BEGIN { printf "%.2f", (a - b) / b }')"
