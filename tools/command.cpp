@@ -21,7 +21,7 @@ namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
     static const std::vector<AddCommand> commands = {AddInfo, AddConvert, AddImport, AddExport,
-                                                     AddSort, AddCodes,   AddCross, AddRender};
+                                                     AddSort, AddCodes,   AddCross,  AddRender};
     return commands;
 }
 

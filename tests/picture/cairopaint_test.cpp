@@ -60,7 +60,7 @@ TEST(CairoPaint, LinesAndTextsLeaveInk) {
 
     VmCairoPaint text(&graph, VmCairoPaint::Format::Png, 400, 200);
     VmDrawData data;
-    data.SetFirstSize(5); // 20 pixels high
+    data.SetFirstSize(5);                                 // 20 pixels high
     text.String(VmCoord(10, 25), "Mill Lane \xFF", data); // a stray byte is no error
     long ink = 0;
     ASSERT_TRUE(VmCountPngPixels(text.Bytes(), White, width, height, ink));
@@ -87,8 +87,8 @@ TEST(CairoPaint, BytesThatAreNoPngAreSaidSo) {
 }
 
 TEST(CairoPaint, TheRenderCommandDrawsTheExampleAlignment) {
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / ("tarn-render-" + std::to_string(::getpid()) + ".png");
+    const std::filesystem::path out = std::filesystem::temp_directory_path() /
+                                      ("tarn-render-" + std::to_string(::getpid()) + ".png");
     tarn::cli::RenderOptions options;
     options.in = std::string(TARN_SOURCE_DIR) + "/examples/alignment.ml";
     options.out = out.string();

@@ -105,7 +105,8 @@ std::string VmCairoPaint::Bytes() {
         s.finished = true;
         if (format_ == Format::Png) {
             cairo_surface_flush(s.surface);
-            const cairo_status_t status = cairo_surface_write_to_png_stream(s.surface, Collect, &s.bytes);
+            const cairo_status_t status =
+                cairo_surface_write_to_png_stream(s.surface, Collect, &s.bytes);
             if (status != CAIRO_STATUS_SUCCESS)
                 Fail("the picture could not be written", status);
         } else {
@@ -154,9 +155,10 @@ void VmCairoPaint::Text(DevicePoint at, const std::string& text, double height, 
     const std::string clean = VmCleanText(text);
     const bool bold = font && (font->GetFlags() & VmFont::FlagBold);
     const bool italic = font && (font->GetFlags() & VmFont::FlagItalic);
-    cairo_select_font_face(cr, font && !font->GetFace().empty() ? font->GetFace().c_str() : "sans-serif",
-                           italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(
+        cr, font && !font->GetFace().empty() ? font->GetFace().c_str() : "sans-serif",
+        italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+        bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, height);
     SetSource(cr, argb);
     cairo_save(cr);
