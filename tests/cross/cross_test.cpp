@@ -463,3 +463,41 @@ TEST(CrossList, RecordReadsBackAndRefusesTruncation) {
 }
 
 } // namespace
+
+#include "platform/fellbase/transformation.h"
+
+namespace {
+
+TEST(CrossProfiles, CrossingsExtentsAndTransform) {
+    RmCross cross;
+    RmSection& s = cross.GetSection();
+    s.VmCoord::Set(100, 200, 0);
+    s.SetDirection(tool::Angle(0));
+    RmProfile* ground = AddProfile(cross, "1", {{-10, 0}, {10, 10}});
+    RmProfile* layer = AddProfile(cross, "3", {{-10, 8}, {10, 2}});
+    RmProfile* free = AddProfile(cross, "9", {{-2, 100}, {2, -100}});
+    cross.CalcIntersections();
+    // The two surfaces cross at A 0, Z 5; the "9" profile takes no part.
+    EXPECT_EQ(Points(*ground), "-10/0 0/5 10/10");
+    EXPECT_EQ(Points(*layer), "-10/8 0/5 10/2");
+    EXPECT_EQ(Points(*free), "-2/100 2/-100");
+
+    const tool::Box az = cross.GetAZArea();
+    EXPECT_EQ(az.minX, -10);
+    EXPECT_EQ(az.maxX, 10);
+    EXPECT_EQ(az.minY, -100);
+    EXPECT_EQ(az.maxY, 100);
+
+    cross.CalculateXY();
+    const tool::Box before = cross.GetArea(nullptr);
+    cairn::AffineTransformation shift(1000, 2000, 1, 0, 0, 1);
+    cross.Transform(&shift);
+    const tool::Box after = cross.GetArea(nullptr);
+    EXPECT_DOUBLE_EQ(after.minX, before.minX + 1000);
+    EXPECT_DOUBLE_EQ(after.maxY, before.maxY + 2000);
+    // The section point stays where it is.
+    EXPECT_EQ(cross.GetSection().X(), 100);
+    EXPECT_EQ(cross.GetSection().Y(), 200);
+}
+
+} // namespace
