@@ -25,6 +25,8 @@ if(NOT GDAL_FOUND)
     find_package(GDAL 3.6 MODULE QUIET)
 endif()
 if(GDAL_FOUND AND TARGET GDAL::GDAL)
+    # Seen by every folder, as the tests and benchmarks link it too.
+    set_target_properties(GDAL::GDAL PROPERTIES IMPORTED_GLOBAL TRUE)
     set(TARN_HAVE_GDAL ON)
     message(STATUS "GDAL ${GDAL_VERSION} found: tarngis is built")
 else()

@@ -252,16 +252,16 @@ unsigned int Writer::Run() {
                                                   " is not a positive number");
     RmOgrRegister();
     RmOgrQuiet quiet;
-    std::string format = options_.format.empty() ? std::string(RmOgrFormatOf(path_))
-                                                 : options_.format;
+    std::string format =
+        options_.format.empty() ? std::string(RmOgrFormatOf(path_)) : options_.format;
     if (format.empty())
         throw Exception(tarn::key::FileWrite,
                         "no vector format for the extension of " + path_ + "; give one");
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format.c_str());
     if (!driver || !driver->GetMetadataItem(GDAL_DCAP_VECTOR) ||
         !driver->GetMetadataItem(GDAL_DCAP_CREATE))
-        throw Exception(tarn::key::FileWrite, "\"" + format +
-                                                  "\" is no vector format that GDAL can write");
+        throw Exception(tarn::key::FileWrite,
+                        "\"" + format + "\" is no vector format that GDAL can write");
     const std::string driverName = driver->GetDescription();
     const bool shapefile = driverName == "ESRI Shapefile";
     dxf_ = driverName == "DXF";
@@ -280,12 +280,12 @@ unsigned int Writer::Run() {
 
     // Everything goes to a folder in memory first.
     static std::atomic<unsigned int> serial{0};
-    memory_ = "/vsimem/tarn_export_" + std::to_string(getpid()) + "_" +
-              std::to_string(serial++);
+    memory_ = "/vsimem/tarn_export_" + std::to_string(getpid()) + "_" + std::to_string(serial++);
     VSIMkdir(memory_.c_str(), 0700);
     const std::filesystem::path target(path_);
     const std::string stem = target.stem().string();
-    const std::string datasetName = shapefile ? memory_ : memory_ + "/" + target.filename().string();
+    const std::string datasetName =
+        shapefile ? memory_ : memory_ + "/" + target.filename().string();
     struct Cleanup {
         const std::string& folder;
         GDALDataset*& dataset;
@@ -337,7 +337,7 @@ unsigned int Writer::Run() {
     const bool transaction = dataset_->StartTransaction(FALSE) == OGRERR_NONE;
     Layer single;
     if (!multiple)
-        single = MakeLayer(stem, wkbUnknown, allIds);
+        single = MakeLayer(stem, OGR_GT_SetZ(wkbUnknown), allIds);
     // The layer of a list: the one layer, or one of its own; DXF's entities name the
     // list they come from.
     auto layerOf = [&](const char* name, OGRwkbGeometryType type,

@@ -159,8 +159,8 @@ std::vector<Column> Reader::Columns(OGRLayer& layer) {
         else if (name == "text")
             c.id = "TEXT";
         if (c.kind != Column::Skip) {
-            const std::string key = c.kind == Column::Field ? "t" + std::to_string(c.field + 1)
-                                                            : "a:" + c.id;
+            const std::string key =
+                c.kind == Column::Field ? "t" + std::to_string(c.field + 1) : "a:" + c.id;
             if (!seen.emplace(key, raw).second)
                 throw Exception(tarn::key::FileFormat, "layer " + layerName_ + ": column \"" +
                                                            cairn::Excerpt(raw) +
@@ -203,11 +203,14 @@ void Reader::Check(const OGRSimpleCurve& curve, int least) const {
         Bad("empty geometry");
     if (curve.getNumPoints() < least)
         Bad("a " + std::string(least > 2 ? "ring" : "line") + " of " +
-            std::to_string(curve.getNumPoints()) + " points");
+            std::to_string(curve.getNumPoints()) +
+            (curve.getNumPoints() == 1 ? " point" : " points"));
 }
 
 void Reader::AddLine(const OGRSimpleCurve& curve, const RmData& data, RmMapFile& read) {
     auto line = std::make_unique<RmLine>(data, RmLine::TypeLine);
+    // The line's record holds its free attributes as well as its fields.
+    line->Record()->SetAttributes(data);
     const bool hasZ = curve.Is3D();
     for (int i = 0; i < curve.getNumPoints(); ++i) {
         auto point = std::make_unique<RmPoint>(
