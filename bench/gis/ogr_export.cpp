@@ -64,7 +64,8 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 void ExportGeoPackage(benchmark::State& state) {
-    const fs::path work = fs::temp_directory_path() / ("tarn_bench_gis_" + std::to_string(getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("tarn_bench_gis_" + std::to_string(getpid()));
     fs::create_directories(work);
     const auto map = Survey();
     const std::string csv = (work / "points.csv").string();
@@ -74,9 +75,21 @@ void ExportGeoPackage(benchmark::State& state) {
     }
     const std::string ours = (work / "ours.gpkg").string();
     const std::string theirs = (work / "theirs.gpkg").string();
-    const std::vector<std::string> ogr2ogr = {
-        "ogr2ogr", "-f", "GPKG", theirs, csv, "-nln", "points", "-oo", "X_POSSIBLE_NAMES=X",
-        "-oo", "Y_POSSIBLE_NAMES=Y", "-oo", "Z_POSSIBLE_NAMES=Z", "-oo", "KEEP_GEOM_COLUMNS=NO"};
+    const std::vector<std::string> ogr2ogr = {"ogr2ogr",
+                                              "-f",
+                                              "GPKG",
+                                              theirs,
+                                              csv,
+                                              "-nln",
+                                              "points",
+                                              "-oo",
+                                              "X_POSSIBLE_NAMES=X",
+                                              "-oo",
+                                              "Y_POSSIBLE_NAMES=Y",
+                                              "-oo",
+                                              "Z_POSSIBLE_NAMES=Z",
+                                              "-oo",
+                                              "KEEP_GEOM_COLUMNS=NO"};
     double mine = 0, baseline = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

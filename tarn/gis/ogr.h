@@ -52,11 +52,14 @@ struct RmOgrImportOptions {
 // most RmOgrMaxChords per arc. A point without Z goes out without Z where the format
 // allows it; a line of which some points have Z gives the others Z 0.
 //
+// KML holds longitude and latitude: it needs the srs, from which GDAL turns the
+// coordinates into them (and so does the import not turn them back).
+//
 // Everything is written in one transaction in memory and then saved through
 // temporary files beside the targets, renamed over them only when whole, so a
 // failure leaves the files at the path as they were. Throws Exception
 // "VA_ERROR_FILE_WRITE" for an unknown or read-only format, a reference system GDAL
-// does not know, a tolerance that is not a positive number or a failed write.
+// does not know (or KML without one), a tolerance that is not a positive number or a failed write.
 // Returns the number of features written.
 TARN_API unsigned int RmExportOgr(const RmMapFile& file, const std::string& path,
                                   const RmOgrExportOptions& options = {});

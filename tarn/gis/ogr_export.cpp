@@ -264,6 +264,12 @@ unsigned int Writer::Run() {
                         "\"" + format + "\" is no vector format that GDAL can write");
     const std::string driverName = driver->GetDescription();
     const bool shapefile = driverName == "ESRI Shapefile";
+    // KML knows longitude and latitude only: GDAL turns the map's coordinates into
+    // them when it knows the map's system, and without one they would go out as
+    // wrong places on the globe.
+    if ((driverName == "KML" || driverName == "LIBKML") && options_.srs.empty())
+        throw Exception(tarn::key::FileWrite, "KML holds longitude and latitude: " + driverName +
+                                                  " needs the reference system of the map");
     dxf_ = driverName == "DXF";
     fields_ = !dxf_;
     names_ = std::make_unique<FieldNames>(shapefile);

@@ -28,7 +28,8 @@ void CheckChords(const ChordCase& c, double ox, double oy) {
         centre.SetCoordFlag(VmCoord::FlagArcSense);
     const double a0 = c.startAngle, a1 = c.startAngle + c.sweep;
     VmCoord from(ox + c.radius * std::cos(a0), oy + c.radius * std::sin(a0), 10.0);
-    VmCoord to = c.full ? from : VmCoord(ox + c.radius * std::cos(a1), oy + c.radius * std::sin(a1), 20.0);
+    VmCoord to =
+        c.full ? from : VmCoord(ox + c.radius * std::cos(a1), oy + c.radius * std::sin(a1), 20.0);
     std::vector<VmCoord> out;
     AppendArcChords(from, centre, to, c.full, c.tolerance, 65536, out);
     ASSERT_FALSE(out.empty());
@@ -52,9 +53,9 @@ void CheckChords(const ChordCase& c, double ox, double oy) {
         const VmCoord middle((previous.X() + v.X()) / 2, (previous.Y() + v.Y()) / 2);
         EXPECT_LE(c.radius - centre.Distance(middle), c.tolerance + slack);
         // The turn from the previous vertex, seen from the centre, has the arc's sign.
-        const double step = std::remainder(
-            std::atan2(v.Y() - oy, v.X() - ox) - std::atan2(previous.Y() - oy, previous.X() - ox),
-            2 * std::numbers::pi);
+        const double step = std::remainder(std::atan2(v.Y() - oy, v.X() - ox) -
+                                               std::atan2(previous.Y() - oy, previous.X() - ox),
+                                           2 * std::numbers::pi);
         if (c.sweep > 0)
             EXPECT_GT(step, 0);
         else
@@ -66,8 +67,8 @@ void CheckChords(const ChordCase& c, double ox, double oy) {
     // Heights go with the sweep: the middle vertex of an odd count lies half-way.
     if (!c.full) {
         for (std::size_t i = 0; i < out.size(); ++i)
-            EXPECT_NEAR(out[i].Z(), 10.0 + 10.0 * static_cast<double>(i + 1) /
-                                               static_cast<double>(out.size()),
+            EXPECT_NEAR(out[i].Z(),
+                        10.0 + 10.0 * static_cast<double>(i + 1) / static_cast<double>(out.size()),
                         1e-9);
     }
 }

@@ -261,9 +261,9 @@ TEST(OgrRoundTrip, AreasAndPointsWithoutHeight) {
         bool polygon = false;
         for (OGRLayer* layer : dataset->GetLayers())
             for (auto& feature : *layer)
-                polygon = polygon || (feature->GetGeometryRef() &&
-                                      wkbFlatten(feature->GetGeometryRef()->getGeometryType()) ==
-                                          wkbPolygon);
+                polygon = polygon ||
+                          (feature->GetGeometryRef() &&
+                           wkbFlatten(feature->GetGeometryRef()->getGeometryType()) == wkbPolygon);
         EXPECT_TRUE(polygon);
         RmMapFile back;
         RmImportOgr(folder / file, back);
@@ -366,6 +366,22 @@ TEST(OgrExport, ReferenceSystemIsWrittenOnlyWhenGiven) {
     }
 }
 
+TEST(OgrExport, KmlTakesLongitudeAndLatitudeFromTheReferenceSystem) {
+    auto map = RmMapFile::Create();
+    // Near Bern in the Swiss grid.
+    map->GetPoints()->Add(new RmPoint(VmCoord(2600000, 1200000, 500), RmListPoint::TypeListPoint));
+    map->GetPoints()->Last()->SetString(tarn::field::T4, "1");
+    Folder folder("kml");
+    RmOgrExportOptions options;
+    options.srs = "EPSG:2056";
+    RmExportOgr(*map, folder / "bern.kml", options);
+    RmMapFile back;
+    RmImportOgr(folder / "bern.kml", back);
+    ASSERT_EQ(back.GetPoints()->Amount(), 1u);
+    EXPECT_NEAR(back.GetPoints()->First()->X(), 7.4386, 1e-3);
+    EXPECT_NEAR(back.GetPoints()->First()->Y(), 46.9511, 1e-3);
+}
+
 TEST(OgrExport, DxfHoldsEveryElementAsAnEntity) {
     const auto site = Site();
     Folder folder("dxf");
@@ -400,6 +416,7 @@ TEST(OgrExport, FailuresLeaveTheTargetAsItWas) {
         {"reference system from a file", {"", false, 0.01, "/etc/hostname"}, target},
         {"no format for the extension", {}, folder / "old.unknown"},
         {"a format GDAL does not have", {"NoSuchDriver", false, 0.01, ""}, target},
+        {"KML without a reference system", {"KML", false, 0.01, ""}, target},
         {"a zero tolerance", {"", false, 0, ""}, target},
         {"a tolerance that is no number", {"", false, std::nan(""), ""}, target},
         {"a folder that does not exist", {}, folder / "missing/site.gpkg"},
@@ -446,9 +463,9 @@ TEST(OgrImport, ColumnsMapAsInDelimitedText) {
     RmImportOgr(path, map);
     ASSERT_EQ(map.GetPoints()->Amount(), 1u);
     const RmPoint& p = *map.GetPoints()->First();
-    EXPECT_EQ(DataOf(p), (std::map<std::string, std::string>{
-                             {"T2", "0"}, {"T3", "GS"}, {"T4", "12"}, {"Remark", "kept"},
-                             {"Count", "5"}}));
+    EXPECT_EQ(DataOf(p),
+              (std::map<std::string, std::string>{
+                  {"T2", "0"}, {"T3", "GS"}, {"T4", "12"}, {"Remark", "kept"}, {"Count", "5"}}));
     EXPECT_EQ(p.X(), 1.5);
     EXPECT_FALSE(p.HasZ());
     ASSERT_EQ(map.GetTexts()->Amount(), 1u);
@@ -471,8 +488,7 @@ TEST(OgrImport, PartsAndRingsBecomeElementsWithTheSameFields) {
     RmMapFile map;
     EXPECT_EQ(RmImportOgr(path, map), 3u);
     EXPECT_EQ(map.GetPoints()->Amount(), 2u);
-    for (const RmPoint* p = map.GetPoints()->First(); p != map.GetPoints()->End();
-         p = p->GetNext())
+    for (const RmPoint* p = map.GetPoints()->First(); p != map.GetPoints()->End(); p = p->GetNext())
         EXPECT_EQ(p->GetString(tarn::field::T3), "100");
     std::vector<std::pair<std::string, std::size_t>> lines;
     for (const RmLine* l = map.GetLines()->First(); l != map.GetLines()->End(); l = l->GetNext())
@@ -511,39 +527,31 @@ TEST(OgrImport, BadFeaturesAreReportedAndNothingIsRead) {
         const char* key;
         const char* detail;
     } cases[] = {
-        {"no geometry",
-         Collection(R"({"type":"Feature","id":7,"properties":{},"geometry":null})"),
+        {"no geometry", Collection(R"({"type":"Feature","id":7,"properties":{},"geometry":null})"),
          tarn::key::FileFormat, "feature 7: no geometry"},
-        {"an empty point",
-         Collection(R"({"type":"Feature","id":3,"properties":{},
+        {"an empty point", Collection(R"({"type":"Feature","id":3,"properties":{},
              "geometry":{"type":"Point","coordinates":[]}})"),
          tarn::key::FileFormat, "feature 3: no geometry"},
-        {"an empty line",
-         Collection(R"({"type":"Feature","id":8,"properties":{},
+        {"an empty line", Collection(R"({"type":"Feature","id":8,"properties":{},
              "geometry":{"type":"LineString","coordinates":[]}})"),
          tarn::key::FileFormat, "feature 8: empty geometry"},
-        {"an empty collection",
-         Collection(R"({"type":"Feature","id":9,"properties":{},
+        {"an empty collection", Collection(R"({"type":"Feature","id":9,"properties":{},
              "geometry":{"type":"MultiPoint","coordinates":[]}})"),
          tarn::key::FileFormat, "feature 9: empty geometry"},
-        {"a line of one point",
-         Collection(R"({"type":"Feature","id":4,"properties":{},
+        {"a line of one point", Collection(R"({"type":"Feature","id":4,"properties":{},
              "geometry":{"type":"LineString","coordinates":[[1,2]]}})"),
          tarn::key::FileFormat, "feature 4: a line of 1 point"},
-        {"a ring of three points",
-         Collection(R"({"type":"Feature","id":5,"properties":{},
+        {"a ring of three points", Collection(R"({"type":"Feature","id":5,"properties":{},
              "geometry":{"type":"Polygon","coordinates":[[[0,0],[1,0],[0,0]]]}})"),
          tarn::key::FileFormat, "feature 5: a ring of 3 points"},
-        {"a coordinate beyond the doubles",
-         Collection(R"({"type":"Feature","id":6,"properties":{},
+        {"a coordinate beyond the doubles", Collection(R"({"type":"Feature","id":6,"properties":{},
              "geometry":{"type":"Point","coordinates":[1e999,0]}})"),
          tarn::key::FileFormat, "feature 6: a coordinate is not a finite number"},
         {"two columns for one field",
          Collection(R"({"type":"Feature","properties":{"code":"A","T3":"B"},
              "geometry":{"type":"Point","coordinates":[0,0]}})"),
          tarn::key::FileFormat, "sets the same as column"},
-        {"a good feature before a bad one",
-         Collection(R"({"type":"Feature","id":1,"properties":{},
+        {"a good feature before a bad one", Collection(R"({"type":"Feature","id":1,"properties":{},
              "geometry":{"type":"Point","coordinates":[0,0]}},
              {"type":"Feature","id":2,"properties":{},"geometry":null})"),
          tarn::key::FileFormat, "feature 2: no geometry"},
@@ -583,10 +591,17 @@ TEST(OgrImport, BadFeaturesAreReportedAndNothingIsRead) {
 
 TEST(OgrFormat, ByExtension) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a/site.gpkg", "GPKG"},   {"SITE.SHP", "ESRI Shapefile"}, {"x.geojson", "GeoJSON"},
-        {"x.json", "GeoJSON"},     {"x.fgb", "FlatGeobuf"},        {"x.Dxf", "DXF"},
-        {"x.kml", "KML"},          {"x.csv", "CSV"},               {"x.xy", ""},
-        {"folder.gpkg/x", ""},     {"noextension", ""},
+        {"a/site.gpkg", "GPKG"},
+        {"SITE.SHP", "ESRI Shapefile"},
+        {"x.geojson", "GeoJSON"},
+        {"x.json", "GeoJSON"},
+        {"x.fgb", "FlatGeobuf"},
+        {"x.Dxf", "DXF"},
+        {"x.kml", "KML"},
+        {"x.csv", "CSV"},
+        {"x.xy", ""},
+        {"folder.gpkg/x", ""},
+        {"noextension", ""},
     };
     for (const auto& [path, format] : cases)
         EXPECT_EQ(RmOgrFormatOf(path), format) << path;
