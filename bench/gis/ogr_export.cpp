@@ -32,13 +32,14 @@ constexpr int kPoints = 1'000'000;
 
 std::unique_ptr<RmMapFile> Survey() {
     auto map = std::make_unique<RmMapFile>();
-    for (int i = 1; i <= kPoints; ++i) {
-        auto* p = new RmPoint(VmCoord(2000 + (i * 7919 % 100000) / 100.0,
-                                      5000 + (i * 104729 % 100000) / 100.0, 100 + (i % 977) / 10.0),
+    for (long long i = 1; i <= kPoints; ++i) {
+        auto* p = new RmPoint(VmCoord(2000 + static_cast<double>(i * 7919 % 100000) / 100.0,
+                                      5000 + static_cast<double>(i * 104729 % 100000) / 100.0,
+                                      100 + static_cast<double>(i % 977) / 10.0),
                               RmListPoint::TypeListPoint);
         p->SetString(tarn::field::T3, std::to_string(100 + i % 16));
         p->SetString(tarn::field::T4, std::to_string(i));
-        p->SetString("HEIGHT", std::to_string(1.5 + (i % 5) / 4.0));
+        p->SetString("HEIGHT", std::to_string(1.5 + static_cast<double>(i % 5) / 4.0));
         p->SetString("CLASS", std::string(1, "ABCD"[i % 4]));
         map->GetPoints()->Add(p);
     }

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-void AppendArcChords(const VmCoord& from, const VmCoord& centre, const VmCoord& to, bool full,
-                     double tolerance, unsigned int maxChords, std::vector<VmCoord>& out) {
+void AppendArcChords(const VmCoord& fromRef, const VmCoord& centreRef, const VmCoord& toRef,
+                     bool full, double tolerance, unsigned int maxChords,
+                     std::vector<VmCoord>& out) {
+    // Copies: a caller may hand over positions of out itself, which the appends move.
+    const VmCoord from = fromRef, centre = centreRef, to = toRef;
     const double radius = centre.Distance(from, 3);
     const double sweep = full ? 2 * std::numbers::pi : centre.CentralAngle(from, to, 3).GetDir();
     if (!(radius > 0) || !(sweep > 0) || maxChords < 2) {

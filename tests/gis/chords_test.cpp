@@ -88,6 +88,17 @@ TEST(ArcChords, StayWithinTheToleranceOfTheArc) {
     }
 }
 
+TEST(ArcChords, TheStartMayBeAPositionOfTheOutput) {
+    // The arc starts at the last position so far, which the appends move.
+    std::vector<VmCoord> out = {VmCoord(10, 0, 1)};
+    out.shrink_to_fit();
+    AppendArcChords(out.back(), VmCoord(0, 0), VmCoord(-10, 0, 3), false, 0.01, 65536, out);
+    ASSERT_GT(out.size(), 10u);
+    for (const VmCoord& v : out)
+        EXPECT_NEAR(VmCoord(0, 0).Distance(v), 10, 1e-9);
+    EXPECT_NEAR(out[out.size() / 2].Z(), 2, 0.1);
+}
+
 TEST(ArcChords, DegenerateArcsAndTheCap) {
     std::vector<VmCoord> out;
     // A radius of 0: the end alone.
