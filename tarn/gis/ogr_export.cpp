@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -160,6 +161,7 @@ private:
     Layer MakeLayer(const std::string& name, OGRwkbGeometryType type,
                     const std::vector<std::string>& ids);
     void SetData(OGRFeature& feature, const Layer& layer, const RmData& data);
+    void CheckLength(const Layer& layer, std::string_view id, std::string_view value) const;
     void Put(Layer& layer, OGRFeature& feature);
     void Save(const std::string& folder);
 
@@ -172,6 +174,7 @@ private:
     bool haveSrs_ = false;
     bool dxf_ = false;
     bool fields_ = true;
+    std::size_t valueLimit_ = 0; // the most bytes of a value; 0: no limit
     std::string memory_;
     unsigned int count_ = 0;
 };
@@ -226,16 +229,30 @@ void Writer::SetData(OGRFeature& feature, const Layer& layer, const RmData& data
         return;
     for (int i = 0; i < tarn::field::Count; ++i) {
         const char* value = data.GetField(i);
-        if (*value)
+        if (*value) {
+            CheckLength(layer, RmData::FieldId(i), value);
             feature.SetField(layer.tFields[i], value);
+        }
     }
     for (const RmAttrib* a = data.FirstAttrib(); a; a = data.NextAttrib(a)) {
         if (a->IsCodeField())
             continue;
         auto found = layer.fields.find(a->GetId());
-        if (found != layer.fields.end())
-            feature.SetField(found->second, a->GetString().c_str());
+        if (found != layer.fields.end()) {
+            const std::string value = a->GetString();
+            CheckLength(layer, a->GetId(), value);
+            feature.SetField(found->second, value.c_str());
+        }
     }
+}
+
+void Writer::CheckLength(const Layer& layer, std::string_view id, std::string_view value) const {
+    // GDAL would cut the value to the column's width and carry on.
+    if (valueLimit_ && value.size() > valueLimit_)
+        throw Exception(tarn::key::FileWrite,
+                        "layer " + layer.name + ": a value of \"" + std::string(id) + "\" has " +
+                            std::to_string(value.size()) + " bytes, more than the " +
+                            std::to_string(valueLimit_) + " a column of the format holds");
 }
 
 void Writer::Put(Layer& layer, OGRFeature& feature) {
@@ -273,6 +290,8 @@ unsigned int Writer::Run() {
     dxf_ = driverName == "DXF";
     fields_ = !dxf_;
     names_ = std::make_unique<FieldNames>(shapefile);
+    // A dBASE column holds at most 254 bytes.
+    valueLimit_ = shapefile ? 254 : 0;
     if (!options_.srs.empty()) {
         // Neither files nor the network: the text itself names the system.
         const char* const srsOptions[] = {"ALLOW_NETWORK_ACCESS=NO", "ALLOW_FILE_ACCESS=NO",

@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/cairn/angle.h"
@@ -244,6 +245,92 @@ TEST(OgrRoundTrip, ShapefileNamesAreCutAndMappedBack) {
     RmMapFile points;
     RmImportOgr(folder / "site_points.shp", points);
     ExpectSame(Points(*site->GetPoints(), "T4"), Points(*points.GetPoints(), "T4"), 0);
+}
+
+TEST(OgrRoundTrip, ShapefileValuesUpToTheColumnWidth) {
+    // A dBASE column holds 254 bytes: a longer value would come back cut.
+    const std::string umlaut = "\xC3\xBC"; // two bytes of UTF-8
+    auto repeat = [](const std::string& unit, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += unit;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string value;
+        bool fits;
+    } cases[] = {
+        {"254 letters", std::string(254, 'a'), true},
+        {"127 two-byte letters", repeat(umlaut, 127), true},
+        {"255 letters", std::string(255, 'a'), false},
+        {"128 two-byte letters", repeat(umlaut, 128), false},
+    };
+    for (const auto& c : cases) {
+        for (bool onLine : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (onLine ? " on a line" : " on a point"));
+            auto site = Site();
+            if (onLine)
+                site->GetLines()->First()->Record()->SetString("REMARK", c.value);
+            else
+                site->GetPoints()->First()->SetString("REMARK", c.value);
+            Folder folder("shapewidth");
+            if (!c.fits) {
+                try {
+                    RmExportOgr(*site, folder / "site.shp");
+                    ADD_FAILURE() << "no exception";
+                } catch (const Exception& e) {
+                    EXPECT_EQ(e.Key(), tarn::key::FileWrite);
+                    EXPECT_NE(e.Detail().find("\"REMARK\""), std::string::npos) << e.Detail();
+                }
+                EXPECT_TRUE(fs::is_empty(folder.Path()));
+                continue;
+            }
+            RmExportOgr(*site, folder / "site.shp");
+            RmMapFile back;
+            RmImportOgr(folder.Path().string(), back);
+            ExpectSameMap(*site, back, 0);
+        }
+    }
+}
+
+TEST(OgrRoundTrip, DxfGivesBackThePositionsAndTexts) {
+    // DXF keeps no columns: the entities come back with the positions, the texts with
+    // their text, and the layer each came from.
+    const auto site = Site();
+    Folder folder("dxfback");
+    RmExportOgr(*site, folder / "site.dxf");
+    RmMapFile back;
+    EXPECT_EQ(RmImportOgr(folder / "site.dxf", back), 7u);
+    auto positions = [](const RmPointList& list) {
+        std::vector<std::tuple<double, double, double>> out;
+        for (const RmPoint* p = list.First(); p != list.End(); p = p->GetNext())
+            out.emplace_back(p->X(), p->Y(), p->HasZ() ? p->Z() : 0);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(positions(*site->GetPoints()), positions(*back.GetPoints()));
+    EXPECT_EQ(positions(*site->GetTexts()), positions(*back.GetTexts()));
+    for (const RmPoint* p = back.GetPoints()->First(); p != back.GetPoints()->End();
+         p = p->GetNext())
+        EXPECT_EQ(p->GetString("Layer"), "points");
+    std::vector<std::string> texts;
+    for (const RmPoint* p = back.GetTexts()->First(); p != back.GetTexts()->End(); p = p->GetNext())
+        texts.push_back(p->GetString("TEXT"));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Lawn, east", "North gate"}));
+    std::vector<std::vector<std::tuple<double, double, double>>> expected, actual;
+    for (const auto* map : {site.get(), &back}) {
+        auto& out = map == site.get() ? expected : actual;
+        for (const RmLine* l = map->GetLines()->First(); l != map->GetLines()->End();
+             l = l->GetNext()) {
+            out.emplace_back();
+            for (const RmPoint* p = l->First(); p != l->End(); p = p->GetNext())
+                out.back().emplace_back(p->X(), p->Y(), p->HasZ() ? p->Z() : 0);
+        }
+        std::sort(out.begin(), out.end());
+    }
+    EXPECT_EQ(expected, actual);
 }
 
 TEST(OgrRoundTrip, AreasAndPointsWithoutHeight) {
