@@ -17,9 +17,12 @@ class RmMapFile;
 //
 // Fields: every feature carries the text columns "T1" to "T6" and one text column per
 // free attribute of its layer. A format whose names are limited (Shapefile: 10
-// characters of ASCII) gets names made safe and unique (case blind), and the export
-// then writes "<stem>_fields.csv" beside the output, the columns "field" and
-// "attribute", one row per changed name; the import reads it back.
+// characters of ASCII) gets names made safe and unique (case blind); an attribute
+// whose name the import would take for a field, the text or the position ("code",
+// "text", "X") gets another. The export then writes "<stem>_fields.csv" beside the
+// output, the columns "field" and "attribute", one row per changed name; the import
+// reads it back and takes the attributes it names as they stand. An export without
+// changed names removes the mapping an earlier export left at its path.
 
 // The options of RmExportOgr.
 struct RmOgrExportOptions {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,13 @@ public:
             taken_.insert(reserved);
         for (int i = 0; i < tarn::field::Count; ++i)
             Add(std::string(RmData::FieldId(i)));
+        Add("TEXT");
+        // The names that an import takes for a field or the text, for attributes of
+        // another case ("t3", "text"), or for the position, whatever their case: an
+        // attribute of such a name goes out under another, which the mapping gives
+        // back.
+        for (const char* imported : {"x", "y", "z", "line", "code", "number"})
+            taken_.insert(imported);
     }
 
     const std::string& Add(const std::string& id) {
@@ -450,7 +458,8 @@ unsigned int Writer::Run() {
 }
 
 // Moves the files of the memory folder to the target's folder, each through a
-// temporary file renamed over its target when whole; then the field name mapping.
+// temporary file renamed over its target when whole; then the field name mapping, or
+// without one the removal of an earlier export's.
 void Writer::Save(const std::string& folder) {
     const std::filesystem::path dir = folder.empty() ? "." : folder;
     std::vector<std::unique_ptr<cairn::ReplaceFile>> files;
@@ -486,6 +495,22 @@ void Writer::Save(const std::string& folder) {
     for (auto& file : files)
         if (!file->Commit())
             throw Exception(tarn::key::FileWrite, file->Target().String() + ": " + file->Error());
+    if (names_->Changed().empty()) {
+        // The mapping of an earlier export to the same path would rename this
+        // export's columns on import: it goes, if it is one.
+        const std::string mapping = RmOgrFieldMapPath(path_);
+        std::ifstream in(mapping, std::ios::binary);
+        std::string header;
+        if (in && std::getline(in, header) && header == "field,attribute") {
+            in.close();
+            std::error_code ec;
+            std::filesystem::remove(mapping, ec);
+            if (ec)
+                throw Exception(tarn::key::FileWrite,
+                                mapping + ": the mapping of an earlier export cannot be removed: " +
+                                    ec.message());
+        }
+    }
 }
 
 } // namespace

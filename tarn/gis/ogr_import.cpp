@@ -146,7 +146,12 @@ std::vector<Column> Reader::Columns(OGRLayer& layer) {
         const std::string id = mapped != map.end() ? mapped->second : raw;
         const std::string name = Lower(id);
         Column c{Column::Attribute, 0, id};
-        if (name == "x" || name == "y" || name == "z")
+        if (mapped != map.end()) {
+            // The export's own name of an attribute: taken as it stands, though an
+            // import would take its name for a field, the text or the position.
+            if (RmData::IsCodeField(id))
+                c = {Column::Field, id[1] - '1', {}};
+        } else if (name == "x" || name == "y" || name == "z")
             c.kind = Column::Skip;
         else if (name.size() == 2 && name[0] == 't' && name[1] >= '1' && name[1] <= '6')
             c = {Column::Field, name[1] - '1', {}};

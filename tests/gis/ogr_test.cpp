@@ -77,6 +77,12 @@ std::unique_ptr<RmMapFile> Site() {
     a->SetString("HEIGHT", "1.75");
     a->SetString("Surveyor name", "Kim");
     a->SetString("remark", "a, \"quoted\" one");
+    // Attributes named like the columns an import takes for fields, the text and
+    // the position.
+    a->SetString("code", "c1");
+    a->SetString("text", "lower");
+    a->SetString("X", "east");
+    a->SetString("t3", "small");
     map->GetPoints()->Add(a);
     RmPoint* b = Point(110, 210.75, 411, "2");
     b->SetString(tarn::field::T5, "X5");
@@ -235,6 +241,8 @@ TEST(OgrRoundTrip, ShapefileNamesAreCutAndMappedBack) {
     EXPECT_EQ(mapping.rfind("field,attribute\n", 0), 0u) << mapping;
     EXPECT_NE(mapping.find("Surveyor_n,Surveyor name\n"), std::string::npos) << mapping;
     EXPECT_NE(mapping.find("NAME_2,NAME\n"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("text_2,text\n"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("code_2,code\n"), std::string::npos) << mapping;
     // Every column name fits the format.
     auto dataset = OpenWithGdal(folder / "site_points.shp");
     ASSERT_TRUE(dataset);
@@ -245,6 +253,25 @@ TEST(OgrRoundTrip, ShapefileNamesAreCutAndMappedBack) {
     RmMapFile points;
     RmImportOgr(folder / "site_points.shp", points);
     ExpectSame(Points(*site->GetPoints(), "T4"), Points(*points.GetPoints(), "T4"), 0);
+}
+
+TEST(OgrRoundTrip, AnEarlierMappingDoesNotRenameTheColumnsOfALaterExport) {
+    Folder folder("staletable");
+    // The first export maps "NAME_2" back to "NAME".
+    RmExportOgr(*Site(), folder / "site.gpkg");
+    ASSERT_TRUE(fs::exists(folder / "site_fields.csv"));
+    auto later = RmMapFile::Create();
+    later->GetPoints()->Add(Point(1, 2, 3, "1"));
+    later->GetPoints()->First()->SetString("NAME_2", "own");
+    RmExportOgr(*later, folder / "site.gpkg");
+    EXPECT_FALSE(fs::exists(folder / "site_fields.csv"));
+    RmMapFile back;
+    RmImportOgr(folder / "site.gpkg", back);
+    ExpectSameMap(*later, back, 0);
+    // A file of that name that is no mapping stays.
+    Write(folder / "site_fields.csv", "name,remark\n");
+    RmExportOgr(*later, folder / "site.gpkg");
+    EXPECT_EQ(Slurp(folder / "site_fields.csv"), "name,remark\n");
 }
 
 TEST(OgrRoundTrip, ShapefileValuesUpToTheColumnWidth) {
