@@ -61,11 +61,11 @@ struct RmOgrImportOptions {
 // Everything is written in one transaction in memory and then saved through
 // temporary files beside the targets, renamed over them only when whole, so a
 // failure leaves the files at the path as they were. Throws Exception
-// "VA_ERROR_FILE_WRITE" for an unknown or read-only format, a reference system GDAL
-// does not know (or KML without one), a tolerance that is not a positive number, a
-// value longer than a column of the format holds (Shapefile: 254 bytes) or a failed
-// write.
-// Returns the number of features written.
+// "VA_ERROR_FILE_WRITE" for an unknown or read-only format, one that writes no file
+// (such as "Memory"), a reference system GDAL does not know (or KML without one), a
+// tolerance that is not a positive number, a value longer than a column of the
+// format holds (Shapefile: 254 bytes) or a failed write. Returns the number of
+// features written.
 TARN_API unsigned int RmExportOgr(const RmMapFile& file, const std::string& path,
                                   const RmOgrExportOptions& options = {});
 

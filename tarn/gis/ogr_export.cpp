@@ -181,6 +181,7 @@ private:
     OGRSpatialReference srs_;
     bool haveSrs_ = false;
     bool dxf_ = false;
+    std::string driverName_;
     bool fields_ = true;
     std::size_t valueLimit_ = 0; // the most bytes of a value; 0: no limit
     std::string memory_;
@@ -288,6 +289,7 @@ unsigned int Writer::Run() {
         throw Exception(tarn::key::FileWrite,
                         "\"" + format + "\" is no vector format that GDAL can write");
     const std::string driverName = driver->GetDescription();
+    driverName_ = driverName;
     const bool shapefile = driverName == "ESRI Shapefile";
     // KML knows longitude and latitude only: GDAL turns the map's coordinates into
     // them when it knows the map's system, and without one they would go out as
@@ -475,17 +477,23 @@ void Writer::Save(const std::string& folder) {
         files.push_back(std::move(file));
         return files.back()->Stream();
     };
+    bool wrote = false;
     for (const std::string& entry : entries) {
         const std::string source = memory_ + "/" + entry;
         VSIStatBufL stat;
         if (VSIStatL(source.c_str(), &stat) != 0 || VSI_ISDIR(stat.st_mode))
             continue;
+        wrote = true;
         vsi_l_offset length = 0;
         const GByte* data = VSIGetMemFileBuffer(source.c_str(), &length, FALSE);
         std::ostream& out = open(dir / std::filesystem::path(entry).filename());
         if (data && length)
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
     }
+    // A driver that keeps its data elsewhere (in memory, in a database) leaves no
+    // file here: nothing was saved.
+    if (!wrote)
+        throw Exception(tarn::key::FileWrite, "\"" + driverName_ + "\" writes no file");
     if (!names_->Changed().empty()) {
         std::ostream& out = open(RmOgrFieldMapPath(path_));
         out << "field,attribute\n";

@@ -530,6 +530,7 @@ TEST(OgrExport, FailuresLeaveTheTargetAsItWas) {
         {"reference system from a file", {"", false, 0.01, "/etc/hostname"}, target},
         {"no format for the extension", {}, folder / "old.unknown"},
         {"a format GDAL does not have", {"NoSuchDriver", false, 0.01, ""}, target},
+        {"a format that writes no file", {"Memory", false, 0.01, ""}, target},
         {"KML without a reference system", {"KML", false, 0.01, ""}, target},
         {"a zero tolerance", {"", false, 0, ""}, target},
         {"a tolerance that is no number", {"", false, std::nan(""), ""}, target},
