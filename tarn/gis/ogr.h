@@ -90,7 +90,8 @@ TARN_API unsigned int RmImportOgr(const std::string& source, RmMapFile& file,
                                   const RmOgrImportOptions& options = {});
 
 // Whether GDAL takes the path for a vector source, by its name and first bytes: a
-// folder or a regular file that some vector driver identifies.
+// folder or a regular file that some vector driver identifies, other than delimited
+// text (GDAL's "CSV": ".csv", ".tsv", ".psv"), which RmImportPoints reads.
 TARN_API bool RmOgrIdentify(const std::string& path);
 
 // The most chords an arc is cut into, however small the tolerance.

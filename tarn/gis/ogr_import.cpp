@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -359,5 +360,7 @@ bool RmOgrIdentify(const std::string& path) {
         return false;
     RmOgrRegister();
     RmOgrQuiet quiet;
-    return GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr) != nullptr;
+    GDALDriverH driver = GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr);
+    // Delimited text (".csv", ".tsv", ".psv") is the map's own import.
+    return driver && std::string_view(GDALGetDescription(driver)) != "CSV";
 }

@@ -704,6 +704,27 @@ TEST(OgrImport, BadFeaturesAreReportedAndNothingIsRead) {
     }
 }
 
+TEST(OgrFormat, IdentifyLeavesDelimitedTextToTheMapsOwnImport) {
+    Folder folder("identify");
+    const std::string text = "X\tY\tZ\tT4\n1\t2\t3\t1\n";
+    const std::string geojson = Collection(
+        R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[1,2]}})");
+    const std::pair<const char*, const std::string*> cases[] = {
+        {"p.tsv", &text}, {"p.psv", &text},        {"p.csv", &text},
+        {"p.txt", &text}, {"p.geojson", &geojson}, {"p.json", &geojson}};
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        Write(folder / name, *content);
+        EXPECT_EQ(RmOgrIdentify(folder / name), content == &geojson);
+    }
+    EXPECT_FALSE(RmOgrIdentify(folder / "missing.geojson"));
+    // A folder of Shapefiles, though it holds delimited text too.
+    Folder shapes("identify_shp");
+    RmExportOgr(*Site(), shapes / "site.shp");
+    Write(shapes / "p.csv", text);
+    EXPECT_TRUE(RmOgrIdentify(shapes.Path().string()));
+}
+
 TEST(OgrFormat, ByExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"a/site.gpkg", "GPKG"},
