@@ -170,6 +170,8 @@ private:
                     const std::vector<std::string>& ids);
     void SetData(OGRFeature& feature, const Layer& layer, const RmData& data);
     void CheckLength(const Layer& layer, std::string_view id, std::string_view value) const;
+    // what: "point", "line" or "text"; index: the element's place in its list, from 1.
+    void CheckFinite(const char* what, std::size_t index, const VmCoord& c) const;
     void Put(Layer& layer, OGRFeature& feature);
     void Save(const std::string& folder);
 
@@ -253,6 +255,13 @@ void Writer::SetData(OGRFeature& feature, const Layer& layer, const RmData& data
             feature.SetField(found->second, value.c_str());
         }
     }
+}
+
+void Writer::CheckFinite(const char* what, std::size_t index, const VmCoord& c) const {
+    // Some formats would store it, and no reader takes it back.
+    if (!std::isfinite(c.X()) || !std::isfinite(c.Y()) || (c.HasZ() && !std::isfinite(c.Z())))
+        throw Exception(tarn::key::FileWrite, std::string(what) + " " + std::to_string(index) +
+                                                  ": a coordinate is not a finite number");
 }
 
 void Writer::CheckLength(const Layer& layer, std::string_view id, std::string_view value) const {
@@ -386,7 +395,9 @@ unsigned int Writer::Run() {
     };
     auto writePoints = [&](Layer layer, const RmPointList& list, bool text) {
         OGRFeature feature(layer.layer->GetLayerDefn());
+        std::size_t index = 0;
         for (const RmPoint* p = list.First(); p != list.End(); p = p->GetNext()) {
+            CheckFinite(text ? "text" : "point", ++index, *p);
             OGRPoint geometry(axes.East(*p), axes.North(*p));
             if (p->HasZ())
                 geometry.setZ(p->Z());
@@ -409,9 +420,13 @@ unsigned int Writer::Run() {
     auto writeLines = [&](Layer layer, bool areas) {
         std::vector<VmCoord> vertices;
         OGRFeature feature(layer.layer->GetLayerDefn());
+        std::size_t index = 0;
         for (const RmLine* line = lines.First(); line != lines.End(); line = line->GetNext()) {
+            ++index;
             if (line->First() == line->End() || isArea(*line) != areas)
                 continue;
+            for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
+                CheckFinite("line", index, *p);
             LineVertices(*line, options_.arcTolerance, vertices);
             bool heights = false;
             for (const VmCoord& v : vertices)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -559,6 +560,45 @@ TEST(OgrExport, FailuresLeaveTheTargetAsItWas) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"old.gpkg", "old_fields.csv"}));
+}
+
+TEST(OgrExport, CoordinatesThatAreNoNumbersWriteNothing) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        bool line;
+        VmCoord at;
+        const char* detail;
+    } cases[] = {
+        {"a point without X", false, VmCoord(nan, 0, 1),
+         "point 4: a coordinate is not a finite number"},
+        {"a point of infinite Z", false, VmCoord(0, 0, inf),
+         "point 4: a coordinate is not a finite number"},
+        {"a line vertex without Y", true, VmCoord(0, nan, 1),
+         "line 3: a coordinate is not a finite number"},
+    };
+    for (const auto& c : cases) {
+        for (const char* file : {"site.gpkg", "site.shp", "site.geojson", "site.fgb", "site.dxf"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + file);
+            auto site = Site();
+            if (c.line) {
+                site->GetLines()->Add(Line("3", "400", {{0, 0, 1}, {1, 1, 1}}));
+                site->GetLines()->Last()->Last()->Set(c.at.X(), c.at.Y(), c.at.Z());
+            } else {
+                site->GetPoints()->Add(
+                    new RmPoint(VmCoord(c.at.X(), c.at.Y(), c.at.Z()), RmListPoint::TypeListPoint));
+            }
+            Folder folder("nonumber");
+            try {
+                RmExportOgr(*site, folder / file);
+                ADD_FAILURE() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Key(), tarn::key::FileWrite);
+                EXPECT_NE(e.Detail().find(c.detail), std::string::npos) << e.Detail();
+            }
+            EXPECT_TRUE(fs::is_empty(folder.Path()));
+        }
+    }
 }
 
 // A feature collection of the given features.
