@@ -63,7 +63,8 @@ struct RmOgrImportOptions {
 // failure leaves the files at the path as they were. Throws Exception
 // "VA_ERROR_FILE_WRITE" for an unknown or read-only format, one that writes no file
 // (such as "Memory"), a reference system GDAL does not know (or KML without one), a
-// tolerance that is not a positive number, a value longer than a column of the
+// tolerance that is not a positive number, a coordinate that is not a finite number
+// (naming the element, such as "point 4"), a value longer than a column of the
 // format holds (Shapefile: 254 bytes) or a failed write. Returns the number of
 // features written.
 TARN_API unsigned int RmExportOgr(const RmMapFile& file, const std::string& path,
