@@ -18,7 +18,8 @@ void AppendNumber(std::string& out, double value) {
         value = 0;
     value = std::clamp(value, -Far, Far);
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     std::string_view text(buffer, static_cast<std::size_t>(end.ptr - buffer));
     // 12.50 -> 12.5, 3.00 -> 3
     while (text.back() == '0')
@@ -97,11 +98,21 @@ std::string VmXmlText(const std::string& text) {
         }
         const char c = text[i++];
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
         default:
             out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? ' ' : c;
         }

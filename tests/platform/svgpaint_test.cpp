@@ -45,11 +45,13 @@ TEST(XmlText, KeepsUtf8AndEscapesTheRest) {
              {"A&B <1> \"x\" 'y'", "A&amp;B &lt;1&gt; &quot;x&quot; &apos;y&apos;"},
              {"H\xC3\xB6he \xE2\x82\xAC", "H\xC3\xB6he \xE2\x82\xAC"}, // two- and three-byte
              {"\xF0\x9F\x8C\x8D", "\xF0\x9F\x8C\x8D"},                 // four bytes
-             {"a\xFF" "b", "a" + fffd + "b"},                          // a stray byte
-             {"\xC3", fffd},                                           // cut sequence
-             {"\xC0\xAF", fffd + fffd},                                // overlong
-             {"\xED\xA0\x80", fffd + fffd + fffd},                     // surrogate
-             {std::string("a\0b\x01\tc\n", 7), "a b \tc\n"},          // controls
+             {"a\xFF"
+              "b",
+              "a" + fffd + "b"},                             // a stray byte
+             {"\xC3", fffd},                                 // cut sequence
+             {"\xC0\xAF", fffd + fffd},                      // overlong
+             {"\xED\xA0\x80", fffd + fffd + fffd},           // surrogate
+             {std::string("a\0b\x01\tc\n", 7), "a b \tc\n"}, // controls
          })
         EXPECT_EQ(VmXmlText(c.in), c.out) << c.in;
 }
@@ -124,7 +126,7 @@ TEST(SvgPaint, SymbolsAreScaledAndTurned) {
     VmSymbol tick("tick", 1);
     tick.AddStroke({{0, 0}, {1, 0}}); // one size to the right
     VmDrawData data;
-    data.SetFirstSize(2.5);                  // 10 pixels
+    data.SetFirstSize(2.5);                    // 10 pixels
     data.SetAngle(3.14159265358979323846 / 2); // turned to point up
     paint.SetDrawData(VmPaint::KindPoint, &data, "");
     paint.ScrSymbolPoint(VmCoord(50, 50), &tick, nullptr, 2.0);
