@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
@@ -16,6 +18,10 @@
 #include "tarn/files/mapfile.h"
 #include "tarn/sections/sectionfile.h"
 #include "tools/command.h"
+
+#ifdef TARN_HAVE_CAIRO
+#include "tools/picture/cairopaint.h"
+#endif
 
 namespace tarn::cli {
 
@@ -84,6 +90,23 @@ void FitGraph(VmGraph& graph, tool::Box box, int width, int height) {
     graph.SetScale(1000 * PixelsPerMm / perUnit);
 }
 
+// The picture formats, by the output's extension.
+const std::vector<std::string>& Formats() {
+#ifdef TARN_HAVE_CAIRO
+    static const std::vector<std::string> formats = {".svg", ".png", ".pdf"};
+#else
+    static const std::vector<std::string> formats = {".svg"};
+#endif
+    return formats;
+}
+
+std::string FormatList() {
+    std::string list;
+    for (const std::string& f : Formats())
+        list += (list.empty() ? "" : ", ") + f;
+    return list;
+}
+
 int HeaderType(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -109,8 +132,8 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
                       "--box wants XMIN,YMIN,XMAX,YMAX with XMIN < XMAX and YMIN < YMAX, not '" +
                           options.box + "'");
     const std::string extension = std::filesystem::path(options.out).extension().string();
-    if (extension != ".svg")
-        return Report(err, options.out, "the picture format comes from the name: .svg");
+    if (std::find(Formats().begin(), Formats().end(), extension) == Formats().end())
+        return Report(err, options.out, "the picture format comes from the name: " + FormatList());
     int status = Guard(err, options.out, [&] { CheckNotInput(options.in, options.out); });
     if (status != StatusDone)
         return status;
@@ -135,10 +158,23 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
             graph.SetDisplay(&display);
             graph.SetSettPoint(&settings);
             FitGraph(graph, options.box.empty() ? file->GetArea(nullptr) : box, width, height);
-            VmSvgPaint paint(&graph, width, height);
-            file->Paint(&paint);
-            const std::string document = paint.Document();
-            WriteTextFile(options.out, [&](std::ostream& out) { out << document; });
+            std::string bytes;
+            if (extension == ".svg") {
+                VmSvgPaint paint(&graph, width, height);
+                file->Paint(&paint);
+                bytes = paint.Document();
+            }
+#ifdef TARN_HAVE_CAIRO
+            else {
+                VmCairoPaint paint(&graph,
+                                   extension == ".png" ? VmCairoPaint::Format::Png
+                                                       : VmCairoPaint::Format::Pdf,
+                                   width, height);
+                file->Paint(&paint);
+                bytes = paint.Bytes();
+            }
+#endif
+            WriteTextFile(options.out, [&](std::ostream& out) { out << bytes; });
         });
     Dispose(std::move(map));
     return status;
@@ -148,7 +184,7 @@ void AddRender(CLI::App& app, int& status) {
     auto* command = app.add_subcommand("render", "Draw a map or section file into a picture");
     auto options = std::make_shared<RenderOptions>();
     command->add_option("IN", options->in, "the map or section file")->required();
-    command->add_option("OUT", options->out, "the picture to write: .svg")->required();
+    command->add_option("OUT", options->out, "the picture to write: " + FormatList())->required();
     command->add_option("--size", options->size, "the picture's size in pixels, WIDTHxHEIGHT")
         ->capture_default_str();
     command->add_option("--box", options->box,

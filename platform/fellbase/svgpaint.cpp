@@ -81,7 +81,7 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
 
 } // namespace
 
-std::string VmXmlText(const std::string& text) {
+std::string VmCleanText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -89,14 +89,22 @@ std::string VmXmlText(const std::string& text) {
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
-            continue;
-        }
-        if (n > 1) {
+        } else if (n > 1) {
             out.append(text, i, n);
             i += n;
-            continue;
+        } else {
+            const char c = text[i++];
+            out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? ' ' : c;
         }
-        const char c = text[i++];
+    }
+    return out;
+}
+
+std::string VmXmlText(const std::string& text) {
+    const std::string clean = VmCleanText(text);
+    std::string out;
+    out.reserve(clean.size());
+    for (const char c : clean) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -114,7 +122,7 @@ std::string VmXmlText(const std::string& text) {
             out += "&apos;";
             break;
         default:
-            out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? ' ' : c;
+            out += c;
         }
     }
     return out;

@@ -35,6 +35,9 @@ private:
     std::string body_;
 };
 
+// The text as UTF-8 that any reader takes: UTF-8 kept, other bytes U+FFFD, control
+// characters (but tab and line feed) a blank.
+TARN_API std::string VmCleanText(const std::string& text);
 // The text as well-formed XML character data or attribute value: UTF-8 kept, other
 // bytes U+FFFD, control characters (but tab and line feed) a blank, and & < > " '
 // escaped.
