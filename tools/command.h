@@ -87,10 +87,25 @@ struct ReportOptions {
 };
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
+// The section of the normalisation settings in a settings file.
+inline constexpr const char* NormaliseSection = "NORMALIZE";
+
+struct NormaliseOptions {
+    std::string in, out, settings, codes;
+    WriteOptions write;
+};
+int RunNormalise(const NormaliseOptions& options, std::ostream& out, std::ostream& err);
+
+struct CheckLinesOptions {
+    std::string in, out, groups;
+    WriteOptions write;
+};
+int RunCheckLines(const CheckLinesOptions& options, std::ostream& out, std::ostream& err);
 struct RenderOptions {
     std::string in, out;
     std::string size = "1000x800";
-    std::string box; // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string box;   // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string codes; // a code file; empty: the base colours and no symbols
 };
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
@@ -106,6 +121,8 @@ void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);
+void AddNormalise(CLI::App& app, int& status);
+void AddCheckLines(CLI::App& app, int& status);
 void AddRender(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
