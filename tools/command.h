@@ -47,11 +47,18 @@ struct ImportOptions {
     std::string csv, out;
     WriteOptions write;
     std::vector<std::string> attributes; // ID=VALUE
+    std::string layer = {};              // of a GIS source: the one layer to read
 };
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
 struct ExportOptions {
     std::string in, csv;
+    // The GIS and CAD formats: the OGR driver (empty: by the extension), closed lines
+    // as polygons, the chord tolerance of arcs and the reference system.
+    std::string format = {};
+    bool areas = false;
+    double arcTolerance = 0.01;
+    std::string srs = {};
 };
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
 
