@@ -1,0 +1,157 @@
+#include "tarn/landxml/landxml.h"
+
+#include <istream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+
+#include "platform/cairn/convert.h"
+#include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
+#include "tarn/files/mapfile.h"
+#include "tarn/landxml/internal/reader.h"
+#include "tarn/landxml/internal/writer.h"
+#include "tarn/landxml/internal/xml.h"
+#include "tarn/lines/line.h"
+#include "tarn/lines/linelist.h"
+#include "tarn/model/data.h"
+#include "tarn/model/point.h"
+
+using tarn::landxml::ForChildren;
+using tarn::landxml::LxReader;
+using tarn::landxml::LxSource;
+using tarn::landxml::LxWriter;
+
+namespace {
+
+// A line of the map with the fields of its record.
+std::unique_ptr<RmLine> NewLine(const std::string& name, const std::string& code) {
+    RmData data;
+    data.SetString(tarn::field::T2, name);
+    data.SetString(tarn::field::T3, code);
+    return std::make_unique<RmLine>(data, RmLine::TypeLine);
+}
+
+// Files a line that has points into the map; the points take the line's T1 to T3.
+bool Keep(RmMapFile& map, std::unique_ptr<RmLine> line) {
+    if (line->First() == line->End())
+        return false;
+    RmData data;
+    for (int i = 0; i < tarn::field::Count; ++i)
+        data.SetString(i, line->Record()->GetField(i));
+    line->SetLineData(data);
+    map.GetLines()->Add(line.release());
+    return true;
+}
+
+} // namespace
+
+RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
+                                const RmLandXmlOptions& options) {
+    const RmLineList& lines = *file.GetLines();
+    const RmLine* alignment = nullptr;
+    if (!options.alignment.empty()) {
+        alignment = lines.FindLine(options.alignment);
+        if (!alignment)
+            throw Exception(tarn::key::Error, "no line \"" + cairn::Excerpt(options.alignment) +
+                                                  "\" for the alignment");
+        if (alignment->First() == alignment->End() || alignment->First() == alignment->Last())
+            throw Exception(tarn::key::Error, "the alignment \"" +
+                                                  cairn::Excerpt(options.alignment) +
+                                                  "\" has fewer than two points");
+    }
+    RmLandXmlCounts counts;
+    LxWriter writer(options);
+    const RmPointList& points = *file.GetPoints();
+    if (points.First() != points.End()) {
+        pugi::xml_node group = writer.AppendGroup("CgPoints");
+        for (const RmPoint* p = points.First(); p != points.End(); p = p->GetNext()) {
+            if (p->HasX() && p->HasY()) {
+                writer.AppendPoint(group, *p);
+                ++counts.points;
+            } else {
+                ++counts.skipped;
+            }
+        }
+        if (!group.first_child())
+            writer.Root().remove_child(group);
+    }
+    pugi::xml_node features = writer.AppendGroup("PlanFeatures");
+    for (const RmLine* line = lines.First(); line != lines.End(); line = line->GetNext()) {
+        if (line == alignment)
+            continue;
+        if (writer.AppendFeature(features, *line))
+            ++counts.lines;
+        else
+            ++counts.skipped;
+    }
+    if (!features.first_child())
+        writer.Root().remove_child(features);
+    if (alignment) {
+        writer.AppendAlignment(writer.AppendGroup("Alignments"), *alignment);
+        ++counts.alignments;
+    }
+    writer.Save(out);
+    return counts;
+}
+
+RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
+    const LxSource source(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (tarn::landxml::LocalName(source.Root().name()) != "LandXML")
+        source.Fail(source.Root(), "the root element is not LandXML");
+    const LxReader reader(source);
+    RmLandXmlCounts counts;
+    RmMapFile read;
+    for (const LxReader::Position& p : reader.Points()) {
+        auto* point = new RmPoint(p.at, RmListPoint::TypeListPoint);
+        if (!p.name.empty())
+            point->SetString(tarn::field::T4, p.name);
+        if (!p.code.empty())
+            point->SetString(tarn::field::T3, p.code);
+        read.GetPoints()->Add(point);
+        ++counts.points;
+    }
+    ForChildren(reader.Root(), "PlanFeatures", [&](pugi::xml_node group) {
+        ForChildren(group, "PlanFeature", [&](pugi::xml_node feature) {
+            auto line =
+                NewLine(feature.attribute("name").value(), feature.attribute("code").value());
+            ForChildren(feature, "CoordGeom", [&](pugi::xml_node geometry) {
+                counts.skipped += reader.ReadCoordGeom(geometry, *line);
+            });
+            counts.lines += Keep(read, std::move(line));
+        });
+    });
+    // Break lines of surfaces.
+    ForChildren(reader.Root(), "Surfaces", [&](pugi::xml_node surfaces) {
+        ForChildren(surfaces, "Surface", [&](pugi::xml_node surface) {
+            ForChildren(surface, "SourceData", [&](pugi::xml_node data) {
+                ForChildren(data, "Breaklines", [&](pugi::xml_node breaklines) {
+                    ForChildren(breaklines, "Breakline", [&](pugi::xml_node breakline) {
+                        auto line = NewLine(breakline.attribute("name").value(), {});
+                        ForChildren(breakline, "PntList3D", [&](pugi::xml_node list) {
+                            LxReader::AppendRun(*line, reader.ReadList(list, 3));
+                        });
+                        ForChildren(breakline, "PntList2D", [&](pugi::xml_node list) {
+                            LxReader::AppendRun(*line, reader.ReadList(list, 2));
+                        });
+                        counts.lines += Keep(read, std::move(line));
+                    });
+                });
+            });
+        });
+    });
+    ForChildren(reader.Root(), "Alignments", [&](pugi::xml_node group) {
+        ForChildren(group, "Alignment", [&](pugi::xml_node alignment) {
+            auto line = NewLine(source.Required(alignment, "name").value(), {});
+            source.RequiredReal(alignment, "length");
+            const double start = source.RequiredReal(alignment, "staStart") * reader.Scale();
+            ForChildren(alignment, "CoordGeom", [&](pugi::xml_node geometry) {
+                counts.skipped += reader.ReadCoordGeom(geometry, *line);
+            });
+            line->SetStartSection(start);
+            counts.alignments += Keep(read, std::move(line));
+        });
+    });
+    file.Move(&read);
+    return counts;
+}

@@ -1,0 +1,158 @@
+#include "tarn/landxml/internal/writer.h"
+
+#include <cmath>
+#include <ctime>
+#include <numbers>
+#include <ostream>
+
+#include "platform/fellbase/element.h"
+#include "platform/fellbase/geometry.h"
+#include "tarn/base/constants.h"
+#include "tarn/landxml/internal/xml.h"
+#include "tarn/landxml/landxml.h"
+#include "tarn/lines/line.h"
+#include "tarn/model/point.h"
+
+namespace tarn::landxml {
+
+namespace {
+
+std::string Now(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &utc);
+    return std::string(buffer, n);
+}
+
+void SetIfNotEmpty(pugi::xml_node node, const char* name, const char* value) {
+    if (value && *value)
+        node.append_attribute(name).set_value(value);
+}
+
+} // namespace
+
+LxWriter::LxWriter(const RmLandXmlOptions& options) : northingIsX_(GetXySystem() == 1) {
+    pugi::xml_node declaration = document_.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    pugi::xml_node root = document_.append_child("LandXML");
+    root.append_attribute("xmlns").set_value("http://www.landxml.org/schema/LandXML-1.2");
+    root.append_attribute("xmlns:xsi").set_value("http://www.w3.org/2001/XMLSchema-instance");
+    root.append_attribute("xsi:schemaLocation")
+        .set_value("http://www.landxml.org/schema/LandXML-1.2 "
+                   "http://www.landxml.org/schema/LandXML-1.2/LandXML-1.2.xsd");
+    root.append_attribute("version").set_value("1.2");
+    root.append_attribute("date").set_value(
+        (options.date.empty() ? Now("%Y-%m-%d") : options.date).c_str());
+    root.append_attribute("time").set_value(
+        (options.time.empty() ? Now("%H:%M:%S") : options.time).c_str());
+    pugi::xml_node metric = root.append_child("Units").append_child("Metric");
+    metric.append_attribute("areaUnit").set_value("squareMeter");
+    metric.append_attribute("linearUnit").set_value("meter");
+    metric.append_attribute("volumeUnit").set_value("cubicMeter");
+    metric.append_attribute("temperatureUnit").set_value("celsius");
+    metric.append_attribute("pressureUnit").set_value("milliBars");
+    metric.append_attribute("angularUnit").set_value("radians");
+    metric.append_attribute("directionUnit").set_value("radians");
+    if (!options.application.empty()) {
+        pugi::xml_node application = root.append_child("Application");
+        application.append_attribute("name").set_value(options.application.c_str());
+        SetIfNotEmpty(application, "version", options.version.c_str());
+    }
+}
+
+std::string LxWriter::PositionText(const VmCoord& at) const {
+    std::string text = FormatReal(northingIsX_ ? at.X() : at.Y());
+    text += ' ';
+    text += FormatReal(northingIsX_ ? at.Y() : at.X());
+    if (at.HasZ()) {
+        text += ' ';
+        text += FormatReal(at.Z());
+    }
+    return text;
+}
+
+const char* LxWriter::Rotation(const VmCoord& centre) const {
+    // The sense bit means shrinking directions: clockwise on the ground when X is
+    // the easting, counter-clockwise when X is the northing (a mirrored frame).
+    return centre.ArcSense() != northingIsX_ ? "cw" : "ccw";
+}
+
+void LxWriter::AppendPoint(pugi::xml_node group, const RmPoint& point) const {
+    pugi::xml_node node = group.append_child("CgPoint");
+    SetIfNotEmpty(node, "name", point.GetField(tarn::field::T4));
+    SetIfNotEmpty(node, "code", point.GetField(tarn::field::T3));
+    node.text().set(PositionText(point).c_str());
+}
+
+void LxWriter::AppendPosition(pugi::xml_node parent, const char* name, const RmPoint& point) const {
+    pugi::xml_node node = parent.append_child(name);
+    SetIfNotEmpty(node, "name", point.GetField(tarn::field::T4));
+    node.text().set(PositionText(point).c_str());
+}
+
+bool LxWriter::AppendCoordGeom(pugi::xml_node parent, const RmLine& line) const {
+    if (line.First() == line.End())
+        return false;
+    pugi::xml_node geometry = parent.append_child("CoordGeom");
+    bool any = false;
+    const RmPoint* start = line.First();
+    for (const RmPoint* p = start->GetNext(); p != line.End(); p = p->GetNext()) {
+        if (p->HasItemFlag(VmItem::FlagCentre) && p != line.Last()) {
+            // An arc to the point after the centre; a gap flag there means nothing.
+            const RmPoint* end = p->GetNext();
+            pugi::xml_node curve = geometry.append_child("Curve");
+            const double radius = p->Distance(*start, tarn::axis::Plan);
+            const double length = line.IsCircle() ? 2 * std::numbers::pi * radius
+                                                  : p->ArcLength(*start, *end, tarn::axis::Plan);
+            curve.append_attribute("rot").set_value(Rotation(*p));
+            curve.append_attribute("radius").set_value(FormatReal(radius).c_str());
+            curve.append_attribute("length").set_value(FormatReal(length).c_str());
+            AppendPosition(curve, "Start", *start);
+            AppendPosition(curve, "Center", *p);
+            AppendPosition(curve, "End", *end);
+            start = end;
+            p = end;
+            any = true;
+            continue;
+        }
+        if (!p->HasItemFlag(VmItem::FlagHidden)) {
+            pugi::xml_node piece = geometry.append_child("Line");
+            AppendPosition(piece, "Start", *start);
+            AppendPosition(piece, "End", *p);
+            any = true;
+        }
+        start = p;
+    }
+    if (!any)
+        parent.remove_child(geometry);
+    return any;
+}
+
+bool LxWriter::AppendFeature(pugi::xml_node group, const RmLine& line) const {
+    pugi::xml_node feature = group.append_child("PlanFeature");
+    feature.append_attribute("name").set_value(line.Record()->GetField(tarn::field::T2));
+    SetIfNotEmpty(feature, "code", line.Record()->GetField(tarn::field::T3));
+    if (AppendCoordGeom(feature, line))
+        return true;
+    group.remove_child(feature);
+    return false;
+}
+
+pugi::xml_node LxWriter::AppendAlignment(pugi::xml_node group, const RmLine& line) const {
+    pugi::xml_node alignment = group.append_child("Alignment");
+    alignment.append_attribute("name").set_value(line.Record()->GetField(tarn::field::T2));
+    alignment.append_attribute("length").set_value(
+        FormatReal(line.CalcLength(tarn::axis::Plan)).c_str());
+    alignment.append_attribute("staStart").set_value(FormatReal(line.GetStartSection(0)).c_str());
+    AppendCoordGeom(alignment, line);
+    return alignment;
+}
+
+void LxWriter::Save(std::ostream& out) const {
+    document_.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+}
+
+} // namespace tarn::landxml

@@ -1,0 +1,161 @@
+#include "tarn/landxml/internal/xml.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/cairn/convert.h"
+#include "platform/fellbase/exception.h"
+#include "tarn/base/constants.h"
+
+namespace tarn::landxml {
+
+namespace {
+
+bool Space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The namespace that the prefix (empty: the default namespace) has at the element:
+// the nearest declaration on it or an ancestor. found is false when none declares it.
+std::string_view NamespaceOf(pugi::xml_node node, std::string_view prefix, bool& found) {
+    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+    for (; node && node.type() == pugi::node_element; node = node.parent())
+        if (pugi::xml_attribute a = node.attribute(name.c_str())) {
+            found = true;
+            return a.value();
+        }
+    found = false;
+    return {};
+}
+
+} // namespace
+
+LxSource::LxSource(std::string text) : text_(std::move(text)) {
+    // Only the document's own text: no conversion of its encoding, so that the
+    // offsets of the parser are offsets into text_.
+    const pugi::xml_parse_result result =
+        document_.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result)
+        throw Exception(tarn::key::FileFormat, "line " + std::to_string(LineOf(result.offset)) +
+                                                   ": malformed XML: " + result.description());
+    if (!Root())
+        throw Exception(tarn::key::FileFormat, "line 1: no root element");
+}
+
+std::size_t LxSource::LineOf(std::ptrdiff_t offset) const {
+    if (offset < 0)
+        return 1;
+    const auto end =
+        text_.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text_.size()));
+    return 1 + static_cast<std::size_t>(std::count(text_.begin(), end, '\n'));
+}
+
+void LxSource::Fail(pugi::xml_node node, const std::string& message) const {
+    throw Exception(tarn::key::FileFormat, "line " + std::to_string(LineOf(node)) + ": " + message);
+}
+
+pugi::xml_attribute LxSource::Required(pugi::xml_node node, const char* name) const {
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a)
+        Fail(node, std::string(LocalName(node.name())) + " has no attribute \"" + name + "\"");
+    return a;
+}
+
+double LxSource::Real(pugi::xml_node node, const char* name, double def) const {
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a)
+        return def;
+    double value = 0;
+    if (!ParseReal(a.value(), value))
+        Fail(node, std::string("\"") + cairn::Excerpt(a.value()) + "\" in " + name + " of " +
+                       std::string(LocalName(node.name())) + " is not a number");
+    return value;
+}
+
+double LxSource::RequiredReal(pugi::xml_node node, const char* name) const {
+    Required(node, name);
+    return Real(node, name, 0);
+}
+
+std::vector<double> LxSource::Numbers(pugi::xml_node node) const {
+    std::vector<double> numbers;
+    const std::string_view text = node.text().get();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && Space(text[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < text.size() && !Space(text[end]))
+            ++end;
+        if (end == at)
+            break;
+        double value = 0;
+        if (!ParseReal(text.substr(at, end - at), value))
+            Fail(node, "\"" + cairn::Excerpt(text.substr(at, end - at)) + "\" in " +
+                           std::string(LocalName(node.name())) + " is not a number");
+        numbers.push_back(value);
+        at = end;
+    }
+    return numbers;
+}
+
+std::vector<std::string> LxSource::Words(pugi::xml_node node) {
+    std::vector<std::string> words;
+    const std::string_view text = node.text().get();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && Space(text[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < text.size() && !Space(text[end]))
+            ++end;
+        if (end > at)
+            words.emplace_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+std::string_view LocalName(const char* name) {
+    const std::string_view full(name);
+    const std::size_t colon = full.find(':');
+    return colon == std::string_view::npos ? full : full.substr(colon + 1);
+}
+
+bool IsLandXml(pugi::xml_node node) {
+    const std::string_view full(node.name());
+    const std::size_t colon = full.find(':');
+    const std::string_view prefix =
+        colon == std::string_view::npos ? std::string_view() : full.substr(0, colon);
+    bool found = false;
+    const std::string_view space = NamespaceOf(node, prefix, found);
+    // No namespace at all (or an undeclared prefix) is taken as LandXML: many files
+    // of other programs declare none.
+    return !found || space.empty() || space.substr(0, NamespacePrefix.size()) == NamespacePrefix;
+}
+
+bool ParseReal(std::string_view text, double& value) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && Space(text[first]))
+        ++first;
+    while (last > first && Space(text[last - 1]))
+        --last;
+    if (first == last)
+        return false;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last;
+    // XML Schema numbers may carry a "+", which from_chars does not take; after it
+    // only a digit or a point may follow.
+    if (*begin == '+' && (++begin == end || *begin == '-'))
+        return false;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end && value - value == 0; // finite
+}
+
+std::string FormatReal(double value) {
+    char buffer[32];
+    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, ptr) : std::string();
+}
+
+} // namespace tarn::landxml
