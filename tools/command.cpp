@@ -20,8 +20,9 @@
 namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
-    static const std::vector<AddCommand> commands = {AddInfo,   AddConvert, AddImport,
-                                                     AddExport, AddSort,    AddCodes};
+    static const std::vector<AddCommand> commands = {AddInfo,          AddConvert,      AddImport,
+                                                     AddExport,        AddSort,         AddCodes,
+                                                     AddExportLandXml, AddImportLandXml};
     return commands;
 }
 
@@ -184,6 +185,14 @@ void AddWriteOptions(CLI::App& command, WriteOptions& options) {
     command.add_flag("--strict", options.strict,
                      "refuse to write what the version cannot keep (version 18 keeps 8\n"
                      "characters of an attribute id) instead of a warning");
+}
+
+} // namespace tarn::cli
+
+namespace tarn::cli {
+
+void Warn(std::ostream& err, const std::string& path, const std::string& message) {
+    err << "tarn: " << Printable(path) << ": warning: " << Printable(message) << "\n";
 }
 
 } // namespace tarn::cli

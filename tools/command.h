@@ -66,6 +66,18 @@ struct CodesOptions {
 };
 int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
 
+struct ExportLandXmlOptions {
+    std::string in, xml, alignment;
+    std::string timestamp; // "YYYY-MM-DDThh:mm:ss"; empty: now
+};
+int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream& out, std::ostream& err);
+
+struct ImportLandXmlOptions {
+    std::string xml, out;
+    WriteOptions write;
+};
+int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream& out, std::ostream& err);
+
 // A command adds its subcommand to the application; its callback stores the exit
 // status.
 using AddCommand = std::function<void(CLI::App& app, int& status)>;
@@ -76,6 +88,8 @@ void AddImport(CLI::App& app, int& status);
 void AddExport(CLI::App& app, int& status);
 void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
+void AddExportLandXml(CLI::App& app, int& status);
+void AddImportLandXml(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
 const std::vector<AddCommand>& Commands();
@@ -118,6 +132,9 @@ void LeaveFilesAtExit();
 // report it; with the address sanitizer it is deleted all the same, so that the
 // teardown is checked too.
 void Dispose(std::unique_ptr<RmMapFile> file);
+
+// Writes "tarn: PATH: warning: message" to err.
+void Warn(std::ostream& err, const std::string& path, const std::string& message);
 
 // The options --version and --strict of a command that writes a map file.
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
