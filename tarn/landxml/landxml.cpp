@@ -144,7 +144,7 @@ RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
         ForChildren(group, "Alignment", [&](pugi::xml_node alignment) {
             auto line = NewLine(source.Required(alignment, "name").value(), {});
             source.RequiredReal(alignment, "length");
-            const double start = source.RequiredReal(alignment, "staStart") * reader.Scale();
+            const double start = reader.Metres(alignment, source.RequiredReal(alignment, "staStart"));
             ForChildren(alignment, "CoordGeom", [&](pugi::xml_node geometry) {
                 counts.skipped += reader.ReadCoordGeom(geometry, *line);
             });

@@ -90,7 +90,7 @@ void LxReader::ReadGroup(pugi::xml_node group, std::vector<std::string>& refs,
         const std::vector<double> numbers = source_.Numbers(node);
         std::string ref = node.attribute("pntRef").value();
         if (!numbers.empty()) {
-            p.at = MapCoord(numbers.data(), numbers.size());
+            p.at = MapCoord(node, numbers.data(), numbers.size());
             if (!p.at.HasXY())
                 source_.Fail(node, "a CgPoint holds 2 or 3 numbers");
             ref.clear(); // its own position wins
@@ -144,17 +144,24 @@ void LxReader::ReadPoints() {
     }
 }
 
-VmCoord LxReader::MapCoord(const double* numbers, std::size_t count) const {
+double LxReader::Metres(pugi::xml_node node, double length) const {
+    const double metres = length * scale_;
+    if (metres - metres != 0)
+        source_.Fail(node, "a length too large in metres");
+    return metres;
+}
+
+VmCoord LxReader::MapCoord(pugi::xml_node node, const double* numbers, std::size_t count) const {
     VmCoord at;
     if (count < 2 || count > 3)
         return at;
-    const double northing = numbers[0] * scale_, easting = numbers[1] * scale_;
+    const double northing = Metres(node, numbers[0]), easting = Metres(node, numbers[1]);
     if (northingIsX_)
         at.Set(northing, easting);
     else
         at.Set(easting, northing);
     if (count == 3)
-        at.SetZ(numbers[2] * scale_);
+        at.SetZ(Metres(node, numbers[2]));
     return at;
 }
 
@@ -175,7 +182,7 @@ LxReader::Position LxReader::Read(pugi::xml_node node) const {
         return p;
     }
     const std::vector<double> numbers = source_.Numbers(node);
-    p.at = MapCoord(numbers.data(), numbers.size());
+    p.at = MapCoord(node, numbers.data(), numbers.size());
     if (!p.at.HasXY())
         source_.Fail(node, std::string(LocalName(node.name())) + " holds 2 or 3 numbers");
     return p;
@@ -190,7 +197,7 @@ std::vector<LxReader::Position> LxReader::ReadList(pugi::xml_node list, int dime
                                std::to_string(step));
     std::vector<Position> run(numbers.size() / step);
     for (std::size_t i = 0; i < run.size(); ++i)
-        run[i].at = MapCoord(numbers.data() + i * step, step);
+        run[i].at = MapCoord(list, numbers.data() + i * step, step);
     return run;
 }
 
@@ -212,13 +219,13 @@ LxReader::Position LxReader::Centre(pugi::xml_node curve, const Position& start,
             return Read(node);
     // Without a centre: from the radius, on the side of the arc's sense; a length
     // above half the circle makes it the long way round.
-    const double radius = source_.RequiredReal(curve, "radius") * scale_;
+    const double radius = Metres(curve, source_.RequiredReal(curve, "radius"));
     const double half = start.at.Distance(end.at, tarn::axis::Plan) / 2;
     if (!(radius > 0) || half == 0)
         source_.Fail(curve, "a Curve without Center needs a radius and two ends");
     if (radius < half * (1 - 1e-9))
         source_.Fail(curve, "the radius of the Curve is shorter than half its chord");
-    const double length = source_.Real(curve, "length", 0) * scale_;
+    const double length = Metres(curve, source_.Real(curve, "length", 0));
     double across = std::sqrt(std::max(0.0, radius * radius - half * half));
     if (sense)
         across = -across;
@@ -227,6 +234,8 @@ LxReader::Position LxReader::Centre(pugi::xml_node curve, const Position& start,
     centre.at = start.at.Center(end.at, tarn::axis::Plan);
     centre.at.Move(start.at, end.at, 0, across);
     centre.at.ClearCoordFlag(VmCoord::FlagZ);
+    if (centre.at.X() - centre.at.X() != 0 || centre.at.Y() - centre.at.Y() != 0)
+        source_.Fail(curve, "the centre of the Curve lies beyond the numbers");
     return centre;
 }
 

@@ -36,8 +36,11 @@ public:
     const std::vector<Position>& Points() const { return points_; }
 
     // The map position of LandXML's "northing easting [elevation]" (in the
-    // document's unit), in metres.
-    VmCoord MapCoord(const double* numbers, std::size_t count) const;
+    // document's unit), in metres; no X and Y for another count of numbers. A value
+    // that is no longer finite in metres is a fault of the element.
+    VmCoord MapCoord(pugi::xml_node node, const double* numbers, std::size_t count) const;
+    // A length of the document in metres; a fault of the element when it overflows.
+    double Metres(pugi::xml_node node, double length) const;
     // A position element (Start, Center, End ...): its text, or the CgPoint its
     // pntRef names. Its name is its own name, else the pntRef.
     Position Read(pugi::xml_node node) const;

@@ -1,0 +1,60 @@
+// The LandXML reader on arbitrary bytes: only Exception may come out. A document
+// that imports is exported, and the export must import again and export to the same
+// document, with the first line as the alignment when its number is its own.
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "platform/fellbase/exception.h"
+#include "tarn/files/mapfile.h"
+#include "tarn/landxml/landxml.h"
+
+namespace {
+
+std::string Export(const RmMapFile& file, const RmLandXmlOptions& options) {
+    std::ostringstream out;
+    RmExportLandXml(file, out, options);
+    return out.str();
+}
+
+// The number of the first line when no other line has it; empty otherwise.
+std::string UniqueFirstLine(const RmMapFile& file) {
+    const RmLineList& lines = *file.GetLines();
+    if (lines.First() == lines.End())
+        return {};
+    const std::string number = lines.First()->GetString(1);
+    if (number.empty() || lines.First()->First() == lines.First()->Last())
+        return {};
+    for (const RmLine* l = lines.First()->GetNext(); l != lines.End(); l = l->GetNext())
+        if (l->GetString(1) == number)
+            return {};
+    return number;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    RmMapFile file;
+    try {
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        RmImportLandXml(in, file);
+    } catch (const Exception&) {
+        return 0;
+    }
+    RmLandXmlOptions options;
+    options.date = "2026-01-02";
+    options.time = "03:04:05";
+    options.alignment = UniqueFirstLine(file);
+    const std::string first = Export(file, options);
+    RmMapFile again;
+    try {
+        std::istringstream in(first);
+        RmImportLandXml(in, again);
+    } catch (const Exception&) {
+        std::abort(); // the exporter's document is always importable
+    }
+    if (Export(again, options) != first)
+        std::abort();
+    return 0;
+}
