@@ -32,8 +32,7 @@ int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream&, std::os
         Warn(err, options.xml,
              std::to_string(counts.skipped) + " spirals were taken as straight pieces");
     if (status == StatusDone)
-        status =
-            Guard(err, options.out, [&] { SaveMap(*owned, options.out, options.write, err); });
+        status = Guard(err, options.out, [&] { SaveMap(*owned, options.out, options.write, err); });
     Dispose(std::move(owned));
     return status;
 }

@@ -1,7 +1,6 @@
 #include "tarn/landxml/landxml.h"
 
 #include <istream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -96,7 +95,11 @@ RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
 }
 
 RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
-    const LxSource source(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    const LxSource source(std::move(text));
     if (tarn::landxml::LocalName(source.Root().name()) != "LandXML")
         source.Fail(source.Root(), "the root element is not LandXML");
     const LxReader reader(source);
@@ -144,7 +147,8 @@ RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
         ForChildren(group, "Alignment", [&](pugi::xml_node alignment) {
             auto line = NewLine(source.Required(alignment, "name").value(), {});
             source.RequiredReal(alignment, "length");
-            const double start = reader.Metres(alignment, source.RequiredReal(alignment, "staStart"));
+            const double start =
+                reader.Metres(alignment, source.RequiredReal(alignment, "staStart"));
             ForChildren(alignment, "CoordGeom", [&](pugi::xml_node geometry) {
                 counts.skipped += reader.ReadCoordGeom(geometry, *line);
             });

@@ -97,8 +97,6 @@ void LxReader::ReadGroup(pugi::xml_node group, std::vector<std::string>& refs,
         } else if (ref.empty()) {
             source_.Fail(node, "a CgPoint has neither a position nor a pntRef");
         }
-        if (!p.name.empty())
-            names_.try_emplace(p.name, points_.size());
         points_.push_back(std::move(p));
         refs.push_back(std::move(ref));
         nodes.push_back(node);
@@ -123,6 +121,9 @@ void LxReader::ReadPoints() {
             state[i] = Done;
     std::vector<std::size_t> path;
     for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (state[i] == Done)
+            continue;
+        const auto& names = Names();
         std::size_t j = i;
         path.clear();
         while (state[j] != Done) {
@@ -131,8 +132,8 @@ void LxReader::ReadPoints() {
                              "the pntRef \"" + cairn::Excerpt(refs[i]) + "\" leads back to itself");
             state[j] = Visiting;
             path.push_back(j);
-            auto found = names_.find(refs[j]);
-            if (found == names_.end())
+            auto found = names.find(refs[j]);
+            if (found == names.end())
                 source_.Fail(nodes[j],
                              "the pntRef \"" + cairn::Excerpt(refs[j]) + "\" names no CgPoint");
             j = found->second;
@@ -165,9 +166,21 @@ VmCoord LxReader::MapCoord(pugi::xml_node node, const double* numbers, std::size
     return at;
 }
 
+const std::unordered_map<std::string, std::size_t>& LxReader::Names() const {
+    if (!named_) {
+        names_.reserve(points_.size());
+        for (std::size_t i = 0; i < points_.size(); ++i)
+            if (!points_[i].name.empty())
+                names_.try_emplace(points_[i].name, i);
+        named_ = true;
+    }
+    return names_;
+}
+
 const LxReader::Position& LxReader::Find(pugi::xml_node node, const std::string& name) const {
-    auto found = names_.find(name);
-    if (found == names_.end())
+    const auto& names = Names();
+    auto found = names.find(name);
+    if (found == names.end())
         source_.Fail(node, "\"" + cairn::Excerpt(name) + "\" names no CgPoint");
     return points_[found->second];
 }

@@ -72,8 +72,13 @@ private:
     const LxSource& source_;
     double scale_ = 1;
     bool northingIsX_;
+    // The index of the points by name (the first point of a name), made when the
+    // first reference is followed: a document without pntRef never needs it.
+    const std::unordered_map<std::string, std::size_t>& Names() const;
+
     std::vector<Position> points_;
-    std::unordered_map<std::string, std::size_t> names_; // the first point of a name
+    mutable std::unordered_map<std::string, std::size_t> names_;
+    mutable bool named_ = false;
 };
 
 } // namespace tarn::landxml
