@@ -21,9 +21,9 @@ const RmMapFile& Map() {
         char row[160];
         int number = 1;
         for (int i = 0; i < 500000; ++i, ++number) {
-            int n = std::snprintf(row, sizeof row, "%.3f,%.3f,%.3f,,GS,%d\n",
-                                  2000 + (i % 1000) * 0.7, 5000 + (i / 1000) * 0.7,
-                                  100 + (i % 97) * 0.01, number);
+            int n =
+                std::snprintf(row, sizeof row, "%.3f,%.3f,%.3f,,GS,%d\n", 2000 + (i % 1000) * 0.7,
+                              5000 + (i / 1000) * 0.7, 100 + (i % 97) * 0.01, number);
             t.append(row, static_cast<std::size_t>(n));
         }
         for (int line = 1; line <= 10000; ++line)

@@ -100,7 +100,8 @@ RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
     const LxSource source(std::move(text));
-    if (tarn::landxml::LocalName(source.Root().name()) != "LandXML")
+    if (tarn::landxml::LocalName(source.Root().name()) != "LandXML" ||
+        !tarn::landxml::IsLandXml(source.Root()))
         source.Fail(source.Root(), "the root element is not LandXML");
     const LxReader reader(source);
     RmLandXmlCounts counts;

@@ -284,6 +284,7 @@ TEST(LandXmlImport, FaultsNameTheLineAndLeaveTheFileAlone) {
         {"empty", "", 1, "malformed XML"},
         {"unclosed", head + "<CgPoints>\n<CgPoint>1 2</CgPoints>\n</LandXML>", 3, "malformed XML"},
         {"other root", "<?xml version=\"1.0\"?>\n<Road/>", 2, "not LandXML"},
+        {"other namespace", "<x:LandXML xmlns:x=\"urn:roads\"/>", 1, "not LandXML"},
         {"word", head + "<CgPoints>\n<CgPoint name=\"1\">1 x</CgPoint></CgPoints></LandXML>", 3,
          "\"x\" in CgPoint is not a number"},
         {"two dots", head + "<CgPoints>\n<CgPoint>1.2.3 4</CgPoint></CgPoints></LandXML>", 3,
