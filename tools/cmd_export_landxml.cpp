@@ -24,6 +24,7 @@ int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream&, std::os
         write.date = match[1];
         write.time = match[2];
     }
+    const XySystemScope xy(options.xySystem);
     int status = Guard(err, options.xml, [&] { CheckNotInput(options.in, options.xml); });
     std::unique_ptr<RmMapFile> file;
     if (status == StatusDone)
@@ -52,9 +53,11 @@ void AddExportLandXml(CLI::App& app, int& status) {
                         "the line number (T2) of the line to write as the alignment");
     command->add_option("--timestamp", options->timestamp,
                         "the document's date and time, YYYY-MM-DDThh:mm:ss (default: now, UTC)");
+    AddXySystemOption(*command, options->xySystem);
     command->footer("Points become CgPoints (name T4, code T3), lines PlanFeatures (name T2,\n"
                     "code T3) with Line and Curve pieces; \"northing easting elevation\" in\n"
-                    "metres, the map's X and Y taken as easting and northing.\n"
+                    "metres, the map's X and Y taken as easting and northing (--xy-system 1:\n"
+                    "as northing and easting).\n"
                     "Example: tarn export-landxml site.xy site.xml --alignment 7");
     command->callback(
         [options, &status] { status = RunExportLandXml(*options, std::cout, std::cerr); });

@@ -12,6 +12,7 @@
 namespace tarn::cli {
 
 int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream&, std::ostream& err) {
+    const XySystemScope xy(options.xySystem);
     int status = Guard(err, options.out, [&] { CheckNotInput(options.xml, options.out); });
     if (status != StatusDone)
         return status;
@@ -43,9 +44,11 @@ void AddImportLandXml(CLI::App& app, int& status) {
     command->add_option("IN", options->xml, "the LandXML file")->required();
     command->add_option("OUT", options->out, "the map file to write (not IN itself)")->required();
     AddWriteOptions(*command, options->write);
+    AddXySystemOption(*command, options->xySystem);
     command->footer("CgPoints become points, PlanFeatures, Alignments and surface break lines\n"
                     "become lines; other elements are skipped. Nothing is written when the\n"
-                    "file cannot be read.\n"
+                    "file cannot be read. Northing and easting become Y and X (--xy-system 1:\n"
+                    "X and Y).\n"
                     "Example: tarn import-landxml design.xml design.xy");
     command->callback(
         [options, &status] { status = RunImportLandXml(*options, std::cout, std::cerr); });

@@ -12,6 +12,7 @@
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
+#include "platform/fellbase/geometry.h"
 #include "tarn/files/file.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
@@ -48,6 +49,10 @@ std::string Printable(const std::string& text) {
 }
 
 } // namespace
+
+void Warn(std::ostream& err, const std::string& path, const std::string& message) {
+    err << "tarn: " << Printable(path) << ": warning: " << Printable(message) << "\n";
+}
 
 int Report(std::ostream& err, const std::string& path, const std::string& message) {
     err << "tarn: " << (path.empty() ? "" : Printable(path) + ": ") << Printable(message) << "\n";
@@ -187,12 +192,20 @@ void AddWriteOptions(CLI::App& command, WriteOptions& options) {
                      "characters of an attribute id) instead of a warning");
 }
 
-} // namespace tarn::cli
+void AddXySystemOption(CLI::App& command, int& system) {
+    command
+        .add_option("--xy-system", system,
+                    "how the map's axes stand: 0 X is the easting and Y the northing "
+                    "(default), 1 X is the northing and Y the easting")
+        ->check(CLI::IsMember({0, 1}));
+}
 
-namespace tarn::cli {
+XySystemScope::XySystemScope(int system) : saved_(GetXySystem()) {
+    SetXySystem(system);
+}
 
-void Warn(std::ostream& err, const std::string& path, const std::string& message) {
-    err << "tarn: " << Printable(path) << ": warning: " << Printable(message) << "\n";
+XySystemScope::~XySystemScope() {
+    SetXySystem(saved_);
 }
 
 } // namespace tarn::cli

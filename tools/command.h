@@ -69,12 +69,14 @@ int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
 struct ExportLandXmlOptions {
     std::string in, xml, alignment;
     std::string timestamp; // "YYYY-MM-DDThh:mm:ss"; empty: now
+    int xySystem = 0;      // GetXySystem() for the run: 1 when X is the northing
 };
 int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream& out, std::ostream& err);
 
 struct ImportLandXmlOptions {
     std::string xml, out;
     WriteOptions write;
+    int xySystem = 0; // GetXySystem() for the run: 1 when X is the northing
 };
 int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream& out, std::ostream& err);
 
@@ -138,5 +140,22 @@ void Warn(std::ostream& err, const std::string& path, const std::string& message
 
 // The options --version and --strict of a command that writes a map file.
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
+
+// The option --xy-system (0 or 1) of a command that exchanges positions with a format
+// of fixed axes: how the map's X and Y stand (GetXySystem).
+void AddXySystemOption(CLI::App& command, int& system);
+
+// The plan system (SetXySystem) while a command runs; the previous one comes back
+// at its end, so that commands run one after another in a process do not leak it.
+class XySystemScope {
+public:
+    explicit XySystemScope(int system);
+    ~XySystemScope();
+    XySystemScope(const XySystemScope&) = delete;
+    XySystemScope& operator=(const XySystemScope&) = delete;
+
+private:
+    int saved_;
+};
 
 } // namespace tarn::cli

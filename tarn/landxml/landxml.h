@@ -26,6 +26,9 @@ class RmMapFile;
 //   Alignments/Alignment       the line named as the alignment: name T2, staStart
 //                              (its "START_SECTION"), length (in plan), CoordGeom
 // Numbers are written with the fewest digits that read back to the same double.
+// Names and codes are written as they stand when they are UTF-8, else their bytes
+// taken as Latin-1 characters (the document is UTF-8 throughout); read back they are
+// UTF-8.
 // Texts, marks, the fields T1, T5 and T6 and free attributes are not written.
 //
 // What is read (RmImportLandXml): the same elements, each CgPoint into the point list

@@ -26,9 +26,14 @@ std::string Now(const char* format) {
     return std::string(buffer, n);
 }
 
+// A text attribute, in UTF-8 (Utf8Text).
+void SetText(pugi::xml_node node, const char* name, const char* value) {
+    node.append_attribute(name).set_value(Utf8Text(value ? value : "").c_str());
+}
+
 void SetIfNotEmpty(pugi::xml_node node, const char* name, const char* value) {
     if (value && *value)
-        node.append_attribute(name).set_value(value);
+        SetText(node, name, value);
 }
 
 } // namespace
@@ -58,7 +63,7 @@ LxWriter::LxWriter(const RmLandXmlOptions& options) : northingIsX_(GetXySystem()
     metric.append_attribute("directionUnit").set_value("radians");
     if (!options.application.empty()) {
         pugi::xml_node application = root.append_child("Application");
-        application.append_attribute("name").set_value(options.application.c_str());
+        SetText(application, "name", options.application.c_str());
         SetIfNotEmpty(application, "version", options.version.c_str());
     }
 }
@@ -133,7 +138,7 @@ bool LxWriter::AppendCoordGeom(pugi::xml_node parent, const RmLine& line) const 
 
 bool LxWriter::AppendFeature(pugi::xml_node group, const RmLine& line) const {
     pugi::xml_node feature = group.append_child("PlanFeature");
-    feature.append_attribute("name").set_value(line.Record()->GetField(tarn::field::T2));
+    SetText(feature, "name", line.Record()->GetField(tarn::field::T2));
     SetIfNotEmpty(feature, "code", line.Record()->GetField(tarn::field::T3));
     if (AppendCoordGeom(feature, line))
         return true;
@@ -143,7 +148,7 @@ bool LxWriter::AppendFeature(pugi::xml_node group, const RmLine& line) const {
 
 pugi::xml_node LxWriter::AppendAlignment(pugi::xml_node group, const RmLine& line) const {
     pugi::xml_node alignment = group.append_child("Alignment");
-    alignment.append_attribute("name").set_value(line.Record()->GetField(tarn::field::T2));
+    SetText(alignment, "name", line.Record()->GetField(tarn::field::T2));
     alignment.append_attribute("length").set_value(
         FormatReal(line.CalcLength(tarn::axis::Plan)).c_str());
     alignment.append_attribute("staStart").set_value(FormatReal(line.GetStartSection(0)).c_str());

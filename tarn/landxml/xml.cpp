@@ -158,4 +158,59 @@ std::string FormatReal(double value) {
     return ec == std::errc() ? std::string(buffer, ptr) : std::string();
 }
 
+namespace {
+
+// Whether the text is well-formed UTF-8: no stray continuation byte, no overlong
+// form, no surrogate and nothing above U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        unsigned int code = 0, least = 0;
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        } else if ((byte & 0xE0) == 0xC0) {
+            extra = 1, code = byte & 0x1Fu, least = 0x80;
+        } else if ((byte & 0xF0) == 0xE0) {
+            extra = 2, code = byte & 0x0Fu, least = 0x800;
+        } else if ((byte & 0xF8) == 0xF0) {
+            extra = 3, code = byte & 0x07u, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= extra)
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Utf8Text(std::string_view text) {
+    if (IsUtf8(text))
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return out;
+}
+
 } // namespace tarn::landxml

@@ -228,7 +228,8 @@ TEST(LandXmlImport, ReadsTheFileOfAnotherProgram) {
     EXPECT_EQ(d[2]->X(), 2010);
     EXPECT_EQ(d[2]->Z(), 101.5);
 
-    // The alignment: a line north, a curve to the right (clockwise), the spiral's chord.
+    // The alignment: a line north, a curve to the right (clockwise), the spiral's chord;
+    // its profile and cross sections are no map data and are passed by.
     const RmLine& axis = *lines[3];
     EXPECT_STREQ(axis.Record()->GetField(tarn::field::T2), "CL");
     EXPECT_EQ(axis.GetStartSection(-1), 250);
@@ -376,4 +377,45 @@ TEST(LandXmlImport, PiecesThatDoNotMeetStartNewParts) {
     for (std::size_t i = 0; i < p.size(); ++i)
         EXPECT_EQ(p[i]->HasItemFlag(VmItem::FlagHidden), gaps[i]) << i;
     EXPECT_EQ(p[5]->Z(), 5);
+}
+
+TEST(LandXmlExport, TextsAreWrittenAsUtf8) {
+    // A Latin-1 name and code, a UTF-8 one, and bytes that only look like UTF-8 (a lead
+    // byte without its continuation, an overlong slash, a surrogate).
+    struct Case {
+        const char *text, *written;
+    };
+    const Case cases[] = {
+        {"M\xfcller", "M\xc3\xbcller"},
+        {"Stra\xc3\x9f"
+         "e",
+         "Stra\xc3\x9f"
+         "e"},
+        {"\xe2\x82\xac 5", "\xe2\x82\xac 5"},
+        {"\xc3 x", "\xc3\x83 x"},
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
+    };
+    for (const Case& c : cases) {
+        auto map = RmMapFile::Create();
+        auto* point = new RmPoint(VmCoord(1, 2), RmListPoint::TypeListPoint);
+        point->SetString(tarn::field::T4, c.text);
+        point->SetString(tarn::field::T3, c.text);
+        map->GetPoints()->Add(point);
+        RmLine* line = lxfixture::AddLine(*map, c.text, c.text);
+        lxfixture::AddTo(line, VmCoord(0, 0));
+        lxfixture::AddTo(line, VmCoord(0, 1));
+        const std::string text = Export(*map, Options());
+        const std::string quoted = std::string("\"") + c.written + "\"";
+        EXPECT_NE(text.find("<CgPoint name=" + quoted + " code=" + quoted + ">"), std::string::npos)
+            << c.text;
+        EXPECT_NE(text.find("<PlanFeature name=" + quoted + " code=" + quoted + ">"),
+                  std::string::npos)
+            << c.text;
+        auto again = Import(text);
+        EXPECT_STREQ(again->GetPoints()->First()->GetField(tarn::field::T4), c.written);
+        EXPECT_STREQ(Lines(*again).at(0)->Record()->GetField(tarn::field::T3), c.written);
+        EXPECT_EQ(Export(*again, Options()), text) << c.text;
+    }
 }

@@ -60,6 +60,10 @@ bool IsLandXml(pugi::xml_node node);
 bool ParseReal(std::string_view text, double& value);
 // The fewest digits that read back to the same double.
 std::string FormatReal(double value);
+// A text of the map for a UTF-8 document: as it stands when it is UTF-8, else its
+// bytes taken as Latin-1 characters, so that a document never holds bytes that are
+// not UTF-8.
+std::string Utf8Text(std::string_view text);
 
 template <class F> void ForChildren(pugi::xml_node node, std::string_view name, F&& f) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
