@@ -197,17 +197,33 @@ bool IsUtf8(std::string_view text) {
 } // namespace
 
 std::string Utf8Text(std::string_view text) {
-    if (IsUtf8(text))
-        return std::string(text);
+    // U+FFFD, for the characters that XML 1.0 does not allow in a document, not even
+    // as a character reference: the C0 controls but tab, line feed and carriage
+    // return, and U+FFFE and U+FFFF.
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    const bool utf8 = IsUtf8(text);
     std::string out;
-    out.reserve(text.size() * 2);
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    out.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            out.push_back(c);
-        } else {
+            if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+                out += replacement;
+            else
+                out.push_back(text[i]);
+            ++i;
+        } else if (!utf8) {
             out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
             out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+            ++i;
+        } else {
+            const std::size_t n = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : 4;
+            const std::string_view sequence = text.substr(i, n);
+            if (sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF")
+                out += replacement;
+            else
+                out += sequence;
+            i += n;
         }
     }
     return out;

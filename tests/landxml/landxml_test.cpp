@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -380,8 +386,9 @@ TEST(LandXmlImport, PiecesThatDoNotMeetStartNewParts) {
 }
 
 TEST(LandXmlExport, TextsAreWrittenAsUtf8) {
-    // A Latin-1 name and code, a UTF-8 one, and bytes that only look like UTF-8 (a lead
-    // byte without its continuation, an overlong slash, a surrogate).
+    // A Latin-1 name and code, a UTF-8 one, bytes that only look like UTF-8 (a lead
+    // byte without its continuation, an overlong slash, a surrogate, beyond U+10FFFF)
+    // and control characters.
     struct Case {
         const char *text, *written;
     };
@@ -396,6 +403,13 @@ TEST(LandXmlExport, TextsAreWrittenAsUtf8) {
         {"\xc0\xaf", "\xc3\x80\xc2\xaf"},
         {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
         {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
+        // Characters that XML 1.0 does not allow, not even as references, become U+FFFD.
+        {"a\x01"
+         "b\x1f",
+         "a\xef\xbf\xbd"
+         "b\xef\xbf\xbd"},
+        {"\xef\xbf\xbf \xef\xbf\xbe \xef\xbf\xbc", "\xef\xbf\xbd \xef\xbf\xbd \xef\xbf\xbc"},
+        {"\xfc\x02", "\xc3\xbc\xef\xbf\xbd"},
     };
     for (const Case& c : cases) {
         auto map = RmMapFile::Create();
@@ -417,5 +431,110 @@ TEST(LandXmlExport, TextsAreWrittenAsUtf8) {
         EXPECT_STREQ(again->GetPoints()->First()->GetField(tarn::field::T4), c.written);
         EXPECT_STREQ(Lines(*again).at(0)->Record()->GetField(tarn::field::T3), c.written);
         EXPECT_EQ(Export(*again, Options()), text) << c.text;
+    }
+}
+
+namespace {
+
+// The fewest significant digits that read back to the same double, found by trying
+// every precision of printf's %g in turn.
+int FewestDigits(double value) {
+    for (int precision = 1; precision < 17; ++precision) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*g", precision, value);
+        const double back = std::strtod(text, nullptr);
+        if (std::memcmp(&back, &value, sizeof value) == 0)
+            return precision;
+    }
+    return 17;
+}
+
+// The significant digits of a number's text: those of its mantissa without the
+// zeros in front and at the end ("0.0250" and "2500" both have 2; "0" has 1).
+int SignificantDigits(const std::string& number) {
+    std::string digits;
+    for (char c : number.substr(0, number.find_first_of("eE")))
+        if (c >= '0' && c <= '9')
+            digits.push_back(c);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 1;
+    return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+TEST(LandXmlNumbers, FewestDigitsThatReadBackToTheSameDouble) {
+    // Values at the edges of the doubles, survey coordinates in millimetres, and any
+    // finite bit pattern at all.
+    std::vector<double> values = {0.1 + 0.2,
+                                  2500000.125,
+                                  5e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  -0.0,
+                                  0.0,
+                                  1e21,
+                                  1e-7,
+                                  1.0 / 3,
+                                  123456789012345678.0,
+                                  -412.25,
+                                  5012.249,
+                                  9007199254740993.0};
+    std::mt19937_64 random(1812);
+    while (values.size() < 1500) {
+        const double mm = static_cast<double>(random() % 10000000000000ull) / 1000;
+        values.push_back(random() % 2 ? mm : -mm);
+    }
+    while (values.size() < 3000) {
+        const std::uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    auto map = RmMapFile::Create();
+    for (std::size_t i = 0; i < values.size(); i += 3) // northing, easting, elevation
+        map->GetPoints()->Add(new RmPoint(VmCoord(values[i + 1], values[i], values[i + 2]),
+                                          RmListPoint::TypeListPoint));
+    const std::string text = Export(*map, Options());
+
+    // An XML Schema double, and no digit more than needed (or no longer than that).
+    const std::regex number(R"(-?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+    std::vector<std::string> written;
+    for (std::size_t at = text.find("<CgPoint>"); at != std::string::npos;
+         at = text.find("<CgPoint>", at + 1)) {
+        const std::size_t begin = at + 9, end = text.find('<', begin);
+        std::istringstream words(text.substr(begin, end - begin));
+        for (std::string word; words >> word;)
+            written.push_back(word);
+    }
+    ASSERT_EQ(written.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(written[i], number)) << written[i];
+        const int fewest = FewestDigits(values[i]);
+        if (written[i].find_first_of(".eE") == std::string::npos && std::fabs(values[i]) >= 1e16) {
+            // A large whole number may be written out with all its digits when that
+            // is no longer than the fewest digits with an exponent.
+            char scientific[40];
+            std::snprintf(scientific, sizeof scientific, "%.*e", fewest - 1, values[i]);
+            EXPECT_LE(written[i].size(), std::strlen(scientific)) << written[i];
+        } else {
+            EXPECT_EQ(SignificantDigits(written[i]), fewest) << written[i];
+        }
+        EXPECT_TRUE(SameBits(std::strtod(written[i].c_str(), nullptr), values[i])) << written[i];
+    }
+
+    // Read back, every coordinate is the same double, down to the sign of a zero.
+    const auto points = Points(*Import(text)->GetPoints());
+    ASSERT_EQ(points.size() * 3, values.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_TRUE(SameBits(points[i]->Y(), values[3 * i])) << written[3 * i];
+        EXPECT_TRUE(SameBits(points[i]->X(), values[3 * i + 1])) << written[3 * i + 1];
+        EXPECT_TRUE(SameBits(points[i]->Z(), values[3 * i + 2])) << written[3 * i + 2];
     }
 }

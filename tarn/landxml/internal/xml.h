@@ -62,7 +62,8 @@ bool ParseReal(std::string_view text, double& value);
 std::string FormatReal(double value);
 // A text of the map for a UTF-8 document: as it stands when it is UTF-8, else its
 // bytes taken as Latin-1 characters, so that a document never holds bytes that are
-// not UTF-8.
+// not UTF-8; the characters XML 1.0 does not allow (C0 controls but tab, line feed
+// and carriage return; U+FFFE, U+FFFF) become U+FFFD.
 std::string Utf8Text(std::string_view text);
 
 template <class F> void ForChildren(pugi::xml_node node, std::string_view name, F&& f) {
