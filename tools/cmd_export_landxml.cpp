@@ -15,14 +15,17 @@ int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream&, std::os
     write.application = "tarn";
     write.version = tarn::Version();
     if (!options.timestamp.empty()) {
-        static const std::regex stamp(R"((\d{4}-\d{2}-\d{2})T(\d{2}:\d{2}:\d{2}))");
+        // A date and a time that a reader of xs:date and xs:time takes: month 01 to 12,
+        // day 01 to 31, hour 00 to 23, minute and second 00 to 59.
+        static const std::regex stamp(R"((\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01]))T)"
+                                      R"((([01]\d|2[0-3]):[0-5]\d:[0-5]\d))");
         std::smatch match;
         if (!std::regex_match(options.timestamp, match, stamp)) {
             Report(err, "--timestamp " + options.timestamp, "expected YYYY-MM-DDThh:mm:ss");
             return StatusUsage;
         }
         write.date = match[1];
-        write.time = match[2];
+        write.time = match[4];
     }
     const XySystemScope xy(options.xySystem);
     int status = Guard(err, options.xml, [&] { CheckNotInput(options.in, options.xml); });

@@ -530,7 +530,8 @@ TEST(LandXmlNumbers, FewestDigitsThatReadBackToTheSameDouble) {
     }
 
     // Read back, every coordinate is the same double, down to the sign of a zero.
-    const auto points = Points(*Import(text)->GetPoints());
+    const auto again = Import(text);
+    const auto points = Points(*again->GetPoints());
     ASSERT_EQ(points.size() * 3, values.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         EXPECT_TRUE(SameBits(points[i]->Y(), values[3 * i])) << written[3 * i];
