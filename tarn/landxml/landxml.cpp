@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/exception.h"
@@ -23,11 +24,11 @@ using tarn::landxml::LxWriter;
 
 namespace {
 
-// A line of the map with the fields of its record.
-std::unique_ptr<RmLine> NewLine(const std::string& name, const std::string& code) {
+// A line of the map with the fields of its record, in UTF-8 as the writer writes them.
+std::unique_ptr<RmLine> NewLine(std::string_view name, std::string_view code) {
     RmData data;
-    data.SetString(tarn::field::T2, name);
-    data.SetString(tarn::field::T3, code);
+    data.SetString(tarn::field::T2, tarn::landxml::Utf8Text(name));
+    data.SetString(tarn::field::T3, tarn::landxml::Utf8Text(code));
     return std::make_unique<RmLine>(data, RmLine::TypeLine);
 }
 

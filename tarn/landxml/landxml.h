@@ -27,10 +27,11 @@ class RmMapFile;
 //                              (its "START_SECTION"), length (in plan), CoordGeom
 // Numbers are written with the fewest digits that read back to the same double.
 // Names and codes are written as they stand when they are UTF-8, else their bytes
-// taken as Latin-1 characters (the document is UTF-8 throughout); read back they are
-// UTF-8. Characters that XML 1.0 does not allow (control characters but tab, line
-// feed and carriage return; U+FFFE and U+FFFF) are written as U+FFFD, so that
-// other programs can read the document.
+// taken as Latin-1 characters (the document is UTF-8 throughout). Characters that
+// XML 1.0 does not allow (control characters but tab, line feed and carriage return;
+// U+FFFE and U+FFFF) are written as U+FFFD, so that other programs can read the
+// document. The reader makes the names and codes it reads UTF-8 the same way (a
+// document in Latin-1 is read as such), so what it reads is written unchanged.
 // Texts, marks, the fields T1, T5 and T6 and free attributes are not written.
 //
 // What is read (RmImportLandXml): the same elements, each CgPoint into the point list

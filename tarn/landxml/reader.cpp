@@ -85,10 +85,10 @@ void LxReader::ReadGroup(pugi::xml_node group, std::vector<std::string>& refs,
                          std::vector<pugi::xml_node>& nodes) {
     ForChildren(group, "CgPoint", [&](pugi::xml_node node) {
         Position p;
-        p.name = node.attribute("name").value();
-        p.code = node.attribute("code").value();
+        p.name = Utf8Text(node.attribute("name").value());
+        p.code = Utf8Text(node.attribute("code").value());
         const std::vector<double> numbers = source_.Numbers(node);
-        std::string ref = node.attribute("pntRef").value();
+        std::string ref = Utf8Text(node.attribute("pntRef").value());
         if (!numbers.empty()) {
             p.at = MapCoord(node, numbers.data(), numbers.size());
             if (!p.at.HasXY())
@@ -187,11 +187,12 @@ const LxReader::Position& LxReader::Find(pugi::xml_node node, const std::string&
 
 LxReader::Position LxReader::Read(pugi::xml_node node) const {
     Position p;
-    p.name = node.attribute("name").value();
+    p.name = Utf8Text(node.attribute("name").value());
     if (pugi::xml_attribute ref = node.attribute("pntRef")) {
-        p.at = Find(node, ref.value()).at;
+        const std::string name = Utf8Text(ref.value());
+        p.at = Find(node, name).at;
         if (p.name.empty())
-            p.name = ref.value();
+            p.name = name;
         return p;
     }
     const std::vector<double> numbers = source_.Numbers(node);
@@ -316,7 +317,7 @@ unsigned int LxReader::ReadCoordGeom(pugi::xml_node geometry, RmLine& line) cons
         } else if (kind == "Chain") {
             std::vector<Position> run;
             for (const std::string& name : LxSource::Words(piece)) {
-                run.push_back(Find(piece, name));
+                run.push_back(Find(piece, Utf8Text(name)));
                 run.back().code.clear();
             }
             AppendRun(line, run);

@@ -434,6 +434,54 @@ TEST(LandXmlExport, TextsAreWrittenAsUtf8) {
     }
 }
 
+TEST(LandXmlImport, NamesAreReadAsTheWriterWritesThem) {
+    // A document in Latin-1 (as some programs write it), with a character reference to
+    // a control character: the names and codes come into the map in UTF-8, pntRef and
+    // Chain find their points by those names, and the export is the same again.
+    const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                             "<LandXML><CgPoints>"
+                             "<CgPoint name=\"M\xfc"
+                             "1\" code=\"B\xe4um\">10 20 3</CgPoint>"
+                             "<CgPoint name=\"M\xfc"
+                             "2\" pntRef=\"M\xfc"
+                             "1\"/>"
+                             "<CgPoint name=\"x&#1;\">30 40</CgPoint>"
+                             "</CgPoints><PlanFeatures><PlanFeature name=\"Gr\xe4"
+                             "ben\" code=\"\xdf\"><CoordGeom>"
+                             "<Chain>M\xfc"
+                             "1 x&#1;</Chain>"
+                             "<Line><Start pntRef=\"M\xfc"
+                             "2\"/><End name=\"\xe9\">50 60</End></Line>"
+                             "</CoordGeom></PlanFeature></PlanFeatures></LandXML>";
+    auto map = Import(text);
+    const auto points = Points(*map->GetPoints());
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_STREQ(points[0]->GetField(tarn::field::T4), "M\xc3\xbc"
+                                                       "1");
+    EXPECT_STREQ(points[0]->GetField(tarn::field::T3), "B\xc3\xa4um");
+    EXPECT_STREQ(points[1]->GetField(tarn::field::T4), "M\xc3\xbc"
+                                                       "2");
+    EXPECT_EQ(points[1]->X(), 20);
+    EXPECT_STREQ(points[2]->GetField(tarn::field::T4), "x\xef\xbf\xbd");
+    const auto lines = Lines(*map);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_STREQ(lines[0]->Record()->GetField(tarn::field::T2), "Gr\xc3\xa4"
+                                                                "ben");
+    EXPECT_STREQ(lines[0]->Record()->GetField(tarn::field::T3), "\xc3\x9f");
+    const auto p = Points(*lines[0]);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[1]->X(), 40);
+    EXPECT_TRUE(p[2]->HasItemFlag(VmItem::FlagHidden)); // the Line starts at the first point
+    EXPECT_STREQ(p[2]->GetField(tarn::field::T4), "M\xc3\xbc"
+                                                  "2");
+    EXPECT_STREQ(p[3]->GetField(tarn::field::T4), "\xc3\xa9");
+    const std::string first = Export(*map, Options("Gr\xc3\xa4"
+                                                   "ben"));
+    EXPECT_EQ(Export(*Import(first), Options("Gr\xc3\xa4"
+                                             "ben")),
+              first);
+}
+
 namespace {
 
 // The fewest significant digits that read back to the same double, found by trying

@@ -15,7 +15,8 @@ inline constexpr std::string_view NamespacePrefix = "http://www.landxml.org/sche
 // its messages. Every failure is Exception "VA_ERROR_FILE_FORMAT" with "line N: ".
 class LxSource {
 public:
-    // Parses the text (taken as UTF-8 or another 8-bit encoding as it stands).
+    // Parses the text (taken as UTF-8 or another 8-bit encoding as it stands; the
+    // reader makes its names UTF-8 with Utf8Text).
     // Malformed XML throws with the line of the fault.
     explicit LxSource(std::string text);
     LxSource(const LxSource&) = delete;
