@@ -17,7 +17,6 @@
 #include "tarn/model/data.h"
 #include "tarn/model/point.h"
 
-using tarn::landxml::ForChildren;
 using tarn::landxml::LxReader;
 using tarn::landxml::LxSource;
 using tarn::landxml::LxWriter;
@@ -102,7 +101,7 @@ RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
     const LxSource source(std::move(text));
     if (tarn::landxml::LocalName(source.Root().name()) != "LandXML" ||
-        !tarn::landxml::IsLandXml(source.Root()))
+        !source.IsLandXml(source.Root()))
         source.Fail(source.Root(), "the root element is not LandXML");
     const LxReader reader(source);
     RmLandXmlCounts counts;
@@ -116,27 +115,27 @@ RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
         read.GetPoints()->Add(point);
         ++counts.points;
     }
-    ForChildren(reader.Root(), "PlanFeatures", [&](pugi::xml_node group) {
-        ForChildren(group, "PlanFeature", [&](pugi::xml_node feature) {
+    source.ForChildren(reader.Root(), "PlanFeatures", [&](pugi::xml_node group) {
+        source.ForChildren(group, "PlanFeature", [&](pugi::xml_node feature) {
             auto line =
                 NewLine(feature.attribute("name").value(), feature.attribute("code").value());
-            ForChildren(feature, "CoordGeom", [&](pugi::xml_node geometry) {
+            source.ForChildren(feature, "CoordGeom", [&](pugi::xml_node geometry) {
                 counts.skipped += reader.ReadCoordGeom(geometry, *line);
             });
             counts.lines += Keep(read, std::move(line));
         });
     });
     // Break lines of surfaces.
-    ForChildren(reader.Root(), "Surfaces", [&](pugi::xml_node surfaces) {
-        ForChildren(surfaces, "Surface", [&](pugi::xml_node surface) {
-            ForChildren(surface, "SourceData", [&](pugi::xml_node data) {
-                ForChildren(data, "Breaklines", [&](pugi::xml_node breaklines) {
-                    ForChildren(breaklines, "Breakline", [&](pugi::xml_node breakline) {
+    source.ForChildren(reader.Root(), "Surfaces", [&](pugi::xml_node surfaces) {
+        source.ForChildren(surfaces, "Surface", [&](pugi::xml_node surface) {
+            source.ForChildren(surface, "SourceData", [&](pugi::xml_node data) {
+                source.ForChildren(data, "Breaklines", [&](pugi::xml_node breaklines) {
+                    source.ForChildren(breaklines, "Breakline", [&](pugi::xml_node breakline) {
                         auto line = NewLine(breakline.attribute("name").value(), {});
-                        ForChildren(breakline, "PntList3D", [&](pugi::xml_node list) {
+                        source.ForChildren(breakline, "PntList3D", [&](pugi::xml_node list) {
                             LxReader::AppendRun(*line, reader.ReadList(list, 3));
                         });
-                        ForChildren(breakline, "PntList2D", [&](pugi::xml_node list) {
+                        source.ForChildren(breakline, "PntList2D", [&](pugi::xml_node list) {
                             LxReader::AppendRun(*line, reader.ReadList(list, 2));
                         });
                         counts.lines += Keep(read, std::move(line));
@@ -145,13 +144,13 @@ RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
             });
         });
     });
-    ForChildren(reader.Root(), "Alignments", [&](pugi::xml_node group) {
-        ForChildren(group, "Alignment", [&](pugi::xml_node alignment) {
+    source.ForChildren(reader.Root(), "Alignments", [&](pugi::xml_node group) {
+        source.ForChildren(group, "Alignment", [&](pugi::xml_node alignment) {
             auto line = NewLine(source.Required(alignment, "name").value(), {});
             source.RequiredReal(alignment, "length");
             const double start =
                 reader.Metres(alignment, source.RequiredReal(alignment, "staStart"));
-            ForChildren(alignment, "CoordGeom", [&](pugi::xml_node geometry) {
+            source.ForChildren(alignment, "CoordGeom", [&](pugi::xml_node geometry) {
                 counts.skipped += reader.ReadCoordGeom(geometry, *line);
             });
             line->SetStartSection(start);

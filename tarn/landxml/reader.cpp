@@ -61,9 +61,9 @@ LxReader::LxReader(const LxSource& source) : source_(source), northingIsX_(GetXy
 
 void LxReader::ReadUnits() {
     bool seen = false;
-    ForChildren(Root(), "Units", [&](pugi::xml_node units) {
+    source_.ForChildren(Root(), "Units", [&](pugi::xml_node units) {
         for (pugi::xml_node system = units.first_child(); system; system = system.next_sibling()) {
-            if (system.type() != pugi::node_element || !IsLandXml(system))
+            if (system.type() != pugi::node_element || !source_.IsLandXml(system))
                 continue;
             const std::string_view kind = LocalName(system.name());
             if (kind != "Metric" && kind != "Imperial")
@@ -83,7 +83,7 @@ void LxReader::ReadUnits() {
 
 void LxReader::ReadGroup(pugi::xml_node group, std::vector<std::string>& refs,
                          std::vector<pugi::xml_node>& nodes) {
-    ForChildren(group, "CgPoint", [&](pugi::xml_node node) {
+    source_.ForChildren(group, "CgPoint", [&](pugi::xml_node node) {
         Position p;
         p.name = Utf8Text(node.attribute("name").value());
         p.code = Utf8Text(node.attribute("code").value());
@@ -106,11 +106,11 @@ void LxReader::ReadGroup(pugi::xml_node group, std::vector<std::string>& refs,
 void LxReader::ReadPoints() {
     std::vector<std::string> refs; // the pntRef still to follow, per point
     std::vector<pugi::xml_node> nodes;
-    ForChildren(Root(), "CgPoints", [&](pugi::xml_node group) {
+    source_.ForChildren(Root(), "CgPoints", [&](pugi::xml_node group) {
         ReadGroup(group, refs, nodes);
         // Groups of points inside a group, one level deep.
-        ForChildren(group, "CgPoints",
-                    [&](pugi::xml_node inner) { ReadGroup(inner, refs, nodes); });
+        source_.ForChildren(group, "CgPoints",
+                            [&](pugi::xml_node inner) { ReadGroup(inner, refs, nodes); });
     });
     // Follows each chain of references to a point with a position, without recursion;
     // a chain that comes back to itself is a fault.
@@ -229,7 +229,7 @@ LxReader::Position LxReader::Centre(pugi::xml_node curve, const Position& start,
     Position centre;
     for (pugi::xml_node node = curve.first_child(); node; node = node.next_sibling())
         if (node.type() == pugi::node_element && LocalName(node.name()) == "Center" &&
-            IsLandXml(node))
+            source_.IsLandXml(node))
             return Read(node);
     // Without a centre: from the radius, on the side of the arc's sense; a length
     // above half the circle makes it the long way round.
@@ -278,12 +278,12 @@ void LxReader::AppendRun(RmLine& line, const std::vector<Position>& run) {
 unsigned int LxReader::ReadCoordGeom(pugi::xml_node geometry, RmLine& line) const {
     unsigned int chords = 0;
     for (pugi::xml_node piece = geometry.first_child(); piece; piece = piece.next_sibling()) {
-        if (piece.type() != pugi::node_element || !IsLandXml(piece))
+        if (piece.type() != pugi::node_element || !source_.IsLandXml(piece))
             continue;
         const std::string_view kind = LocalName(piece.name());
         auto child = [&](std::string_view name) {
             pugi::xml_node found;
-            ForChildren(piece, name, [&](pugi::xml_node node) {
+            source_.ForChildren(piece, name, [&](pugi::xml_node node) {
                 if (!found)
                     found = node;
             });

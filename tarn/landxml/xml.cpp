@@ -15,19 +15,6 @@ bool Space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The namespace that the prefix (empty: the default namespace) has at the element:
-// the nearest declaration on it or an ancestor. found is false when none declares it.
-std::string_view NamespaceOf(pugi::xml_node node, std::string_view prefix, bool& found) {
-    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
-    for (; node && node.type() == pugi::node_element; node = node.parent())
-        if (pugi::xml_attribute a = node.attribute(name.c_str())) {
-            found = true;
-            return a.value();
-        }
-    found = false;
-    return {};
-}
-
 } // namespace
 
 LxSource::LxSource(std::string text) : text_(std::move(text)) {
@@ -40,6 +27,51 @@ LxSource::LxSource(std::string text) : text_(std::move(text)) {
                                                    ": malformed XML: " + result.description());
     if (!Root())
         throw Exception(tarn::key::FileFormat, "line 1: no root element");
+    // Every element once, without recursion: the tree may be deep.
+    for (pugi::xml_node node = Root(); node;) {
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            if (name == "xmlns")
+                declarations_[node.internal_object()].try_emplace(std::string(), a.value());
+            else if (name.substr(0, 6) == "xmlns:")
+                declarations_[node.internal_object()].try_emplace(std::string(name.substr(6)),
+                                                                  a.value());
+        }
+        pugi::xml_node next = node.first_child();
+        while (next && next.type() != pugi::node_element)
+            next = next.next_sibling();
+        if (!next) {
+            // The next element after this one and its subtree: a sibling of it or of
+            // the nearest ancestor that has one.
+            for (pugi::xml_node up = node; up && !next; up = up.parent()) {
+                if (up == Root())
+                    break;
+                next = up.next_sibling();
+                while (next && next.type() != pugi::node_element)
+                    next = next.next_sibling();
+            }
+        }
+        node = next;
+    }
+}
+
+std::string_view LxSource::NamespaceOf(pugi::xml_node node, std::string_view prefix,
+                                       bool& found) const {
+    if (!declarations_.empty()) {
+        const std::string key(prefix);
+        for (; node && node.type() == pugi::node_element; node = node.parent()) {
+            const auto element = declarations_.find(node.internal_object());
+            if (element == declarations_.end())
+                continue;
+            const auto declared = element->second.find(key);
+            if (declared != element->second.end()) {
+                found = true;
+                return declared->second;
+            }
+        }
+    }
+    found = false;
+    return {};
 }
 
 std::size_t LxSource::LineOf(std::ptrdiff_t offset) const {
@@ -122,7 +154,7 @@ std::string_view LocalName(const char* name) {
     return colon == std::string_view::npos ? full : full.substr(colon + 1);
 }
 
-bool IsLandXml(pugi::xml_node node) {
+bool LxSource::IsLandXml(pugi::xml_node node) const {
     const std::string_view full(node.name());
     const std::size_t colon = full.find(':');
     const std::string_view prefix =

@@ -274,6 +274,39 @@ TEST(LandXmlImport, PrefixedNamespacesAndOtherUnits) {
     EXPECT_NEAR(Lines(*map)[0]->CalcLength(3), 1200, 1e-9);
 }
 
+TEST(LandXmlImport, TheNearestDeclarationDecidesTheNamespace) {
+    struct Case {
+        const char* what;
+        std::string groups; // inside the root
+        std::size_t points;
+    };
+    const std::string lx = "http://www.landxml.org/schema/LandXML-1.2";
+    const Case cases[] = {
+        {"a prefix of another namespace",
+         "<CgPoints><a:CgPoint>1 1</a:CgPoint><CgPoint>2 2</CgPoint></CgPoints>", 1},
+        {"the prefix declared again nearer",
+         "<CgPoints xmlns:a=\"" + lx + "\"><a:CgPoint>1 1</a:CgPoint></CgPoints>", 1},
+        {"a group of another default namespace",
+         "<CgPoints xmlns=\"urn:x\"><CgPoint>1 1</CgPoint></CgPoints><CgPoints><CgPoint>2 "
+         "2</CgPoint></CgPoints>",
+         1},
+        {"the default namespace back to LandXML below it",
+         "<CgPoints xmlns=\"urn:x\"><CgPoints xmlns=\"" + lx +
+             "\"><CgPoint>1 1</CgPoint></CgPoints></CgPoints>",
+         0},
+        {"a point that declares its own",
+         "<CgPoints><CgPoint xmlns=\"urn:x\">1 1</CgPoint><CgPoint>2 2</CgPoint>"
+         "<a:CgPoint xmlns:a=\"" +
+             lx + "\">3 3</a:CgPoint></CgPoints>",
+         2},
+        {"an undeclared prefix", "<CgPoints><q:CgPoint>1 1</q:CgPoint></CgPoints>", 1},
+    };
+    for (const Case& c : cases) {
+        auto map = Import("<LandXML xmlns:a=\"urn:a\">" + c.groups + "</LandXML>");
+        EXPECT_EQ(Points(*map->GetPoints()).size(), c.points) << c.what;
+    }
+}
+
 TEST(LandXmlImport, FaultsNameTheLineAndLeaveTheFileAlone) {
     struct Case {
         const char* what;

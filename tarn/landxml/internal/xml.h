@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarn::landxml {
@@ -40,21 +41,32 @@ public:
     // The words of an element's text, separated by white space.
     static std::vector<std::string> Words(pugi::xml_node node);
 
+    // Calls f(child) for every child element of node that has the local name and
+    // belongs to LandXML: it is in no namespace, in a LandXML namespace, or its prefix
+    // is not declared. Elements of other namespaces (a program's own extensions) are
+    // passed by.
+    template <class F> void ForChildren(pugi::xml_node node, std::string_view name, F&& f) const;
+    // Whether the element is a LandXML element (as ForChildren decides).
+    bool IsLandXml(pugi::xml_node node) const;
+
 private:
+    // The namespace that the prefix (empty: the default namespace) has at the
+    // element, from the nearest declaration on it or an ancestor; found is false when
+    // none declares it. A walk up the element's ancestors, each looked up in
+    // declarations_, so that elements with many attributes are not read again for
+    // every element below them.
+    std::string_view NamespaceOf(pugi::xml_node node, std::string_view prefix, bool& found) const;
+
     std::string text_;
     pugi::xml_document document_;
+    // The namespace declarations (prefix, empty for the default, to namespace) of
+    // every element that has any, the first of a prefix winning.
+    std::unordered_map<const pugi::xml_node_struct*, std::unordered_map<std::string, std::string>>
+        declarations_;
 };
 
 // The local part of a name: "lx:CgPoint" gives "CgPoint".
 std::string_view LocalName(const char* name);
-
-// Calls f(child) for every child element of node that has the local name and belongs
-// to LandXML: it is in no namespace, in a LandXML namespace, or its prefix is not
-// declared. Elements of other namespaces (a program's own extensions) are passed by.
-template <class F> void ForChildren(pugi::xml_node node, std::string_view name, F&& f);
-
-// Whether the element is a LandXML element (as ForChildren decides).
-bool IsLandXml(pugi::xml_node node);
 
 // A number parsed as a whole (white space around it allowed): false for text that is
 // not a finite number.
@@ -67,7 +79,8 @@ std::string FormatReal(double value);
 // and carriage return; U+FFFE, U+FFFF) become U+FFFD.
 std::string Utf8Text(std::string_view text);
 
-template <class F> void ForChildren(pugi::xml_node node, std::string_view name, F&& f) {
+template <class F>
+void LxSource::ForChildren(pugi::xml_node node, std::string_view name, F&& f) const {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element && LocalName(child.name()) == name &&
             IsLandXml(child))
