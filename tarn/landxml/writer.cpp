@@ -5,7 +5,9 @@
 #include <numbers>
 #include <ostream>
 
+#include "platform/cairn/convert.h"
 #include "platform/fellbase/element.h"
+#include "platform/fellbase/exception.h"
 #include "platform/fellbase/geometry.h"
 #include "tarn/base/constants.h"
 #include "tarn/landxml/internal/xml.h"
@@ -24,6 +26,26 @@ std::string Now(const char* format) {
     char buffer[32];
     const std::size_t n = std::strftime(buffer, sizeof buffer, format, &utc);
     return std::string(buffer, n);
+}
+
+// A number as FormatReal writes it. A value that is not finite (a length that
+// overflows, a position that is none) would make a document that no reader takes:
+// Exception "VA_ERROR" naming what() instead.
+template <class What> std::string Number(double value, What&& what) {
+    if (!std::isfinite(value))
+        throw Exception(tarn::key::Error, what() + " is not a finite number");
+    return FormatReal(value);
+}
+
+// "point "NAME"" or "a point without a name", for messages.
+std::string PointName(const RmPoint& point) {
+    const char* name = point.GetField(tarn::field::T4);
+    return *name ? "point \"" + cairn::Excerpt(name) + "\"" : std::string("a point without a name");
+}
+
+// "line "T2"", for messages.
+std::string LineName(const RmLine& line) {
+    return "line \"" + cairn::Excerpt(line.Record()->GetField(tarn::field::T2)) + "\"";
 }
 
 // A text attribute, in UTF-8 (Utf8Text).
@@ -68,13 +90,14 @@ LxWriter::LxWriter(const RmLandXmlOptions& options) : northingIsX_(GetXySystem()
     }
 }
 
-std::string LxWriter::PositionText(const VmCoord& at) const {
-    std::string text = FormatReal(northingIsX_ ? at.X() : at.Y());
+std::string LxWriter::PositionText(const RmPoint& at) const {
+    const auto what = [&] { return "a coordinate of " + PointName(at); };
+    std::string text = Number(northingIsX_ ? at.X() : at.Y(), what);
     text += ' ';
-    text += FormatReal(northingIsX_ ? at.Y() : at.X());
+    text += Number(northingIsX_ ? at.Y() : at.X(), what);
     if (at.HasZ()) {
         text += ' ';
-        text += FormatReal(at.Z());
+        text += Number(at.Z(), what);
     }
     return text;
 }
@@ -113,8 +136,9 @@ bool LxWriter::AppendCoordGeom(pugi::xml_node parent, const RmLine& line) const 
             const double length = line.IsCircle() ? 2 * std::numbers::pi * radius
                                                   : p->ArcLength(*start, *end, tarn::axis::Plan);
             curve.append_attribute("rot").set_value(Rotation(*p));
-            curve.append_attribute("radius").set_value(FormatReal(radius).c_str());
-            curve.append_attribute("length").set_value(FormatReal(length).c_str());
+            const auto what = [&] { return "the radius or length of an arc of " + LineName(line); };
+            curve.append_attribute("radius").set_value(Number(radius, what).c_str());
+            curve.append_attribute("length").set_value(Number(length, what).c_str());
             AppendPosition(curve, "Start", *start);
             AppendPosition(curve, "Center", *p);
             AppendPosition(curve, "End", *end);
@@ -149,9 +173,12 @@ bool LxWriter::AppendFeature(pugi::xml_node group, const RmLine& line) const {
 pugi::xml_node LxWriter::AppendAlignment(pugi::xml_node group, const RmLine& line) const {
     pugi::xml_node alignment = group.append_child("Alignment");
     SetText(alignment, "name", line.Record()->GetField(tarn::field::T2));
+    const auto what = [&] {
+        return "the length or start chainage of the alignment " + LineName(line);
+    };
     alignment.append_attribute("length").set_value(
-        FormatReal(line.CalcLength(tarn::axis::Plan)).c_str());
-    alignment.append_attribute("staStart").set_value(FormatReal(line.GetStartSection(0)).c_str());
+        Number(line.CalcLength(tarn::axis::Plan), what).c_str());
+    alignment.append_attribute("staStart").set_value(Number(line.GetStartSection(0), what).c_str());
     AppendCoordGeom(alignment, line);
     return alignment;
 }

@@ -1,6 +1,7 @@
 // The LandXML reader on arbitrary bytes: only Exception may come out. A document
-// that imports is exported, and the export must import again and export to the same
-// document, with the first line as the alignment when its number is its own.
+// that imports is exported (or refused with Exception when a length overflows), and
+// the export must import again and export to the same document, with the first line
+// as the alignment when its number is its own.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -46,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.date = "2026-01-02";
     options.time = "03:04:05";
     options.alignment = UniqueFirstLine(file);
-    const std::string first = Export(file, options);
+    std::string first;
+    try {
+        first = Export(file, options);
+    } catch (const Exception&) {
+        return 0; // lengths beyond the doubles, which the writer refuses
+    }
     RmMapFile again;
     try {
         std::istringstream in(first);

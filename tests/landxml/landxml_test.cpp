@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -87,6 +88,43 @@ TEST(LandXmlExport, RefusesAnAlignmentItCannotWrite) {
             EXPECT_NE(e.Detail().find(id), std::string::npos) << e.Detail();
         }
         EXPECT_TRUE(out.str().empty()) << id;
+    }
+}
+
+TEST(LandXmlExport, RefusesNumbersThatAreNotFinite) {
+    // A document with "inf" in it would be read by nobody, this writer's reader
+    // included: such maps are refused and nothing is written.
+    constexpr double big = 1e308, inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        VmCoord a, centre, b; // centre without X: a straight line
+        const char *alignment, *says;
+    };
+    const Case cases[] = {
+        {"a point at infinity", VmCoord(inf, 0), VmCoord(), VmCoord(1, 1), "", "point \"p\""},
+        {"an infinite height", VmCoord(0, 0, -inf), VmCoord(), VmCoord(1, 1), "", "point \"p\""},
+        {"a radius beyond the doubles", VmCoord(-big, 0), VmCoord(big, 0), VmCoord(big, big), "",
+         "an arc of line \"7\""},
+        {"an alignment longer than the doubles", VmCoord(-big, -big), VmCoord(), VmCoord(big, big),
+         "7", "the alignment line \"7\""},
+    };
+    for (const Case& c : cases) {
+        auto map = RmMapFile::Create();
+        RmLine* line = lxfixture::AddLine(*map, "7", "");
+        lxfixture::AddTo(line, c.a, "p");
+        if (c.centre.HasXY())
+            lxfixture::AddTo(line, c.centre, "", VmItem::FlagCentre);
+        lxfixture::AddTo(line, c.b);
+        std::ostringstream out;
+        try {
+            RmExportLandXml(*map, out, Options(c.alignment));
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Key(), "VA_ERROR") << c.what;
+            EXPECT_NE(e.Detail().find(c.says), std::string::npos) << c.what << ": " << e.Detail();
+            EXPECT_NE(e.Detail().find("not a finite number"), std::string::npos) << e.Detail();
+        }
+        EXPECT_TRUE(out.str().empty()) << c.what;
     }
 }
 

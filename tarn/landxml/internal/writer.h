@@ -26,8 +26,9 @@ public:
     // A child of the root; appended now, so groups stand in the order of the calls.
     pugi::xml_node AppendGroup(const char* name) const { return Root().append_child(name); }
 
-    // "northing easting" and " elevation" when the position has Z.
-    std::string PositionText(const VmCoord& at) const;
+    // "northing easting" and " elevation" when the position has Z. A coordinate that
+    // is not finite throws Exception "VA_ERROR" (so do a length and a chainage).
+    std::string PositionText(const RmPoint& at) const;
     // "cw" or "ccw" for the arc around the centre point.
     const char* Rotation(const VmCoord& centre) const;
 
