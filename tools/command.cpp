@@ -21,9 +21,9 @@
 namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
-    static const std::vector<AddCommand> commands = {AddInfo,          AddConvert,      AddImport,
-                                                     AddExport,        AddSort,         AddCodes,
-                                                     AddExportLandXml, AddImportLandXml};
+    static const std::vector<AddCommand> commands = {AddInfo,          AddConvert,       AddImport,
+                                                     AddExport,        AddSort,          AddCodes,
+                                                     AddExportLandXml, AddImportLandXml, AddRender};
     return commands;
 }
 

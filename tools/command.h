@@ -79,6 +79,12 @@ struct ImportLandXmlOptions {
     int xySystem = 0; // GetXySystem() for the run: 1 when X is the northing
 };
 int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream& out, std::ostream& err);
+struct RenderOptions {
+    std::string in, out;
+    std::string size = "1000x800";
+    std::string box; // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+};
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
 // A command adds its subcommand to the application; its callback stores the exit
 // status.
@@ -92,6 +98,7 @@ void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
+void AddRender(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
 const std::vector<AddCommand>& Commands();
