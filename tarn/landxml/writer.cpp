@@ -4,6 +4,7 @@
 #include <ctime>
 #include <numbers>
 #include <ostream>
+#include <string_view>
 
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/element.h"
@@ -46,6 +47,16 @@ std::string PointName(const RmPoint& point) {
 // "line "T2"", for messages.
 std::string LineName(const RmLine& line) {
     return "line \"" + cairn::Excerpt(line.Record()->GetField(tarn::field::T2)) + "\"";
+}
+
+// Whether a piece starting at b would be read as going on from a, which ends the
+// piece before: the same plan position exactly, the same height and name where both
+// have one (as the reader decides).
+bool SameEnd(const RmPoint& a, const RmPoint& b) {
+    const char* an = a.GetField(tarn::field::T4);
+    const char* bn = b.GetField(tarn::field::T4);
+    return a.X() == b.X() && a.Y() == b.Y() && (!a.HasZ() || !b.HasZ() || a.Z() == b.Z()) &&
+           (!*an || !*bn || std::string_view(an) == bn);
 }
 
 // A text attribute, in UTF-8 (Utf8Text).
@@ -147,7 +158,11 @@ bool LxWriter::AppendCoordGeom(pugi::xml_node parent, const RmLine& line) const 
             any = true;
             continue;
         }
-        if (!p->HasItemFlag(VmItem::FlagHidden)) {
+        // A gap to a point that a reader would take as the one before (the same
+        // plan position, no other height or name) cannot be told from no gap: it is
+        // written as the straight piece of no length it draws, so that the point
+        // and its name are kept and the document reads back to itself.
+        if (!p->HasItemFlag(VmItem::FlagHidden) || SameEnd(*start, *p)) {
             pugi::xml_node piece = geometry.append_child("Line");
             AppendPosition(piece, "Start", *start);
             AppendPosition(piece, "End", *p);

@@ -195,6 +195,33 @@ TEST(LandXmlRoundTrip, ImportGivesBackPointsLinesArcsAndGaps) {
     EXPECT_DOUBLE_EQ(lines[2]->CalcLength(tarn::axis::Plan), 100 + 25 * M_PI);
 }
 
+TEST(LandXmlRoundTrip, AGapOfNoLengthKeepsItsPoint) {
+    // Gaps to a point where the line already stands, under a name where the point
+    // before has none, or with a height where it has none: a reader cannot tell them
+    // from no gap, so they are written as pieces of no length and the points stay.
+    // A gap to the same place under another name stays a gap.
+    auto map = RmMapFile::Create();
+    RmLine* line = lxfixture::AddLine(*map, "1", "");
+    lxfixture::AddTo(line, VmCoord(0, 0));
+    lxfixture::AddTo(line, VmCoord(10, 0));
+    lxfixture::AddTo(line, VmCoord(10, 0), "c", VmItem::FlagHidden);
+    lxfixture::AddTo(line, VmCoord(20, 0));
+    lxfixture::AddTo(line, VmCoord(20, 0, 5), "", VmItem::FlagHidden);
+    lxfixture::AddTo(line, VmCoord(30, 0, 5), "d");
+    lxfixture::AddTo(line, VmCoord(30, 0, 5), "e", VmItem::FlagHidden);
+    lxfixture::AddTo(line, VmCoord(40, 0, 5));
+    const std::string first = Export(*map, Options());
+    auto again = Import(first);
+    const auto p = Points(*Lines(*again).at(0));
+    ASSERT_EQ(p.size(), 8u);
+    EXPECT_STREQ(p[2]->GetField(tarn::field::T4), "c");
+    EXPECT_EQ(p[4]->Z(), 5);
+    const bool gaps[] = {false, false, false, false, false, false, true, false};
+    for (std::size_t i = 0; i < p.size(); ++i)
+        EXPECT_EQ(p[i]->HasItemFlag(VmItem::FlagHidden), gaps[i]) << i;
+    EXPECT_EQ(Export(*again, Options()), first);
+}
+
 TEST(LandXmlAxes, PlanSystemDecidesTheAxisOrderAndTheRotation) {
     auto map = lxfixture::Map();
     XySystem xy(1); // X is the northing
