@@ -21,9 +21,9 @@
 namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
-    static const std::vector<AddCommand> commands = {AddInfo,          AddConvert,       AddImport,
-                                                     AddExport,        AddSort,          AddCodes,
-                                                     AddExportLandXml, AddImportLandXml, AddRender};
+    static const std::vector<AddCommand> commands = {
+        AddInfo,          AddConvert,       AddImport, AddExport, AddSort,  AddCodes,
+        AddExportLandXml, AddImportLandXml, AddLabel,  AddReport, AddRender};
     return commands;
 }
 

@@ -79,6 +79,20 @@ struct ImportLandXmlOptions {
     int xySystem = 0; // GetXySystem() for the run: 1 when X is the northing
 };
 int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream& out, std::ostream& err);
+struct LabelOptions {
+    std::string in, out;
+    std::string show = "number";
+    double scale = 1000;
+    int decimals = 3;
+    WriteOptions write;
+};
+int RunLabel(const LabelOptions& options, std::ostream& out, std::ostream& err);
+
+struct ReportOptions {
+    std::string in, templ, result;
+};
+int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
+
 struct RenderOptions {
     std::string in, out;
     std::string size = "1000x800";
@@ -98,6 +112,8 @@ void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
+void AddLabel(CLI::App& app, int& status);
+void AddReport(CLI::App& app, int& status);
 void AddRender(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
