@@ -1,13 +1,14 @@
 // The LandXML reader on arbitrary bytes: only Exception may come out. A document
 // that imports is exported (or refused with Exception when a length overflows), and
 // the export must import again and export to the same document, with the first line
-// as the alignment when its number is its own.
+// as the alignment when its number is its own; in either plan system.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "platform/fellbase/exception.h"
+#include "platform/fellbase/geometry.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/landxml/landxml.h"
 
@@ -33,15 +34,15 @@ std::string UniqueFirstLine(const RmMapFile& file) {
     return number;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Reads the bytes in the plan system, then checks the round trip of what was read.
+void RoundTrip(const std::string& bytes, int system) {
+    SetXySystem(system);
     RmMapFile file;
     try {
-        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        std::istringstream in(bytes);
         RmImportLandXml(in, file);
     } catch (const Exception&) {
-        return 0;
+        return;
     }
     RmLandXmlOptions options;
     options.date = "2026-01-02";
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         first = Export(file, options);
     } catch (const Exception&) {
-        return 0; // lengths beyond the doubles, which the writer refuses
+        return; // lengths beyond the doubles, which the writer refuses
     }
     RmMapFile again;
     try {
@@ -62,5 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (Export(again, options) != first)
         std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // Both plan systems: X as the easting, and X as the northing (axes swapped, arcs
+    // turning the other way in the map).
+    RoundTrip(bytes, 1);
+    RoundTrip(bytes, 0);
     return 0;
 }
