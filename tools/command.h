@@ -76,6 +76,7 @@ int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
 
 struct ExportLandXmlOptions {
     std::string in, xml, alignment;
+    std::string cross;     // a cross-section file written under the alignment; empty: none
     std::string timestamp; // "YYYY-MM-DDThh:mm:ss"; empty: now
     int xySystem = 0;      // GetXySystem() for the run: 1 when X is the northing
 };
@@ -83,6 +84,7 @@ int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream& out, std
 
 struct ImportLandXmlOptions {
     std::string xml, out;
+    std::string cross; // the cross-section file to write as well; empty: none
     WriteOptions write;
     int xySystem = 0; // GetXySystem() for the run: 1 when X is the northing
 };
