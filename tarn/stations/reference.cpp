@@ -130,7 +130,7 @@ void RmReference::Read(VmInput& in, VmControl*) {
     if (fresh.GetDrawData())
         UseDrawData(fresh.GetDrawData());
     Clear();
-    while (count_ < fresh.count_)
+    while (fresh.count_ > 0)
         Add(fresh.Remove(fresh.First(), false));
     ConvertColorToRgb(this);
 }

@@ -26,9 +26,7 @@ class TARN_API RmReference : public RmListPoint, public VmList, public VtLink<Rm
 public:
     static constexpr int TypeReference = tarn::element::Reference;
     // Bytes of the head of the record (point head, value, two masks) by version.
-    static unsigned int HeadSize(VmFileVersion version) {
-        return RmPointHead::Size(version) + 12;
-    }
+    static unsigned int HeadSize(VmFileVersion version) { return RmPointHead::Size(version) + 12; }
 
     RmReference();
     // Deep: every observation is copied into a chain of the copy's own.

@@ -5,10 +5,10 @@
 
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
-#include "tarn/model/pointlist.h"
 #include "platform/fellbase/paint.h"
 #include "tarn/model/access.h"
 #include "tarn/model/data.h"
+#include "tarn/model/pointlist.h"
 
 RmStation::RmStation() : VtListElement<RmReference>(nullptr, TypeStation) {
     Init(new RmReference());

@@ -38,9 +38,7 @@ public:
     static constexpr unsigned int OptionStationPoint = 0x80;
     static constexpr unsigned int OptionNumbering = 0x4000;
     // Bytes of the head of the record (point head, three values, two words).
-    static unsigned int HeadSize(VmFileVersion version) {
-        return RmPointHead::Size(version) + 28;
-    }
+    static unsigned int HeadSize(VmFileVersion version) { return RmPointHead::Size(version) + 28; }
 
     RmStation();
     // Deep: the station point, every reference and every survey point are copied;

@@ -36,8 +36,7 @@ void RmStation::Paint(VmPaint* paint) const {
             continue;
         // Without an observation there is no distance: the error across the sight
         // line is then 0.
-        const double distance =
-            r->Amount() > 0 ? r->First()->Distance(tarn::axis::Space) : 0.0;
+        const double distance = r->Amount() > 0 ? r->First()->Distance(tarn::axis::Space) : 0.0;
         paint->Ellipse(target, errors.X() * distance / kGonPerRadian, errors.Y(),
                        at.Direction(target), 3);
     }

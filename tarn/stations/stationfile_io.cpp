@@ -29,8 +29,8 @@ void CheckEnd(VmInput& in) {
 void CheckType(const char* header, std::size_t size) {
     if (size < 6 || std::memcmp(header, "VMF", 4) != 0)
         return;
-    const int type = static_cast<unsigned char>(header[4]) |
-                     (static_cast<unsigned char>(header[5]) << 8);
+    const int type =
+        static_cast<unsigned char>(header[4]) | (static_cast<unsigned char>(header[5]) << 8);
     if (type == RmStationFile::TypeStationFile)
         return;
     std::string name;
