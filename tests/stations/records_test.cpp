@@ -102,7 +102,8 @@ TEST(ObsRecord, ForeignTypeAndWrongSizeAreRefused) {
     v28[0] = 52;
     std::string v18 = Write(obs, VmVersion18);
     v18[2] = 36;
-    for (const auto& [bytes, version] : {std::pair{v28, VmVersion28}, std::pair{v18, VmVersion18}}) {
+    for (const auto& [bytes, version] :
+         {std::pair{v28, VmVersion28}, std::pair{v18, VmVersion18}}) {
         RmObs back;
         try {
             ReadInto(back, bytes, version);
@@ -180,7 +181,8 @@ TEST(ReferenceCopy, CopyAndAssignmentCopyTheObservationsDeeply) {
         EXPECT_EQ(r->GetValue(), 1.25);
         int n = 0;
         const RmObs* theirs = source->First();
-        for (const RmObs* o = r->First(); o != r->End(); o = o->GetNext(), theirs = theirs->GetNext()) {
+        for (const RmObs* o = r->First(); o != r->End();
+             o = o->GetNext(), theirs = theirs->GetNext()) {
             EXPECT_NE(o, theirs);
             EXPECT_EQ(o->GetOwner(), r);
             EXPECT_EQ(o->GetFirst(), theirs->GetFirst());
@@ -205,7 +207,8 @@ TEST(ReferenceRecord, SizesBytesAndReadBack) {
         VmFileVersion version;
         unsigned int head, fixed, obs;
     };
-    const Case cases[] = {{VmVersion18, 42, 48, 38}, {VmVersion23, 40, 44, 36}, {VmVersion28, 42, 46, 36}};
+    const Case cases[] = {
+        {VmVersion18, 42, 48, 38}, {VmVersion23, 40, 44, 36}, {VmVersion28, 42, 46, 36}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         const VmFileVersion dataVersion = c.version;
@@ -297,7 +300,7 @@ TEST(StationRecord, ExactHeadOfTheCurrentVersion) {
     // record size.
     const std::string v18 = Write(station, VmVersion18);
     EXPECT_EQ(Hex(v18.substr(0, 2)), "35 " + Hex(std::string{static_cast<char>(WriteOldFlagBits(
-                                                   VmItem::FlagSelected | VmItem::FlagHidden | 3))}));
+                                                 VmItem::FlagSelected | VmItem::FlagHidden | 3))}));
     EXPECT_EQ(static_cast<unsigned char>(v18[2]), v18.size());
 }
 
@@ -362,7 +365,8 @@ TEST(StationRecord, ForeignRecordInTheReferencesIsRefused) {
     RmStation station;
     station.Add(RmReference::Create());
     std::string bytes = Write(station, VmVersion28);
-    const std::size_t at = RmStation::HeadSize(VmVersion28) + station.GetPoint().SizeData(VmVersion28, 63);
+    const std::size_t at =
+        RmStation::HeadSize(VmVersion28) + station.GetPoint().SizeData(VmVersion28, 63);
     ASSERT_EQ(bytes[at], 52);
     bytes[at] = 21;
     RmStation back;
