@@ -61,6 +61,7 @@
 #include "tarn/stations/station.h"
 #include "tarn/stations/stationfile.h"
 #include "tarn/stations/stationlist.h"
+#include "tarn/stations/stationsummary.h"
 #include "tarn/util/codestring.h"
 #include "tarn/util/sort.h"
 #include "tarn/version.h"

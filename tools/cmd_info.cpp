@@ -5,6 +5,8 @@
 
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
+#include "tarn/stations/stationfile.h"
+#include "tarn/stations/stationsummary.h"
 #include "tools/command.h"
 
 namespace tarn::cli {
@@ -71,11 +73,70 @@ void PrintInfo(std::ostream& out, const std::string& path, const RmMapFile& file
         out << "  " << id << " = " << value << "\n";
 }
 
+void PrintStationInfo(std::ostream& out, const std::string& path, const RmStationFile& file,
+                      bool json) {
+    const RmStationFileSummary s = RmSummarize(file);
+    std::string typeName;
+    file.GetTypeName(typeName, false);
+    const bool hasExtent = !s.extent.Empty();
+    const bool hasZ = s.extent.HasZ();
+    if (json) {
+        nlohmann::ordered_json j;
+        j["path"] = path;
+        j["type"] = file.GetType();
+        j["type_name"] = typeName;
+        j["version"] = file.GetVersion();
+        j["stations"] = s.stations;
+        j["references"] = s.references;
+        j["survey_points"] = s.surveyPoints;
+        j["observations"] = s.observations;
+        j["points"] = s.points;
+        if (hasExtent) {
+            nlohmann::json zmin = hasZ ? nlohmann::json(s.extent.minZ) : nlohmann::json(nullptr);
+            nlohmann::json zmax = hasZ ? nlohmann::json(s.extent.maxZ) : nlohmann::json(nullptr);
+            j["extent"] = {{"min", {s.extent.minX, s.extent.minY, zmin}},
+                           {"max", {s.extent.maxX, s.extent.maxY, zmax}}};
+        } else {
+            j["extent"] = nullptr;
+        }
+        j["attributes"] = nlohmann::ordered_json::object();
+        for (const auto& [id, value] : s.attributes)
+            j["attributes"][id] = value;
+        out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        return;
+    }
+    out << "path:          " << path << "\n"
+        << "type:          " << file.GetType() << " (" << typeName << ")\n"
+        << "version:       " << file.GetVersion() << "\n"
+        << "stations:      " << s.stations << "\n"
+        << "references:    " << s.references << "\n"
+        << "survey points: " << s.surveyPoints << "\n"
+        << "observations:  " << s.observations << "\n"
+        << "points:        " << s.points << "\n";
+    if (hasExtent) {
+        out << "extent:        X " << Fixed(s.extent.minX) << " .. " << Fixed(s.extent.maxX)
+            << "\n               Y " << Fixed(s.extent.minY) << " .. " << Fixed(s.extent.maxY)
+            << "\n";
+        if (hasZ)
+            out << "               Z " << Fixed(s.extent.minZ) << " .. " << Fixed(s.extent.maxZ)
+                << "\n";
+    } else {
+        out << "extent:        none\n";
+    }
+    out << "attributes:" << (s.attributes.empty() ? "  none" : "") << "\n";
+    for (const auto& [id, value] : s.attributes)
+        out << "  " << id << " = " << value << "\n";
+}
+
 } // namespace
 
 int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<RmMapFile> file;
     const int status = Guard(err, options.path, [&] {
+        if (PeekFileType(options.path) == RmFile::TypeObservation) {
+            PrintStationInfo(out, options.path, *OpenStations(options.path), options.json);
+            return;
+        }
         file = OpenMap(options.path);
         PrintInfo(out, options.path, *file, options.json);
     });
@@ -84,9 +145,9 @@ int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 void AddInfo(CLI::App& app, int& status) {
-    auto* command = app.add_subcommand("info", "Show what a map file holds");
+    auto* command = app.add_subcommand("info", "Show what a map or observation file holds");
     auto options = std::make_shared<InfoOptions>();
-    command->add_option("FILE", options->path, "the map file")->required();
+    command->add_option("FILE", options->path, "the map file or observation file")->required();
     command->add_flag("--json", options->json,
                       "one JSON object instead of text; bytes of texts that are not UTF-8\n"
                       "(such as Latin-1) are replaced by U+FFFD, so the JSON stays valid");

@@ -1,9 +1,12 @@
 #include "tools/command.h"
 #include "tarn/base/constants.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 
 #include "platform/cairn/path.h"
@@ -16,6 +19,8 @@
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
 #include "tarn/model/attrib.h"
+#include "tarn/stations/stationfile.h"
+#include "tarn/stations/stationsummary.h"
 
 namespace tarn::cli {
 
@@ -150,22 +155,52 @@ void Dispose(std::unique_ptr<RmMapFile> file) {
     kept->push_back(std::move(file));
 }
 
+namespace {
+// Warns of the ids that the version cuts, or with strict refuses before anything is
+// written.
+void CheckCutIds(const std::vector<std::string>& cut, const std::string& path,
+                 const WriteOptions& options, std::ostream& err) {
+    if (cut.empty())
+        return;
+    std::string ids;
+    for (const std::string& id : cut)
+        ids += (ids.empty() ? "" : ", ") + id + " (" + id.substr(0, RmAttrib::OldIdLength) + ")";
+    const std::string what = "version " + std::to_string(options.version) + " keeps only " +
+                             std::to_string(RmAttrib::OldIdLength) +
+                             " characters of an attribute id: " + ids;
+    if (options.strict)
+        throw Exception(tarn::key::FileWrite, what + "; nothing written (--strict)");
+    err << "tarn: " << Printable(path) << ": warning: " << Printable(what) << "\n";
+}
+} // namespace
+
 void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& options,
              std::ostream& err) {
-    const std::vector<std::string> cut = RmCutIds(file, options.version);
-    if (!cut.empty()) {
-        std::string ids;
-        for (const std::string& id : cut)
-            ids +=
-                (ids.empty() ? "" : ", ") + id + " (" + id.substr(0, RmAttrib::OldIdLength) + ")";
-        const std::string what = "version " + std::to_string(options.version) + " keeps only " +
-                                 std::to_string(RmAttrib::OldIdLength) +
-                                 " characters of an attribute id: " + ids;
-        if (options.strict)
-            throw Exception(tarn::key::FileWrite, what + "; nothing written (--strict)");
-        err << "tarn: " << Printable(path) << ": warning: " << Printable(what) << "\n";
-    }
+    CheckCutIds(RmCutIds(file, options.version), path, options, err);
     file.SaveAs(path, options.version, Progress());
+}
+
+void SaveStations(RmStationFile& file, const std::string& path, const WriteOptions& options,
+                  std::ostream& err) {
+    CheckCutIds(RmCutIds(file, options.version), path, options, err);
+    file.SaveAs(path, options.version, Progress());
+}
+
+int PeekFileType(const std::string& path) {
+    // Only a plain file can be looked at before it is read: the bytes of a pipe
+    // would be gone.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    std::ifstream in(path, std::ios::binary);
+    char header[6] = {};
+    if (!in.read(header, sizeof header) || std::memcmp(header, "VMF", 4) != 0)
+        return 0;
+    return static_cast<unsigned char>(header[4]) | (static_cast<unsigned char>(header[5]) << 8);
+}
+
+std::unique_ptr<RmStationFile> OpenStations(const std::string& path) {
+    return RmStationFile::Open(path, Progress());
 }
 
 void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write) {

@@ -11,6 +11,7 @@ class App;
 }
 class Exception;
 class RmMapFile;
+class RmStationFile;
 class VmControl;
 
 namespace tarn::cli {
@@ -121,5 +122,15 @@ void Dispose(std::unique_ptr<RmMapFile> file);
 
 // The options --version and --strict of a command that writes a map file.
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
+
+// The type code in the header of a data file (49 a map file, 59 an observation
+// file, ...); 0 for a file that cannot be read or does not start with a header,
+// and for anything but a plain file (the bytes of a pipe cannot be read twice).
+int PeekFileType(const std::string& path);
+// Reads an observation file.
+std::unique_ptr<RmStationFile> OpenStations(const std::string& path);
+// Saves an observation file in the version, with the warning or refusal of SaveMap.
+void SaveStations(RmStationFile& file, const std::string& path, const WriteOptions& options,
+                  std::ostream& err);
 
 } // namespace tarn::cli

@@ -33,9 +33,7 @@ struct Names : RmAccess {
 };
 
 struct Callbacks : RmOperation {
-    void DataOperation(RmData* data) override {
-        data_.push_back(data->GetString(tarn::field::T4));
-    }
+    void DataOperation(RmData* data) override { data_.push_back(data->GetString(tarn::field::T4)); }
     void PointOperation(RmListPoint* point) override {
         points_.push_back(point->GetString(tarn::field::T4));
     }
@@ -81,7 +79,8 @@ TEST(Station, SetFieldsNumbersTheSurveyPoints) {
     RmData source;
     source.SetString(tarn::field::T4, "100");
     source.SetString(tarn::field::T3, "TREE");
-    station->SetFields(source, RmStation::OptionNumbering | tarn::fieldmask::T4 | tarn::fieldmask::T3, 0);
+    station->SetFields(source,
+                       RmStation::OptionNumbering | tarn::fieldmask::T4 | tarn::fieldmask::T3, 0);
     std::vector<std::string> numbers;
     for (RmReference* s = station->FirstSurvey(); s != station->EndSurvey(); s = s->GetNext()) {
         numbers.push_back(s->GetString(tarn::field::T4));
@@ -154,8 +153,7 @@ TEST(Access, OrderHiddenStationsAndPointsWithoutPosition) {
     file->Access(&names);
     // The references and survey points of visible stations, then every station point
     // (the hidden station's too), then the point list.
-    EXPECT_EQ(names.seen,
-              (std::vector<std::string>{"12", "101", "102", "1", "2", "900", ""}));
+    EXPECT_EQ(names.seen, (std::vector<std::string>{"12", "101", "102", "1", "2", "900", ""}));
 
     Names station;
     first->Access(&station);
@@ -176,7 +174,8 @@ TEST(Operations, DataAndPointCallbacksInOrder) {
     file->GetStations()->Last()->Clear();
     Callbacks all;
     file->DataOperation(all);
-    EXPECT_EQ(all.data_, (std::vector<std::string>{"F", "1", "11", "12", "101", "102", "2", "900", ""}));
+    EXPECT_EQ(all.data_,
+              (std::vector<std::string>{"F", "1", "11", "12", "101", "102", "2", "900", ""}));
     EXPECT_TRUE(all.points_.empty());
     file->PointOperation(all);
     EXPECT_EQ(all.points_, (std::vector<std::string>{"F", "1", "2", "900", ""}));
@@ -211,9 +210,9 @@ TEST(Area, GathersPositionedPointsAndFollowsTheView) {
     graph.SetRotation(tool::Angle(tool::Angle::Pi / 2));
     const tool::Box turned = station->GetArea(&graph);
     tool::Box expected;
-    for (const VmCoord& c : {VmCoord(900, 2000), VmCoord(1100, 2000), VmCoord(1000, 2100),
-                             VmCoord(990, 2010), VmCoord(1010, 2010), VmCoord(990, 2020),
-                             VmCoord(1000, 2000)}) {
+    for (const VmCoord& c :
+         {VmCoord(900, 2000), VmCoord(1100, 2000), VmCoord(1000, 2100), VmCoord(990, 2010),
+          VmCoord(1010, 2010), VmCoord(990, 2020), VmCoord(1000, 2000)}) {
         const VmCoord v = graph.RotCoord(c);
         expected.Expand(v.X(), v.Y());
     }
