@@ -80,7 +80,8 @@ std::vector<std::string> RmCutIds(const RmStationFile& file, VmFileVersion versi
         }
     };
     collect(file.GetFilePoint());
-    EachPoint(file, [&collect](const RmListPoint& p, const char*, const RmStation*) { collect(p); });
+    EachPoint(file,
+              [&collect](const RmListPoint& p, const char*, const RmStation*) { collect(p); });
     return {ids.begin(), ids.end()};
 }
 

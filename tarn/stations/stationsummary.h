@@ -19,7 +19,7 @@ struct TARN_API RmStationFileSummary {
     unsigned int references = 0;
     unsigned int surveyPoints = 0;
     unsigned int observations = 0; // of references and survey points
-    unsigned int points = 0;        // of the point list
+    unsigned int points = 0;       // of the point list
     // Plan extent over the points that have X or Y; Z over those that have Z.
     tool::Box extent;
     std::vector<std::pair<std::string, std::string>> attributes; // free attributes, in order
