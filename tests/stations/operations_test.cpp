@@ -12,6 +12,7 @@
 #include "platform/fellbase/transformation.h"
 #include "stations/station_fixture.h"
 #include "tarn/base/constants.h"
+#include "tarn/files/mapfile.h"
 #include "tarn/model/access.h"
 #include "tarn/util/sort.h"
 
@@ -311,6 +312,30 @@ TEST(Paint, StationEllipseSightLinesAndSurveyPoints) {
     list.Add(station.release());
     list.Paint(&paint);
     EXPECT_TRUE(paint.Calls().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Picture, PositionedPointsBecomeMapPoints) {
+    auto file = tarn::test::MakeStationFile();
+    file->GetStations()->First()->GetPoint().ClearCoordFlag(VmCoord::FlagXY);
+    RmMapFile map;
+    file->Picture(&map, nullptr);
+    // 2 stations with 4 points each and 2 points, less the station without position.
+    ASSERT_EQ(map.GetPoints()->Amount(), 11u);
+    EXPECT_EQ(map.GetPoints()->First()->GetString(tarn::field::T4), "11");
+    EXPECT_EQ(map.GetPoints()->First()->GetType(), RmListPoint::TypeListPoint);
+    EXPECT_EQ(map.GetPoints()->Last()->X(), 1500);
+}
+
+TEST(Access, HiddenListHandsNothing) {
+    auto file = tarn::test::MakeStationFile();
+    file->GetStations()->SetItemFlag(VmItem::FlagHidden);
+    Names names;
+    file->Access(&names);
+    EXPECT_EQ(names.seen, (std::vector<std::string>{"900", ""}));
 }
 
 } // namespace

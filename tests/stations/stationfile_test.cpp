@@ -48,8 +48,7 @@ TEST(StationFile, RoundTripInEveryVersion) {
         const std::string bytes = Bytes(*file, v);
         EXPECT_EQ(bytes.size(), file->ItemSize(v));
         // Header, station list, point list, element end.
-        EXPECT_EQ(file->ItemSize(v), RmFile::HeaderSize(v) +
-                                         file->GetFilePoint().SizeAttribs(v) +
+        EXPECT_EQ(file->ItemSize(v), RmFile::HeaderSize(v) + file->GetFilePoint().SizeAttribs(v) +
                                          file->GetStations()->ItemSize(v) +
                                          file->GetPoints()->ItemSize(v) +
                                          VmInput::ElementEndSize(v));
@@ -76,8 +75,8 @@ TEST(StationFile, StationListSize) {
         list.Write(out, nullptr);
         out.Flush();
         EXPECT_EQ(os.str().size(), list.ItemSize(v)) << v;
-        EXPECT_EQ(list.ItemSize(v), 2 * VmInput::ElementEndSize(v) +
-                                        list.First()->ItemSize(v) + list.Last()->ItemSize(v))
+        EXPECT_EQ(list.ItemSize(v), 2 * VmInput::ElementEndSize(v) + list.First()->ItemSize(v) +
+                                        list.Last()->ItemSize(v))
             << v;
     }
 }
