@@ -121,14 +121,16 @@ void RmStationList::Write(VmOutput& out, VmControl* control) const {
 }
 
 void RmStationList::Read(VmInput& in, VmControl* control) {
-    ReadListHeader(in);
+    // Read into a fresh list and take its stations and flags when the list was whole.
     RmStationList fresh;
+    fresh.ReadListHeader(in);
     while (in.peek() != 0) {
         if (in.AtEnd())
             in.Fail("end of the stream inside the station list");
         fresh.Add(new RmStation())->Read(in, control);
     }
     in.SkipElementEnd();
+    SetFlags(fresh.GetFlags());
     Clear();
     SpliceItems(fresh);
     Invalidate();

@@ -12,8 +12,9 @@ TEST(Polar, DistanceByAxes) {
         unsigned int mask;
         double distance;
     };
-    const Case cases[] = {{7, 2}, {5, 2}, {3, 1.4142135623730951}, {1, 1.4142135623730951},
-                          {4, 1.4142135623730951}, {0, 0}};
+    const Case cases[] = {
+        {7, 2}, {5, 2}, {3, 1.4142135623730951}, {1, 1.4142135623730951}, {4, 1.4142135623730951},
+        {0, 0}};
     for (const Case& c : cases)
         EXPECT_NEAR(polar.Distance(c.mask), c.distance, 1e-12) << c.mask;
     EXPECT_NEAR(VmPolar(0, 100, 5).Distance(3), 5, 1e-12);

@@ -10,6 +10,7 @@
 #include "support/hex.h"
 #include "tarn/base/constants.h"
 #include "tarn/stations/station.h"
+#include "tarn/stations/stationlist.h"
 
 namespace {
 
@@ -377,6 +378,38 @@ TEST(StationRecord, ForeignRecordInTheReferencesIsRefused) {
         EXPECT_EQ(e.Key(), tarn::key::FileFormat);
         EXPECT_NE(e.Detail().find("offset " + std::to_string(at)), std::string::npos) << e.what();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StationListRecord, AFailedReadLeavesTheListAsItWas) {
+    RmStationList list;
+    list.Add(MakeStation("1"));
+    list.Add(MakeStation("2"));
+    list.SetItemFlag(VmItem::FlagHidden);
+    std::ostringstream os;
+    {
+        VmOutput out(os, VmVersion28);
+        list.Write(out, nullptr);
+    }
+    const std::string bytes = os.str();
+    RmStationList other;
+    other.Add(MakeStation("9"));
+    const std::string cut = bytes.substr(0, bytes.size() - 10);
+    VmInput in(cut.data(), cut.size(), VmVersion28);
+    EXPECT_THROW(other.Read(in, nullptr), Exception);
+    EXPECT_EQ(other.GetFlags(), 0u);
+    ASSERT_EQ(other.Amount(), 2u);
+    EXPECT_EQ(other.First()->GetPoint().GetString(tarn::field::T4), "9");
+
+    VmInput whole(bytes.data(), bytes.size(), VmVersion28);
+    other.Read(whole, nullptr);
+    EXPECT_TRUE(other.HasItemFlag(VmItem::FlagHidden));
+    EXPECT_EQ(other.Amount(), 4u);
+    EXPECT_EQ(other.Last()->GetParent(), &other);
+    EXPECT_EQ(other.Last()->GetPoint().GetString(tarn::field::T4), "2");
 }
 
 } // namespace
