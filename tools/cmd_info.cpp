@@ -217,9 +217,11 @@ int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 void AddInfo(CLI::App& app, int& status) {
-    auto* command = app.add_subcommand("info", "Show what a map, section or observation file holds");
+    auto* command =
+        app.add_subcommand("info", "Show what a map, section or observation file holds");
     auto options = std::make_shared<InfoOptions>();
-    command->add_option("FILE", options->path, "the map file, section file or observation file")->required();
+    command->add_option("FILE", options->path, "the map file, section file or observation file")
+        ->required();
     command->add_flag("--json", options->json,
                       "one JSON object instead of text; bytes of texts that are not UTF-8\n"
                       "(such as Latin-1) are replaced by U+FFFD, so the JSON stays valid");
