@@ -297,6 +297,14 @@ TEST(StationRecord, ExactHeadOfTheCurrentVersion) {
     EXPECT_EQ(Hex(bytes.substr(30, 8)), Double(0.5));
     EXPECT_EQ(Hex(bytes.substr(46, 8)), Double(2));
     EXPECT_EQ(Hex(bytes.substr(54, 4)), "03 00 CD AB");
+    // Version 23 keeps one flag word: the item flags' high byte (selection is lost)
+    // over the coordinate flags' low byte.
+    const std::string v23 = Write(station, VmVersion23);
+    ASSERT_EQ(v23.size(), station.ItemSize(VmVersion23));
+    EXPECT_EQ(Hex(v23.substr(0, 4)), "35 00 03 10");
+    EXPECT_EQ(Hex(v23.substr(4, 8)), Double(1));
+    EXPECT_EQ(Hex(v23.substr(28, 8)), Double(0.5));
+    EXPECT_EQ(Hex(v23.substr(52, 4)), "03 00 CD AB");
     // Version 18 packs the item and coordinate flags into one byte and keeps the
     // record size.
     const std::string v18 = Write(station, VmVersion18);
