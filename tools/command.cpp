@@ -26,7 +26,8 @@ namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
     static const std::vector<AddCommand> commands = {AddInfo,   AddConvert, AddImport,
-                                                     AddExport, AddSort,    AddCodes};
+                                                     AddExport, AddSort,    AddCodes,
+                                                     AddLabel,  AddReport,  AddRender};
     return commands;
 }
 
