@@ -11,7 +11,7 @@ namespace tarn::cli {
 
 int RunExport(const ExportOptions& options, std::ostream&, std::ostream& err) {
     int status = Guard(err, options.csv, [&] { CheckNotInput(options.in, options.csv); });
-    if (status == StatusDone && PeekFileType(options.in) == RmFile::TypeObservation) {
+    if (status == StatusDone && RmFile::HeaderType(cairn::Path(options.in)) == RmFile::TypeObservation) {
         std::unique_ptr<RmStationFile> stations;
         status = Guard(err, options.in, [&] { stations = OpenStations(options.in); });
         if (status == StatusDone)

@@ -184,14 +184,7 @@ void PrintStationInfo(std::ostream& out, const std::string& path, const RmStatio
 // The file type of a regular file's header; 0 when it cannot be told without
 // reading the file (a pipe is read once, by the map file reader).
 int HeaderType(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return 0;
-    std::ifstream in(path, std::ios::binary);
-    char header[6] = {};
-    if (!in.read(header, sizeof header) || std::string(header, 3) != "VMF")
-        return 0;
-    return static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
+    return RmFile::HeaderType(cairn::Path(path));
 }
 
 } // namespace

@@ -1,12 +1,9 @@
 #include "tools/command.h"
 #include "tarn/base/constants.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "platform/cairn/path.h"
@@ -25,9 +22,9 @@
 namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
-    static const std::vector<AddCommand> commands = {AddInfo,   AddConvert, AddImport,
-                                                     AddExport, AddSort,    AddCodes,
-                                                     AddLabel,  AddReport,  AddRender};
+    static const std::vector<AddCommand> commands = {
+        AddInfo,  AddConvert, AddImport, AddExport,    AddSort,      AddCodes,
+        AddLabel, AddReport,  AddRender, AddNormalise, AddCheckLines};
     return commands;
 }
 
@@ -185,19 +182,6 @@ void SaveStations(RmStationFile& file, const std::string& path, const WriteOptio
                   std::ostream& err) {
     CheckCutIds(RmCutIds(file, options.version), path, options, err);
     file.SaveAs(path, options.version, Progress());
-}
-
-int PeekFileType(const std::string& path) {
-    // Only a plain file can be looked at before it is read: the bytes of a pipe
-    // would be gone.
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    std::ifstream in(path, std::ios::binary);
-    char header[6] = {};
-    if (!in.read(header, sizeof header) || std::memcmp(header, "VMF", 4) != 0)
-        return 0;
-    return static_cast<unsigned char>(header[4]) | (static_cast<unsigned char>(header[5]) << 8);
 }
 
 std::unique_ptr<RmStationFile> OpenStations(const std::string& path) {

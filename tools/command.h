@@ -81,10 +81,25 @@ struct ReportOptions {
 };
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
+// The section of the normalisation settings in a settings file.
+inline constexpr const char* NormaliseSection = "NORMALIZE";
+
+struct NormaliseOptions {
+    std::string in, out, settings, codes;
+    WriteOptions write;
+};
+int RunNormalise(const NormaliseOptions& options, std::ostream& out, std::ostream& err);
+
+struct CheckLinesOptions {
+    std::string in, out, groups;
+    WriteOptions write;
+};
+int RunCheckLines(const CheckLinesOptions& options, std::ostream& out, std::ostream& err);
 struct RenderOptions {
     std::string in, out;
     std::string size = "1000x800";
-    std::string box; // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string box;   // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string codes; // a code file; empty: the base colours and no symbols
 };
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
@@ -100,6 +115,8 @@ void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);
+void AddNormalise(CLI::App& app, int& status);
+void AddCheckLines(CLI::App& app, int& status);
 void AddRender(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
@@ -146,11 +163,6 @@ void Dispose(std::unique_ptr<RmMapFile> file);
 
 // The options --version and --strict of a command that writes a map file.
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
-
-// The type code in the header of a data file (49 a map file, 59 an observation
-// file, ...); 0 for a file that cannot be read or does not start with a header,
-// and for anything but a plain file (the bytes of a pipe cannot be read twice).
-int PeekFileType(const std::string& path);
 // Reads an observation file.
 std::unique_ptr<RmStationFile> OpenStations(const std::string& path);
 // Saves an observation file in the version, with the warning or refusal of SaveMap.
