@@ -57,8 +57,7 @@ void Rates(benchmark::State& state, std::size_t bytes) {
     state.counters["points_per_s"] =
         benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["ns_per_point"] = benchmark::Counter(
-        points, benchmark::Counter::kIsIterationInvariantRate |
-                           benchmark::Counter::kInvert);
+        points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 

@@ -9,7 +9,8 @@ namespace tarn::cli {
 
 int RunConvert(const ConvertOptions& options, std::ostream&, std::ostream& err) {
     int status = Guard(err, options.out, [&] { CheckNotInput(options.in, options.out); });
-    if (status == StatusDone && RmFile::HeaderType(cairn::Path(options.in)) == RmFile::TypeObservation) {
+    if (status == StatusDone &&
+        RmFile::HeaderType(cairn::Path(options.in)) == RmFile::TypeObservation) {
         std::unique_ptr<RmStationFile> stations;
         status = Guard(err, options.in, [&] { stations = OpenStations(options.in); });
         if (status == StatusDone)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,18 @@ struct ImportOptions {
     std::string csv, out;
     WriteOptions write;
     std::vector<std::string> attributes; // ID=VALUE
+    std::string layer = {};              // of a GIS source: the one layer to read
 };
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
 struct ExportOptions {
     std::string in, csv;
+    // The GIS and CAD formats: the OGR driver (empty: by the extension), closed lines
+    // as polygons, the chord tolerance of arcs and the reference system.
+    std::string format = {};
+    bool areas = false;
+    double arcTolerance = 0.01;
+    std::string srs = {};
 };
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
 
@@ -66,6 +74,19 @@ struct CodesOptions {
     bool json = false;
 };
 int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
+
+// Cross sections cut from a map file along its line whose T2 is alignment, at the
+// stations of interval (default 10) or at the chainages of at.
+struct CrossOptions {
+    std::string map, out, alignment;
+    std::optional<double> interval;
+    std::vector<double> at;
+    double left = 0, right = 5;
+    std::optional<double> from, to;
+    std::optional<double> points;
+    int version = 28;
+};
+int RunCross(const CrossOptions& options, std::ostream& out, std::ostream& err);
 
 struct LabelOptions {
     std::string in, out;
@@ -113,6 +134,7 @@ void AddImport(CLI::App& app, int& status);
 void AddExport(CLI::App& app, int& status);
 void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
+void AddCross(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);
 void AddNormalise(CLI::App& app, int& status);
