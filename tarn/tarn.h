@@ -63,6 +63,7 @@
 #include "tarn/raster/imagefile.h"
 #include "tarn/raster/raster.h"
 #include "tarn/raster/rasterfile.h"
+#include "tarn/raster/rasterinfo.h"
 #include "tarn/raster/rasterlist.h"
 #include "tarn/util/codestring.h"
 #include "tarn/util/sort.h"

@@ -41,10 +41,9 @@ void QueryBmp(Source& source, Info& info, std::uint64_t limit) {
     std::uint8_t head[26] = {};
     if (source.Peek(head, sizeof head) < sizeof head)
         source.Fail("BMP header cut short");
-    const std::uint32_t infoSize = static_cast<std::uint32_t>(head[14]) |
-                                   (static_cast<std::uint32_t>(head[15]) << 8) |
-                                   (static_cast<std::uint32_t>(head[16]) << 16) |
-                                   (static_cast<std::uint32_t>(head[17]) << 24);
+    const std::uint32_t infoSize =
+        static_cast<std::uint32_t>(head[14]) | (static_cast<std::uint32_t>(head[15]) << 8) |
+        (static_cast<std::uint32_t>(head[16]) << 16) | (static_cast<std::uint32_t>(head[17]) << 24);
     if (infoSize == 12 || source.Size() < 14 + 40) {
         Describe(*ParseBmp(source, limit), info);
         return;
@@ -95,8 +94,7 @@ void ReadBmp(Source& source, const Info& expected, std::uint8_t* data, std::size
                 row[3 * x + 2] = static_cast<std::uint8_t>(c.Red());
             }
         } else {
-            const std::size_t bytes =
-                (width * static_cast<std::size_t>(dib->BitsPixel()) + 7) / 8;
+            const std::size_t bytes = (width * static_cast<std::size_t>(dib->BitsPixel()) + 7) / 8;
             std::memcpy(row, dib->Row(y), bytes < stride ? bytes : stride);
         }
         if (!Step(progress, y + 1, dib->Height()))

@@ -78,8 +78,7 @@ struct JpegHeader {
     bool adobe = false;
 };
 
-bool JpegSetup(jpeg_decompress_struct* info, JpegError* error, JpegHeader* header,
-               long maxMemory) {
+bool JpegSetup(jpeg_decompress_struct* info, JpegError* error, JpegHeader* header, long maxMemory) {
     if (setjmp(error->jump))
         return false;
     jpeg_read_header(info, TRUE);

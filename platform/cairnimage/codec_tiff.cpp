@@ -28,7 +28,9 @@ tmsize_t TiffRead(thandle_t handle, void* buffer, tmsize_t size) {
         client->source->Read(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(size)));
 }
 
-tmsize_t TiffWrite(thandle_t, void*, tmsize_t) { return -1; }
+tmsize_t TiffWrite(thandle_t, void*, tmsize_t) {
+    return -1;
+}
 
 toff_t TiffSeek(thandle_t handle, toff_t offset, int whence) {
     auto* client = static_cast<TiffClient*>(handle);
@@ -43,9 +45,15 @@ toff_t TiffSeek(thandle_t handle, toff_t offset, int whence) {
     return target;
 }
 
-int TiffClose(thandle_t) { return 0; }
-toff_t TiffSize(thandle_t handle) { return static_cast<TiffClient*>(handle)->source->Size(); }
-int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+int TiffClose(thandle_t) {
+    return 0;
+}
+toff_t TiffSize(thandle_t handle) {
+    return static_cast<TiffClient*>(handle)->source->Size();
+}
+int TiffMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
 int TiffErrorHandler(TIFF*, void* data, const char* module, const char* format, va_list args) {
@@ -58,7 +66,9 @@ int TiffErrorHandler(TIFF*, void* data, const char* module, const char* format, 
     return 1;
 }
 
-int TiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int TiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 // How the pixels are read: row by row in the file's own layout, or through libtiff's
 // RGBA interface, which understands every photometric and layout it supports.
@@ -80,8 +90,8 @@ struct TiffReader {
         // tag arrays of a hostile file).
         const std::uint64_t single = limit > 0x7FFFFFFF ? 0x7FFFFFFF : limit;
         TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(single));
-        tif = TIFFClientOpenExt(source.Name().c_str(), "rm", &client, TiffRead, TiffWrite,
-                                TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap, options);
+        tif = TIFFClientOpenExt(source.Name().c_str(), "rm", &client, TiffRead, TiffWrite, TiffSeek,
+                                TiffClose, TiffSize, TiffMap, TiffUnmap, options);
         TIFFOpenOptionsFree(options);
         if (!tif)
             Fail("not readable");
@@ -120,9 +130,9 @@ struct TiffReader {
         if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
             Fail("of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
 
-        const bool simpleLayout = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG &&
-                                  (orientation == ORIENTATION_TOPLEFT ||
-                                   orientation == ORIENTATION_BOTLEFT);
+        const bool simpleLayout =
+            !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG &&
+            (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT);
         const bool oneSample = samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
         if (simpleLayout && oneSample &&
             (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE)) {
@@ -167,9 +177,8 @@ struct TiffReader {
         if (path == ReadPath::Scanline && orientation == ORIENTATION_BOTLEFT)
             out.flags |= Image::FlagBottomUp;
         CheckSize(*client.source, width, height, Image::BitsOfDepth(out.depth), limit);
-        if (path == ReadPath::Scanline &&
-            static_cast<std::uint64_t>(TIFFScanlineSize64(tif)) >
-                Image::StrideOf(out.width, out.depth, 0))
+        if (path == ReadPath::Scanline && static_cast<std::uint64_t>(TIFFScanlineSize64(tif)) >
+                                              Image::StrideOf(out.width, out.depth, 0))
             Fail("rows longer than its size");
     }
 };

@@ -54,10 +54,9 @@ std::uint64_t Image::ConvertSettings::Limit() const {
 }
 
 Image::Image(const Image& other)
-    : width_(other.width_), height_(other.height_), depth_(other.depth_),
-      options_(other.options_), stride_(other.stride_), flags_(other.flags_),
-      orientation_(other.orientation_), axis_(other.axis_), area_(other.area_),
-      palette_(other.palette_) {
+    : width_(other.width_), height_(other.height_), depth_(other.depth_), options_(other.options_),
+      stride_(other.stride_), flags_(other.flags_), orientation_(other.orientation_),
+      axis_(other.axis_), area_(other.area_), palette_(other.palette_) {
     if (other.data_) {
         own_.assign(other.data_, other.data_ + stride_ * static_cast<std::size_t>(height_));
         data_ = own_.data();
@@ -108,8 +107,8 @@ int Image::DepthOfBits(int bits) {
 }
 
 std::size_t Image::StrideOf(int width, int depth, unsigned int options) {
-    const std::size_t bits =
-        static_cast<std::size_t>(width < 0 ? 0 : width) * static_cast<std::size_t>(BitsOfDepth(depth));
+    const std::size_t bits = static_cast<std::size_t>(width < 0 ? 0 : width) *
+                             static_cast<std::size_t>(BitsOfDepth(depth));
     return (options & OptionPad4) ? (bits + 31) / 32 * 4 : (bits + 7) / 8;
 }
 
@@ -127,9 +126,10 @@ void Image::Init(int width, int height, int depth, unsigned int options) {
 void Image::Create() {
     const std::uint64_t bytes = std::uint64_t{stride_} * static_cast<std::uint64_t>(height_);
     if (bytes > owl::TDib::MaxImageBytes())
-        throw Exception(tarn::key::Error, "image of " + std::to_string(width_) + " x " +
-                                              std::to_string(height_) + " pixels exceeds the limit of " +
-                                              std::to_string(owl::TDib::MaxImageBytes()) + " bytes");
+        throw Exception(tarn::key::Error,
+                        "image of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                            " pixels exceeds the limit of " +
+                            std::to_string(owl::TDib::MaxImageBytes()) + " bytes");
     own_.assign(static_cast<std::size_t>(bytes), 0);
     data_ = own_.data();
 }
@@ -370,8 +370,8 @@ std::int64_t Pixels(double extent, double pixel) {
 
 } // namespace
 
-void Image::TransformedSize(Transformation* first, Transformation* second, int& width,
-                            int& height, const ConvertSettings* settings) const {
+void Image::TransformedSize(Transformation* first, Transformation* second, int& width, int& height,
+                            const ConvertSettings* settings) const {
     width = width_;
     height = height_;
     const tool::Coord size = area_.GetSize(3);
@@ -401,8 +401,7 @@ void Image::TransformedSize(Transformation* first, Transformation* second, int& 
 namespace {
 
 // Copies source pixel (u, v) to target pixel x of a row; u, v in range.
-template <int Bytes>
-inline void CopyPixel(const std::uint8_t* from, std::uint8_t* to) {
+template <int Bytes> inline void CopyPixel(const std::uint8_t* from, std::uint8_t* to) {
     if constexpr (Bytes == 1) {
         *to = *from;
     } else if constexpr (Bytes == 3) {
@@ -454,7 +453,8 @@ struct Resample {
         std::vector<int> columns(static_cast<std::size_t>(targetWidth));
         for (int x = 0; x < targetWidth; ++x) {
             const double u = std::floor(m.A() * (x + 0.5) + m.Tx());
-            columns[static_cast<std::size_t>(x)] = u >= 0 && u < sourceWidth ? static_cast<int>(u) : -1;
+            columns[static_cast<std::size_t>(x)] =
+                u >= 0 && u < sourceWidth ? static_cast<int>(u) : -1;
         }
         for (int r = 0; r < targetHeight; ++r) {
             std::uint8_t* row = TargetRow(r);
@@ -517,8 +517,16 @@ bool Image::Transform(Transformation* first, Transformation* second, std::uint8_
         }
         chain = m * chain;
     }
-    Resample job{data_,  stride_, width_, height_, HasFlag(FlagBottomUp), target,
-                 StrideOf(width, depth_, options_), width, height, BitsPixel()};
+    Resample job{data_,
+                 stride_,
+                 width_,
+                 height_,
+                 HasFlag(FlagBottomUp),
+                 target,
+                 StrideOf(width, depth_, options_),
+                 width,
+                 height,
+                 BitsPixel()};
     if (affine) {
         const tool::Matrix m = fromMap * chain;
         if (m.B() == 0 && m.C() == 0) {
@@ -578,8 +586,8 @@ bool Image::KnownFormat(const Path& path, int) {
     std::string ext = path.GetExtension();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const char* const known[] = {"bmp", "dib", "png", "jpg", "jpeg", "jpe", "jfif",
-                                        "tif", "tiff"};
+    static const char* const known[] = {"bmp", "dib",  "png", "jpg", "jpeg",
+                                        "jpe", "jfif", "tif", "tiff"};
     return std::find(std::begin(known), std::end(known), ext) != std::end(known);
 }
 

@@ -159,8 +159,7 @@ public:
     // corners lie half a pixel out) or an "ers" header. An empty box when the file is
     // missing or gives none; numbers that do not parse count as 0.
     static tool::Box ReadMathArea(const Path& path, int width, int height);
-    static tool::Box ReadMathArea(VmInput& in, const std::string& extension, int width,
-                                  int height);
+    static tool::Box ReadMathArea(VmInput& in, const std::string& extension, int width, int height);
 
     static int BitsOfDepth(int depth);
     // The depth of a bit count; -1 for none.

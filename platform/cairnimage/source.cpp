@@ -96,10 +96,9 @@ Format Detect(Source& source) {
         return Format::Png;
     if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
         return Format::Jpeg;
-    if (n >= 4 && ((head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) &&
-                    head[3] == 0) ||
-                   (head[0] == 'M' && head[1] == 'M' && head[2] == 0 &&
-                    (head[3] == 42 || head[3] == 43))))
+    if (n >= 4 &&
+        ((head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0) ||
+         (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43))))
         return Format::Tiff;
     if (n >= 2 && head[0] == 'B' && head[1] == 'M')
         return Format::Bmp;

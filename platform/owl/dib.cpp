@@ -15,8 +15,12 @@ std::atomic<std::uint64_t> maxImageBytes{TDib::DefaultMaxBytes};
 std::uint32_t Le16(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
 }
-std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
-std::int32_t Le32Signed(const std::uint8_t* p) { return static_cast<std::int32_t>(Le32(p)); }
+std::uint32_t Le32(const std::uint8_t* p) {
+    return Le16(p) | (Le16(p + 2) << 16);
+}
+std::int32_t Le32Signed(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(Le32(p));
+}
 
 void Put16(std::string& out, std::uint32_t value) {
     out.push_back(static_cast<char>(value & 0xFF));
@@ -46,7 +50,9 @@ bool ValidMask(std::uint32_t mask) {
 
 } // namespace
 
-std::uint64_t TDib::MaxImageBytes() { return maxImageBytes.load(std::memory_order_relaxed); }
+std::uint64_t TDib::MaxImageBytes() {
+    return maxImageBytes.load(std::memory_order_relaxed);
+}
 
 void TDib::SetMaxImageBytes(std::uint64_t bytes) {
     maxImageBytes.store(bytes == 0 ? DefaultMaxBytes : bytes, std::memory_order_relaxed);
@@ -79,8 +85,7 @@ bool TDib::Fits(std::int64_t width, std::int64_t height, int bits) {
     const std::int64_t row = RowBytes(width, bits);
     if (row < 0 || height < 0 || height > 0x7FFFFFFF)
         return false;
-    return static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(height) <=
-           MaxImageBytes();
+    return static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(height) <= MaxImageBytes();
 }
 
 void TDib::Allocate(int width, int height, int bits, std::uint32_t colors) {
@@ -161,8 +166,8 @@ TColor TDib::GetPixel(int x, int y) const {
     }
 }
 
-std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size,
-                                    std::string& error, std::uint64_t limit) {
+std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size, std::string& error,
+                                    std::uint64_t limit) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<TDib> {
         error = why;
         return nullptr;
@@ -210,8 +215,7 @@ std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size,
     if (topDown)
         height = -height;
     if (width <= 0 || height <= 0)
-        return fail("BMP of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels");
+        return fail("BMP of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return fail("BMP of " + std::to_string(bits) + " bits per pixel");
     if (compression == 3 && bits != 16 && bits != 32)
@@ -221,8 +225,7 @@ std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size,
     for (std::uint32_t mask : masks)
         if (!ValidMask(mask) || (bits == 16 && mask > 0xFFFF))
             return fail("BMP bit-field mask that is not one run of bits");
-    const std::uint64_t most =
-        limit != 0 && limit < MaxImageBytes() ? limit : MaxImageBytes();
+    const std::uint64_t most = limit != 0 && limit < MaxImageBytes() ? limit : MaxImageBytes();
     if (!Fits(width, height, bits) ||
         static_cast<std::uint64_t>(RowBytes(width, bits)) * static_cast<std::uint64_t>(height) >
             most)
@@ -249,7 +252,8 @@ std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size,
         if (paletteAt > offBits || offBits - paletteAt < bytes)
             return fail("BMP palette cut short");
         for (std::size_t i = 0; i < entries; ++i) {
-            const std::uint8_t* p = data + paletteAt + i * static_cast<std::size_t>(paletteEntryBytes);
+            const std::uint8_t* p =
+                data + paletteAt + i * static_cast<std::size_t>(paletteEntryBytes);
             dib->palette_[i] = TColor(p[2], p[1], p[0]);
         }
         dib->palette_.resize(entries);

@@ -130,9 +130,8 @@ std::unique_ptr<RmRaster> ReadRaster(const cairn::Path& path,
     return raster;
 }
 
-std::unique_ptr<owl::TDib> ReadDib(const cairn::Path& path,
-                                   cairn::Image::ConvertSettings& settings, int lighten,
-                                   cairn::Progress* progress) {
+std::unique_ptr<owl::TDib> ReadDib(const cairn::Path& path, cairn::Image::ConvertSettings& settings,
+                                   int lighten, cairn::Progress* progress) {
     cairn::Image image;
     return ReadIntoDib(ImageInput{&path}, settings, lighten, progress, image);
 }
@@ -163,7 +162,9 @@ std::unique_ptr<cairn::Image> ReadImage(const cairn::Path& path,
     return image;
 }
 
-bool IsImageFile(const cairn::Path& path) { return cairn::Image::KnownFormat(path, 0); }
+bool IsImageFile(const cairn::Path& path) {
+    return cairn::Image::KnownFormat(path, 0);
+}
 
 int ConvertPalette(cairn::Image& image, const owl::TDib* dib) {
     if (image.GetDepth() > cairn::Image::Depth8)

@@ -28,8 +28,8 @@ class Progress;
 inline constexpr unsigned int RasterFlagFreeMemory = 0x1;
 
 TARN_API std::unique_ptr<RmRaster> ReadRaster(const cairn::Path& path,
-                                              cairn::Image::ConvertSettings& settings,
-                                              int lighten, cairn::Progress* progress);
+                                              cairn::Image::ConvertSettings& settings, int lighten,
+                                              cairn::Progress* progress);
 TARN_API std::unique_ptr<owl::TDib> ReadDib(const cairn::Path& path,
                                             cairn::Image::ConvertSettings& settings, int lighten,
                                             cairn::Progress* progress);

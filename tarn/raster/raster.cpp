@@ -18,7 +18,9 @@
 
 namespace {
 
-[[noreturn]] void BadBitmap() { throw Exception(tarn::key::Error, "bitmap"); }
+[[noreturn]] void BadBitmap() {
+    throw Exception(tarn::key::Error, "bitmap");
+}
 
 // A new bitmap, with the bitmap library's refusals as Exception.
 std::unique_ptr<owl::TDib> NewDib(std::int64_t width, std::int64_t height, std::uint32_t colors) {
@@ -189,7 +191,9 @@ void RmRaster::ExpandArea(double x, double y) {
 
 void RmRaster::Read(VmInput&, VmControl*) {}
 void RmRaster::Write(VmOutput&, VmControl*) const {}
-unsigned int RmRaster::ItemSize(VmFileVersion) const { return 0; }
+unsigned int RmRaster::ItemSize(VmFileVersion) const {
+    return 0;
+}
 
 void RmRaster::Paint(VmPaint* paint) const {
     if (!paint || !dib_ || !ShouldDraw(paint->GetGraph()))

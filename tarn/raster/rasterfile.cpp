@@ -100,7 +100,8 @@ bool RmRasterFile::ReadCrd() {
         }
         const cairn::Path ini = base.WithExtension("ini");
         if (ini.Exists()) {
-            const tool::Box box = ReadText(ini, [](VmInput& in) { return tarn::raster::ReadIni(in); });
+            const tool::Box box =
+                ReadText(ini, [](VmInput& in) { return tarn::raster::ReadIni(in); });
             if (tarn::raster::HasExtent(box))
                 return place(box, ini);
         }
@@ -161,7 +162,8 @@ void RmRasterFile::Split(bool lowerLeft, bool upperLeft, bool lowerRight, bool u
     // raster not appended) when a cut fails.
     auto quarter = [&](const RmRaster& source, const bool chosen[4]) {
         const int W = source.Width(), H = source.Height(), w2 = W / 2, h2 = H / 2;
-        const owl::TRect rects[4] = {{0, h2, w2, 0}, {0, H, w2, h2}, {w2, h2, W, 0}, {w2, H, W, h2}};
+        const owl::TRect rects[4] = {
+            {0, h2, w2, 0}, {0, H, w2, h2}, {w2, h2, W, 0}, {w2, H, W, h2}};
         std::vector<RmRaster*> added;
         try {
             for (int i = 0; i < 4; ++i) {
@@ -229,7 +231,9 @@ tool::Box RmRasterFile::GetArea(VmGraph* graph) {
 
 void RmRasterFile::Read(VmInput&, VmControl*) {}
 
-void RmRasterFile::Write(VmOutput&, VmControl*) const { WriteCrd(); }
+void RmRasterFile::Write(VmOutput&, VmControl*) const {
+    WriteCrd();
+}
 
 void RmRasterFile::Paint(VmPaint* paint) const {
     if (!paint || !ShouldDraw(paint->GetGraph()))
@@ -272,8 +276,8 @@ void RmRasterFile::Paint(VmPaint* paint) const {
 }
 
 unsigned int RmRasterFile::ItemSize(VmFileVersion version) const {
-    return GetFilePoint().SizeAttribs(version) + rasters_->ItemSize(version) +
-           HeaderSize(version) + (version == VmVersion18 ? 6u : 4u);
+    return GetFilePoint().SizeAttribs(version) + rasters_->ItemSize(version) + HeaderSize(version) +
+           (version == VmVersion18 ? 6u : 4u);
 }
 
 bool RmRasterFile::ShouldDraw(VmGraph* graph) const {

@@ -43,7 +43,9 @@ tool::Box RmRasterList::GetArea(VmGraph* graph) {
 
 void RmRasterList::Read(VmInput&, VmControl*) {}
 void RmRasterList::Write(VmOutput&, VmControl*) const {}
-unsigned int RmRasterList::ItemSize(VmFileVersion) const { return 0; }
+unsigned int RmRasterList::ItemSize(VmFileVersion) const {
+    return 0;
+}
 
 void RmRasterList::Paint(VmPaint* paint) const {
     if (!paint || !ShouldDraw(paint->GetGraph()))

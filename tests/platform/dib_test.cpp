@@ -29,10 +29,12 @@ std::unique_ptr<owl::TDib> Pattern(int bits, int width, int height) {
     auto dib = owl::TDib::WithBitCount(width, height, bits);
     for (int i = 0; i < dib->NumPaletteEntries(); ++i)
         dib->SetColor(i, owl::TColor(i * 3 % 256, 255 - i, i / 2));
-    const std::size_t used = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 7) / 8;
+    const std::size_t used =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 7) / 8;
     for (int y = 0; y < height; ++y)
         for (std::size_t i = 0; i < used; ++i)
-            dib->Row(y)[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(y) * 13 + 1);
+            dib->Row(y)[i] =
+                static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(y) * 13 + 1);
     // The unused bits at the end of a row stay 0, as a file would hold them.
     const std::size_t bitsUsed = static_cast<std::size_t>(width) * static_cast<std::size_t>(bits);
     if (bitsUsed % 8)
@@ -45,9 +47,9 @@ TEST(Dib, RowsArePaddedToFourBytes) {
     struct Case {
         int bits, width, stride;
     };
-    const Case cases[] = {{1, 33, 8},  {1, 32, 4},  {1, 1, 4},   {4, 9, 8},  {4, 8, 4},
-                          {8, 5, 8},   {8, 4, 4},   {16, 3, 8},  {16, 2, 4}, {24, 5, 16},
-                          {24, 4, 12}, {24, 1, 4},  {32, 3, 12}, {32, 1, 4}};
+    const Case cases[] = {{1, 33, 8},  {1, 32, 4}, {1, 1, 4},   {4, 9, 8},  {4, 8, 4},
+                          {8, 5, 8},   {8, 4, 4},  {16, 3, 8},  {16, 2, 4}, {24, 5, 16},
+                          {24, 4, 12}, {24, 1, 4}, {32, 3, 12}, {32, 1, 4}};
     for (const Case& c : cases) {
         EXPECT_EQ(owl::TDib::RowBytes(c.width, c.bits), c.stride) << c.bits << " " << c.width;
         auto dib = owl::TDib::WithBitCount(c.width, 3, c.bits);
@@ -61,9 +63,8 @@ TEST(Dib, ColourCountChoosesTheBitCountAndPalette) {
         std::uint32_t colors;
         int bits, entries;
     };
-    const Case cases[] = {{2, 1, 2},         {16, 4, 16},       {100, 8, 100},
-                          {256, 8, 256},     {65536, 16, 0},    {16777216, 24, 0},
-                          {16777217, 32, 0}};
+    const Case cases[] = {{2, 1, 2},      {16, 4, 16},       {100, 8, 100},    {256, 8, 256},
+                          {65536, 16, 0}, {16777216, 24, 0}, {16777217, 32, 0}};
     for (const Case& c : cases) {
         owl::TDib dib(4, 2, c.colors);
         EXPECT_EQ(dib.BitsPixel(), c.bits) << c.colors;
@@ -112,10 +113,12 @@ TEST(Dib, BmpRoundTripsEveryBitCount) {
             EXPECT_EQ(back->GetColor(i), dib->GetColor(i)) << bits << " colour " << i;
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x)
-                EXPECT_EQ(back->GetPixel(x, y), dib->GetPixel(x, y)) << bits << " " << x << "," << y;
+                EXPECT_EQ(back->GetPixel(x, y), dib->GetPixel(x, y))
+                    << bits << " " << x << "," << y;
         // The header is 14 + 40 bytes (+ masks for 16 bits), then the palette, then
         // the rows exactly as held.
-        const std::size_t off = 54 + (bits == 16 ? 12 : 0) + 4 * static_cast<std::size_t>(dib->NumPaletteEntries());
+        const std::size_t off =
+            54 + (bits == 16 ? 12 : 0) + 4 * static_cast<std::size_t>(dib->NumPaletteEntries());
         EXPECT_EQ(bytes.size(), off + dib->SizeImage());
         EXPECT_EQ(0, std::memcmp(bytes.data() + off, dib->GetBits(), dib->SizeImage()));
     }
@@ -145,17 +148,18 @@ TEST(Dib, MalformedBmpIsRefusedWithAReason) {
         const char* why;
     };
     const Case cases[] = {
-        {14, 41, 4, "info header"},            // unknown header size
-        {28, 2, 2, "2 bits"},                  // bit count 2
-        {30, 1, 4, "compressed"},              // RLE8
-        {18, 0, 4, "0 x 4"},                   // width 0
-        {18, 0x7FFFFFFF, 4, "limit"},          // a width beyond any limit
-        {10, 0xFFFFFF00u, 4, "cut short"},     // pixels beyond the end
+        {14, 41, 4, "info header"},        // unknown header size
+        {28, 2, 2, "2 bits"},              // bit count 2
+        {30, 1, 4, "compressed"},          // RLE8
+        {18, 0, 4, "0 x 4"},               // width 0
+        {18, 0x7FFFFFFF, 4, "limit"},      // a width beyond any limit
+        {10, 0xFFFFFF00u, 4, "cut short"}, // pixels beyond the end
     };
     for (const Case& c : cases) {
         std::string bad = good;
         for (int i = 0; i < c.bytes; ++i)
-            bad[c.at + static_cast<std::size_t>(i)] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
+            bad[c.at + static_cast<std::size_t>(i)] =
+                static_cast<char>((c.value >> (8 * i)) & 0xFF);
         std::string why;
         EXPECT_FALSE(Parse(bad, &why)) << c.why;
         EXPECT_NE(why.find(c.why), std::string::npos) << why;

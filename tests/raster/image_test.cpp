@@ -29,9 +29,15 @@ std::vector<std::uint8_t> Bytes(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-owl::TColor Grey(int level) { return owl::TColor(level, level, level); }
-owl::TColor Rgb(int x, int y) { return owl::TColor(x * 19 % 256, y * 37 % 256, (x + y) * 11 % 256); }
-int Scale(int value, int top) { return (value * 255 + top / 2) / top; }
+owl::TColor Grey(int level) {
+    return owl::TColor(level, level, level);
+}
+owl::TColor Rgb(int x, int y) {
+    return owl::TColor(x * 19 % 256, y * 37 % 256, (x + y) * 11 % 256);
+}
+int Scale(int value, int top) {
+    return (value * 255 + top / 2) / top;
+}
 
 struct DecodeCase {
     const char* file;
@@ -123,9 +129,9 @@ TEST(ImageFile, EveryTruncationIsAFormatError) {
         // of a next directory (0), which a reader may do without.
         std::size_t spare;
     };
-    for (const Case c : {Case{"rgb.png", 0}, Case{"pal4.png", 0}, Case{"rgb24.bmp", 0},
-                         Case{"pal8.bmp", 0}, Case{"rgb.tif", 4}, Case{"tiled.tif", 0},
-                         Case{"rgb.jpg", 0}}) {
+    for (const Case c :
+         {Case{"rgb.png", 0}, Case{"pal4.png", 0}, Case{"rgb24.bmp", 0}, Case{"pal8.bmp", 0},
+          Case{"rgb.tif", 4}, Case{"tiled.tif", 0}, Case{"rgb.jpg", 0}}) {
         const char* file = c.file;
         const std::vector<std::uint8_t> bytes = Bytes(file);
         ASSERT_FALSE(bytes.empty()) << file;
@@ -208,7 +214,7 @@ TEST(ImageFile, KnownFormatsGoByExtension) {
         const char* path;
         bool known;
     };
-    const Case cases[] = {{"a.tif", true},  {"a.TIFF", true}, {"b.jpg", true}, {"c.JPEG", true},
+    const Case cases[] = {{"a.tif", true},  {"a.TIFF", true}, {"b.jpg", true},  {"c.JPEG", true},
                           {"d.png", true},  {"e.bmp", true},  {"f.tfw", false}, {"g.crd", false},
                           {"noext", false}, {"h.xy", false}};
     for (const Case& c : cases)

@@ -66,11 +66,11 @@ TEST(Raster, CopyPixelCutsByteRangesOfRows) {
         std::size_t start, count;
     };
     const Case cases[] = {
-        {1, {13, 5, 20, 1}, {8, 5, 20, 1}, 12, 4, 1, 2},   // left moves to a byte
-        {4, {3, 3, 8, 0}, {2, 3, 8, 0}, 6, 3, 1, 3},       // to an even pixel
+        {1, {13, 5, 20, 1}, {8, 5, 20, 1}, 12, 4, 1, 2}, // left moves to a byte
+        {4, {3, 3, 8, 0}, {2, 3, 8, 0}, 6, 3, 1, 3},     // to an even pixel
         {8, {2, 4, 7, 1}, {2, 4, 7, 1}, 5, 3, 2, 5},
         {16, {1, 2, 3, 0}, {1, 2, 3, 0}, 2, 2, 2, 4},
-        {24, {-5, 99, 2, -3}, {0, 6, 2, 0}, 2, 6, 0, 6},   // clamped to the bitmap
+        {24, {-5, 99, 2, -3}, {0, 6, 2, 0}, 2, 6, 0, 6}, // clamped to the bitmap
         {32, {3, 6, 9, 5}, {3, 6, 9, 5}, 6, 1, 12, 24},
     };
     for (const Case& c : cases) {
@@ -88,17 +88,16 @@ TEST(Raster, CopyPixelCutsByteRangesOfRows) {
         if (c.bits <= 8) {
             EXPECT_EQ(cut->GetDib()->GetColor(1), source->GetDib()->GetColor(1));
         }
-        EXPECT_EQ(cut->GetDib()->NumColors(),
-                  c.bits == 24   ? owl::TDib::ColorsTrue
-                  : c.bits == 32 ? owl::TDib::ColorsTrue4
-                                 : source->GetDib()->NumColors());
+        EXPECT_EQ(cut->GetDib()->NumColors(), c.bits == 24   ? owl::TDib::ColorsTrue
+                                              : c.bits == 32 ? owl::TDib::ColorsTrue4
+                                                             : source->GetDib()->NumColors());
     }
 }
 
 TEST(Raster, CopyPixelOfAnInvertedRectangleCopiesNothing) {
     auto source = Numbered(8, 10, 10);
-    for (owl::TRect rect : {owl::TRect{5, 2, 8, 4}, owl::TRect{8, 6, 5, 2}, owl::TRect{20, 6, 30, 2},
-                            owl::TRect{0, 0, 10, 0}})
+    for (owl::TRect rect : {owl::TRect{5, 2, 8, 4}, owl::TRect{8, 6, 5, 2},
+                            owl::TRect{20, 6, 30, 2}, owl::TRect{0, 0, 10, 0}})
         EXPECT_FALSE(source->CopyPixel(rect));
 }
 

@@ -57,13 +57,15 @@ struct Folder {
 std::unique_ptr<RmRasterFile> FileOf(const fs::path& image, int width, int height) {
     auto file = RmRasterFile::Create();
     file->SetPath(image.string());
-    file->GetRasters().Add(RmRaster::Create(static_cast<unsigned int>(width),
-                                            static_cast<unsigned int>(height), 256)
-                               .release());
+    file->GetRasters().Add(
+        RmRaster::Create(static_cast<unsigned int>(width), static_cast<unsigned int>(height), 256)
+            .release());
     return file;
 }
 
-tool::Box AreaOf(RmRasterFile& file) { return file.GetRasters().First()->Area(); }
+tool::Box AreaOf(RmRasterFile& file) {
+    return file.GetRasters().First()->Area();
+}
 
 TEST(RasterFile, WriteCrdWritesFourShortestNumbers) {
     Folder f;
@@ -80,15 +82,14 @@ TEST(RasterFile, WriteCrdWritesFourShortestNumbers) {
         EXPECT_EQ(AreaOf(*file), odd);
         EXPECT_EQ(file->GetPlacedBy().String(), (f.dir / "b.crd").string());
     }
-    EXPECT_EQ(std::string(
-                  [&] {
-                      try {
-                          RmRasterFile::WriteCrd((f.dir / "c.tif").string(), tool::Box());
-                      } catch (const Exception& e) {
-                          return e.Key();
-                      }
-                      return std::string("none");
-                  }()),
+    EXPECT_EQ(std::string([&] {
+                  try {
+                      RmRasterFile::WriteCrd((f.dir / "c.tif").string(), tool::Box());
+                  } catch (const Exception& e) {
+                      return e.Key();
+                  }
+                  return std::string("none");
+              }()),
               "VA_ERROR");
     EXPECT_FALSE(fs::exists(f.dir / "c.crd"));
 }
@@ -117,8 +118,8 @@ TEST(RasterFile, AttFileGivesTheOriginAsUpperLeftCorner) {
         auto file = FileOf(f.dir / "a.tif", 400, 300);
         EXPECT_TRUE(file->ReadCrd());
         // Pixel size 1000 / 10 / 10 = 10: (100, -2800) to (4100, 200) east-north.
-        EXPECT_EQ(AreaOf(*file),
-                  system == 0 ? tool::Box(100, -2800, 4100, 200) : tool::Box(-2800, 100, 200, 4100));
+        EXPECT_EQ(AreaOf(*file), system == 0 ? tool::Box(100, -2800, 4100, 200)
+                                             : tool::Box(-2800, 100, 200, 4100));
     }
     Write(f.dir / "a.att", "SCALE 1000\nUNIT 0\nORIGIN 100 200\n");
     auto refused = FileOf(f.dir / "a.tif", 400, 300);
@@ -157,18 +158,32 @@ TEST(RasterFile, SourcesAreTriedInTheirOrder) {
          {0, 0, 20, 20},
          true,
          "crd/a.tfw"},
-        {"ini over tab", {{"tab", tab}, {"ini", "[x]\nA=50\nB=10\nC=60\nD=30\n"}}, {},
-         {10, 50, 30, 60}, true, "a.ini"},
+        {"ini over tab",
+         {{"tab", tab}, {"ini", "[x]\nA=50\nB=10\nC=60\nD=30\n"}},
+         {},
+         {10, 50, 30, 60},
+         true,
+         "a.ini"},
         {"tab alone", {{"tab", tab}}, {}, {100, 190, 110, 200}, true, "a.tab"},
-        {"tab that does not match", {{"tab", "100,200 10,20\nnothing here\n"}}, {},
-         {0, 0, 10, 10}, false, ""},
+        {"tab that does not match",
+         {{"tab", "100,200 10,20\nnothing here\n"}},
+         {},
+         {0, 0, 10, 10},
+         false,
+         ""},
         {"world file of pixel size 0 is passed over",
-         {{"tfw", "0\n0\n0\n0\n5\n5\n"}, {"att", "ORIGIN 0 10\n"}}, {}, {0, 9, 1, 10}, true,
+         {{"tfw", "0\n0\n0\n0\n5\n5\n"}, {"att", "ORIGIN 0 10\n"}},
+         {},
+         {0, 9, 1, 10},
+         true,
          "a.att"},
         {"ers header",
          {{"ers", "RasterInfo Begin\n Xdimension = 2\n Ydimension = 3\n Eastings = 100\n "
                   "Northings = 500\nRasterInfo End\n"}},
-         {}, {100, 470, 120, 500}, true, "a.ers"},
+         {},
+         {100, 470, 120, 500},
+         true,
+         "a.ers"},
         {"nothing", {}, {}, {0, 0, 10, 10}, false, ""},
     };
     for (const Case& c : cases) {
@@ -366,8 +381,10 @@ TEST(RasterFile, PaintRecoloursTwoColourImagesInTheElementColour) {
 
 TEST(RasterFile, ItemSizeIsTheHeaderAndAttributes) {
     RmRasterFile file;
-    EXPECT_EQ(file.ItemSize(VmVersion18), VmFile::HeaderBytes + file.GetFilePoint().SizeAttribs(VmVersion18) + 6);
-    EXPECT_EQ(file.ItemSize(VmVersion28), VmFile::HeaderBytes + file.GetFilePoint().SizeAttribs(VmVersion28) + 4);
+    EXPECT_EQ(file.ItemSize(VmVersion18),
+              VmFile::HeaderBytes + file.GetFilePoint().SizeAttribs(VmVersion18) + 6);
+    EXPECT_EQ(file.ItemSize(VmVersion28),
+              VmFile::HeaderBytes + file.GetFilePoint().SizeAttribs(VmVersion28) + 4);
     EXPECT_EQ(file.Clone(), nullptr);
     EXPECT_FALSE(file.Move(&file));
 }

@@ -60,7 +60,7 @@ Format Detect(Source& source);
 struct Info {
     int width = 0;
     int height = 0;
-    int depth = 0;       // cairn::Image::Depth
+    int depth = 0;          // cairn::Image::Depth
     unsigned int flags = 0; // cairn::Image::Flag...
     int orientation = 1;
     std::vector<std::uint32_t> palette; // 0xAABBGGRR
