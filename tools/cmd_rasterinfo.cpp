@@ -32,11 +32,10 @@ void PrintRasterInfo(std::ostream& out, const std::string& path, bool json) {
         out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return;
     }
-    out << "size: " << info.width << " x " << info.height << " pixels, " << info.bits
-        << " bits\n";
+    out << "size: " << info.width << " x " << info.height << " pixels, " << info.bits << " bits\n";
     out << "area: " << a.minX << " " << a.minY << " to " << a.maxX << " " << a.maxY << "\n";
-    out << "bounds: west " << b.minX << ", south " << b.minY << ", east " << b.maxX
-        << ", north " << b.maxY << "\n";
+    out << "bounds: west " << b.minX << ", south " << b.minY << ", east " << b.maxX << ", north "
+        << b.maxY << "\n";
     out << "pixel size: " << info.pixelEast << " x " << info.pixelNorth << "\n";
     out << "placed by: "
         << (info.placedBy.Empty() ? std::string("none (one map unit per pixel)")

@@ -166,15 +166,18 @@ TColor TDib::GetPixel(int x, int y) const {
     }
 }
 
-std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size, std::string& error,
-                                    std::uint64_t limit) {
-    auto fail = [&](const std::string& why) -> std::unique_ptr<TDib> {
+bool TDib::ParseBmpHeader(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize,
+                          BmpHeader& header, std::string& error, std::uint64_t limit) {
+    auto fail = [&](const std::string& why) {
         error = why;
-        return nullptr;
+        return false;
     };
+    if (size > fileSize)
+        size = static_cast<std::size_t>(fileSize);
     if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
         return fail("no BMP file header");
-    const std::uint32_t offBits = Le32(data + 10);
+    header = BmpHeader();
+    header.offBits = Le32(data + 10);
     const std::uint8_t* info = data + 14;
     const std::uint32_t infoSize = Le32(info);
     if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 &&
@@ -185,10 +188,9 @@ std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size, 
 
     std::int64_t width, height;
     int bits;
-    std::uint32_t compression = 0, used = 0;
+    std::uint32_t used = 0;
     std::size_t paletteAt = 14 + infoSize;
     int paletteEntryBytes = 4;
-    std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (infoSize == 12) {
         width = Le16(info + 4);
         height = Le16(info + 6);
@@ -198,31 +200,31 @@ std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size, 
         width = Le32Signed(info + 4);
         height = Le32Signed(info + 8);
         bits = static_cast<int>(Le16(info + 14));
-        compression = Le32(info + 16);
+        header.compression = Le32(info + 16);
         used = Le32(info + 32);
-        if (compression == 3) {
+        if (header.compression == 3) {
             // The masks follow a 40-byte header, or are part of a longer one.
             const std::size_t at = 14 + 40;
             if (at + 12 > size)
                 return fail("BMP bit-field masks cut short");
             for (int i = 0; i < 3; ++i)
-                masks[i] = Le32(data + at + 4 * static_cast<std::size_t>(i));
+                header.masks[i] = Le32(data + at + 4 * static_cast<std::size_t>(i));
             if (infoSize == 40)
                 paletteAt += 12;
         }
     }
-    const bool topDown = height < 0;
-    if (topDown)
+    header.topDown = height < 0;
+    if (header.topDown)
         height = -height;
     if (width <= 0 || height <= 0)
         return fail("BMP of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return fail("BMP of " + std::to_string(bits) + " bits per pixel");
-    if (compression == 3 && bits != 16 && bits != 32)
+    if (header.compression == 3 && bits != 16 && bits != 32)
         return fail("BMP bit fields at " + std::to_string(bits) + " bits per pixel");
-    if (compression != 0 && compression != 3)
-        return fail("compressed BMP (compression " + std::to_string(compression) + ")");
-    for (std::uint32_t mask : masks)
+    if (header.compression != 0 && header.compression != 3)
+        return fail("compressed BMP (compression " + std::to_string(header.compression) + ")");
+    for (std::uint32_t mask : header.masks)
         if (!ValidMask(mask) || (bits == 16 && mask > 0xFFFF))
             return fail("BMP bit-field mask that is not one run of bits");
     const std::uint64_t most = limit != 0 && limit < MaxImageBytes() ? limit : MaxImageBytes();
@@ -231,57 +233,69 @@ std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size, 
             most)
         return fail("BMP of " + std::to_string(width) + " x " + std::to_string(height) +
                     " pixels exceeds the limit of " + std::to_string(most) + " bytes");
-
-    const std::int64_t stride = RowBytes(width, bits);
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+    header.bits = bits;
     const std::uint64_t pixelBytes =
-        static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
-    if (offBits > size || size - offBits < pixelBytes)
+        std::uint64_t{header.Stride()} * static_cast<std::uint64_t>(height);
+    if (header.offBits > fileSize || fileSize - header.offBits < pixelBytes)
         return fail("BMP pixels cut short");
-
-    std::unique_ptr<TDib> dib(new TDib());
-    dib->Allocate(static_cast<int>(width), static_cast<int>(height), bits,
-                  bits <= 8    ? std::uint32_t{1} << bits
-                  : bits == 16 ? Colors16
-                  : bits == 24 ? ColorsTrue
-                               : ColorsTrue4);
     if (bits <= 8) {
         std::size_t entries = std::size_t{1} << bits;
         if (used != 0 && used < entries)
             entries = used;
         const std::size_t bytes = entries * static_cast<std::size_t>(paletteEntryBytes);
-        if (paletteAt > offBits || offBits - paletteAt < bytes)
+        if (paletteAt > header.offBits || header.offBits - paletteAt < bytes ||
+            paletteAt + bytes > size)
             return fail("BMP palette cut short");
+        header.palette.resize(entries);
         for (std::size_t i = 0; i < entries; ++i) {
             const std::uint8_t* p =
                 data + paletteAt + i * static_cast<std::size_t>(paletteEntryBytes);
-            dib->palette_[i] = TColor(p[2], p[1], p[0]);
-        }
-        dib->palette_.resize(entries);
-        dib->colors_ = static_cast<std::uint32_t>(entries);
-    }
-    const auto rowBytes = static_cast<std::size_t>(stride);
-    for (std::int64_t y = 0; y < height; ++y) {
-        const std::int64_t from = topDown ? height - 1 - y : y;
-        std::memcpy(dib->Row(static_cast<int>(y)),
-                    data + offBits + static_cast<std::size_t>(from) * rowBytes, rowBytes);
-    }
-    if (bits == 16) {
-        dib->SetMasks(masks[0], masks[1], masks[2]);
-    } else if (bits == 32 && compression == 3 &&
-               !(masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF)) {
-        // Other 32-bit layouts are brought to blue, green, red, fourth byte.
-        for (int y = 0; y < dib->height_; ++y) {
-            std::uint8_t* row = dib->Row(y);
-            for (int x = 0; x < dib->width_; ++x) {
-                std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
-                const std::uint32_t pixel = Le32(p);
-                p[0] = static_cast<std::uint8_t>(MaskedByte(pixel, masks[2]));
-                p[1] = static_cast<std::uint8_t>(MaskedByte(pixel, masks[1]));
-                p[2] = static_cast<std::uint8_t>(MaskedByte(pixel, masks[0]));
-                p[3] = 0;
-            }
+            header.palette[i] = TColor(p[2], p[1], p[0]);
         }
     }
+    return true;
+}
+
+void TDib::NormalizeBmpRow(std::uint8_t* row, int width, const BmpHeader& header) {
+    if (!header.OddMasks())
+        return;
+    for (int x = 0; x < width; ++x) {
+        std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
+        const std::uint32_t pixel = Le32(p);
+        p[0] = static_cast<std::uint8_t>(MaskedByte(pixel, header.masks[2]));
+        p[1] = static_cast<std::uint8_t>(MaskedByte(pixel, header.masks[1]));
+        p[2] = static_cast<std::uint8_t>(MaskedByte(pixel, header.masks[0]));
+        p[3] = 0;
+    }
+}
+
+std::unique_ptr<TDib> TDib::ReadBmp(const std::uint8_t* data, std::size_t size, std::string& error,
+                                    std::uint64_t limit) {
+    BmpHeader header;
+    if (!ParseBmpHeader(data, size, size, header, error, limit))
+        return nullptr;
+    const int bits = header.bits;
+    std::unique_ptr<TDib> dib(new TDib());
+    dib->Allocate(header.width, header.height, bits,
+                  bits <= 8    ? std::uint32_t{1} << bits
+                  : bits == 16 ? Colors16
+                  : bits == 24 ? ColorsTrue
+                               : ColorsTrue4);
+    if (bits <= 8) {
+        dib->palette_ = header.palette;
+        dib->colors_ = static_cast<std::uint32_t>(header.palette.size());
+    }
+    const std::size_t rowBytes = header.Stride();
+    for (int y = 0; y < header.height; ++y) {
+        const int from = header.topDown ? header.height - 1 - y : y;
+        std::memcpy(dib->Row(y), data + header.offBits + static_cast<std::size_t>(from) * rowBytes,
+                    rowBytes);
+        NormalizeBmpRow(dib->Row(y), header.width, header);
+    }
+    if (bits == 16)
+        dib->SetMasks(header.masks[0], header.masks[1], header.masks[2]);
     return dib;
 }
 

@@ -97,6 +97,31 @@ public:
     // failed. A limit other than 0 holds in place of MaxImageBytes() when smaller.
     static std::unique_ptr<TDib> ReadBmp(const std::uint8_t* data, std::size_t size,
                                          std::string& error, std::uint64_t limit = 0);
+
+    // The headers of a BMP file as ParseBmpHeader finds them.
+    struct TARN_API BmpHeader {
+        int width = 0;
+        int height = 0;
+        int bits = 0;
+        bool topDown = false;
+        std::uint32_t offBits = 0;
+        std::uint32_t compression = 0;
+        std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+        std::vector<TColor> palette;
+        std::size_t Stride() const { return static_cast<std::size_t>(RowBytes(width, bits)); }
+        // 32-bit pixels whose masks are not blue, green, red, fourth byte.
+        bool OddMasks() const {
+            return bits == 32 && compression == 3 &&
+                   !(masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF);
+        }
+    };
+    // Checks the headers and the palette in the first size bytes of a BMP file of
+    // fileSize bytes (the pixels need not be among them), including that the file holds
+    // all the pixels; false with the reason.
+    static bool ParseBmpHeader(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize,
+                               BmpHeader& header, std::string& error, std::uint64_t limit = 0);
+    // Brings 32-bit pixels of odd masks to blue, green, red and a fourth byte of 0.
+    static void NormalizeBmpRow(std::uint8_t* row, int width, const BmpHeader& header);
     bool WriteBmp(std::ostream& out) const;
 
 private:
