@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool HaveGdalinfo() { return std::system("command -v gdalinfo >/dev/null 2>&1") == 0; }
+bool HaveGdalinfo() {
+    return std::system("command -v gdalinfo >/dev/null 2>&1") == 0;
+}
 
 nlohmann::json Gdalinfo(const fs::path& image) {
     const std::string command = "gdalinfo -json '" + image.string() + "' 2>/dev/null";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cairn/settings.h"
 #include "platform/cairnimage/image.h"
 #include "platform/cairnimage/progress.h"
 #include "platform/fellbase/exception.h"
@@ -242,6 +243,37 @@ TEST(ImageFile, PalettesAreCopiedWithinTheirSizes) {
     std::vector<std::uint32_t> table(300, 0xFF123456u);
     image.SetPalette(table.data(), 300);
     EXPECT_EQ(image.GetPalette().size(), 256u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImageFile, RasterFlagCountsTheFreeMemory) {
+    struct Flag {
+        explicit Flag(int value) {
+            cairn::Settings::GetConfig().SetInt("GRAPH", "RasterFlag", value);
+        }
+        ~Flag() { cairn::Settings::GetConfig().SetInt("GRAPH", "RasterFlag", 0); }
+    };
+    {
+        Flag off(2);
+        cairn::Image::ConvertSettings settings;
+        ReadRaster(Data("rgb.png"), settings, 0, nullptr);
+        EXPECT_EQ(settings.freeMemory, 0u);
+    }
+    Flag on(1);
+    cairn::Image::ConvertSettings settings;
+    ReadRaster(Data("rgb.png"), settings, 0, nullptr);
+    EXPECT_GT(settings.freeMemory, 0u);
+    // ReadDib leaves the settings as they are.
+    cairn::Image::ConvertSettings dib;
+    ReadDib(Data("rgb.png"), dib, 0, nullptr);
+    EXPECT_EQ(dib.freeMemory, 0u);
+    // Counted free memory bounds what may be read.
+    cairn::Image::ConvertSettings little;
+    little.freeMemory = 64;
+    EXPECT_EQ(little.Limit(), 64u);
 }
 
 } // namespace
