@@ -1,5 +1,6 @@
 #include <tiffio.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,50 @@ struct TiffReader {
     TiffReader(const TiffReader&) = delete;
     TiffReader& operator=(const TiffReader&) = delete;
 
+    // The placement of GeoTIFF tags: a tie point of the upper-left corner and the pixel
+    // scale (pixels taken as areas), or an affine model transformation; empty when the
+    // file has neither.
+    tool::Box GeoArea(std::uint32_t width, std::uint32_t height) const {
+        constexpr ttag_t kPixelScale = 33550, kTiePoint = 33922, kTransformation = 34264;
+        std::uint32_t count = 0;
+        const double* values = nullptr;
+        auto doubles = [&](ttag_t tag, std::uint32_t least) {
+            count = 0;
+            values = nullptr;
+            const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
+            if (!field || TIFFFieldDataType(field) != TIFF_DOUBLE || !TIFFFieldPassCount(field))
+                return false;
+            if (TIFFFieldSetGetCountSize(field) == 2) {
+                std::uint16_t n = 0;
+                if (!TIFFGetField(tif, tag, &n, &values))
+                    return false;
+                count = n;
+            } else if (!TIFFGetField(tif, tag, &count, &values)) {
+                return false;
+            }
+            return values && count >= least;
+        };
+        tool::Box box;
+        if (doubles(kTransformation, 16)) {
+            const double a = values[0], b = values[1], tx = values[3];
+            const double c = values[4], d = values[5], ty = values[7];
+            for (double i : {0.0, static_cast<double>(width)})
+                for (double j : {0.0, static_cast<double>(height)})
+                    box.Expand(tx + a * i + b * j, ty + c * i + d * j);
+        } else if (doubles(kTiePoint, 6)) {
+            const double i = values[0], j = values[1], x = values[3], y = values[4];
+            if (!doubles(kPixelScale, 2))
+                return {};
+            const double sx = values[0], sy = values[1];
+            const double west = x - i * sx, north = y + j * sy;
+            box = tool::Box(west, north - height * sy, west + width * sx, north);
+        }
+        if (!std::isfinite(box.minX) || !std::isfinite(box.minY) || !std::isfinite(box.maxX) ||
+            !std::isfinite(box.maxY))
+            return {};
+        return box;
+    }
+
     [[noreturn]] void Fail(const std::string& what) const {
         client.source->Fail("TIFF " + what + (client.error.empty() ? "" : ": " + client.error));
     }
@@ -174,6 +219,7 @@ struct TiffReader {
             // The RGBA interface needs four bytes a pixel of its own.
             CheckSize(*client.source, width, height, 32, limit);
         }
+        out.area = GeoArea(width, height);
         if (path == ReadPath::Scanline && orientation == ORIENTATION_BOTLEFT)
             out.flags |= Image::FlagBottomUp;
         CheckSize(*client.source, width, height, Image::BitsOfDepth(out.depth), limit);

@@ -172,6 +172,7 @@ void Image::QueryFrom(codec::Source& source, const ConvertSettings& settings) {
         source.Fail("no image of a known format (PNG, JPEG, TIFF, BMP)");
     }
     Init(info.width, info.height, info.depth, options_);
+    area_ = info.area;
     flags_ = info.flags;
     orientation_ = info.orientation;
     palette_ = std::move(info.palette);

@@ -277,3 +277,16 @@ TEST(ImageFile, RasterFlagCountsTheFreeMemory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageFile, GeoTiffTagsPlaceTheRaster) {
+    cairn::Image::ConvertSettings settings;
+    auto raster = ReadRaster(Data("geo.tif"), settings, 0, nullptr);
+    EXPECT_EQ(raster->Area(), tool::Box(1000, 2986, 1026, 3000));
+    EXPECT_EQ(raster->GetDib()->GetPixel(0, H - 1), Rgb(0, 0));
+    auto plain = ReadRaster(Data("rgb.tif"), settings, 0, nullptr);
+    EXPECT_TRUE(plain->Area().Empty());
+}
+
+} // namespace

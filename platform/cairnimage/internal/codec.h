@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cairn/box.h"
 #include "platform/cairn/path.h"
 
 namespace cairn {
@@ -64,6 +65,8 @@ struct Info {
     unsigned int flags = 0; // cairn::Image::Flag...
     int orientation = 1;
     std::vector<std::uint32_t> palette; // 0xAABBGGRR
+    // The placement the file carries itself (GeoTIFF tags), east-north; empty when none.
+    tool::Box area;
 };
 
 // The reader's limit checked before any allocation: width × height × bytes per pixel

@@ -1,7 +1,8 @@
 # Writes the small images of this folder that the raster tests decode (13 x 7 pixels
 # each, pixels by simple formulas): python3 make_images.py DIR. The JPEG files and
 # the tiled and deflated TIFF files were converted from its PNG files with
-# gdal_translate.
+# gdal_translate; geo.tif is rgb.tif with GeoTIFF tags (gdal_translate -a_ullr 1000
+# 3000 1026 2986).
 import struct, zlib, sys, os
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
