@@ -158,6 +158,8 @@ public:
     // takes the path of the first file that delivered. This file itself is skipped:
     // picking from itself would append to the lists it walks. Returns the total.
     template <class Files> unsigned int GetSelectedPoints(const Files& files, bool vectorOnly);
+    // The same over the files of a file list.
+    unsigned int GetSelectedPoints(const RmFileList& files, bool vectorOnly);
     // Text sizes in millimetres on paper become sizes in ground units (negative).
     void MetricTexts(double scale);
     // The first closed line that contains the position: its text 1 goes to name.
