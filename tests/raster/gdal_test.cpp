@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "images.h"
 #include "support/temp.h"
 #include "tarn/raster/rasterinfo.h"
 
@@ -55,7 +56,7 @@ TEST(GdalPlacement, BoundsAreTheCornersGdalReports) {
     };
     for (const Case& c : cases) {
         const fs::path image = dir / c.name;
-        fs::copy_file(fs::path(TARN_SOURCE_DIR) / "tests/raster/data" / c.source, image,
+        fs::copy_file(tarn::test::TestImages() / c.source, image,
                       fs::copy_options::overwrite_existing);
         for (const char* ext : {"tfw", c.gdalWorld}) {
             if (!ext)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "images.h"
 #include "platform/cairn/settings.h"
 #include "platform/cairnimage/image.h"
 #include "platform/cairnimage/progress.h"
@@ -17,12 +18,12 @@
 
 namespace {
 
-// The images of tests/raster/data/ are 13 x 7 pixels, made by make_images.py there;
-// their pixels follow these formulas, with y counted from the top.
-constexpr int W = 13, H = 7;
+// The images the tests write (images.h) are 13 x 7 pixels; their pixels follow these
+// formulas, with y counted from the top.
+constexpr int W = tarn::test::kImageWidth, H = tarn::test::kImageHeight;
 
 std::string Data(const std::string& name) {
-    return std::string(TARN_SOURCE_DIR) + "/tests/raster/data/" + name;
+    return tarn::test::TestImage(name);
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& name) {

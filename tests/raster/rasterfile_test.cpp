@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,11 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "images.h"
 #include "platform/cairn/settings.h"
+#include "platform/cairnimage/image.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/geometry.h"
 #include "platform/fellbase/paint.h"
+#include "platform/fellbase/transformation.h"
 #include "support/temp.h"
+#include "tarn/raster/imagefile.h"
 #include "tarn/raster/internal/georef.h"
 #include "tarn/raster/rasterfile.h"
 
@@ -108,6 +114,66 @@ TEST(RasterFile, SavingWritesTheCrdFileAndNeverTheImage) {
     for (const auto& e : fs::directory_iterator(f.dir))
         entries += e.is_regular_file();
     EXPECT_EQ(entries, 2u); // no temporary file left behind
+}
+
+// Watches one file for any opening for writing, change of content or of attributes
+// (inotify); Touched() tells whether one happened since the watch began.
+class WriteWatch {
+public:
+    explicit WriteWatch(const fs::path& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0)
+            watch_ = inotify_add_watch(fd_, path.c_str(),
+                                       IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF |
+                                           IN_MOVE_SELF);
+    }
+    ~WriteWatch() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    WriteWatch(const WriteWatch&) = delete;
+    WriteWatch& operator=(const WriteWatch&) = delete;
+    bool Watching() const { return fd_ >= 0 && watch_ >= 0; }
+    bool Touched() const {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+
+private:
+    int fd_;
+    int watch_ = -1;
+};
+
+TEST(RasterFile, APlacedImageIsNeverOpenedForWriting) {
+    // A real image read into the raster file, placed by its world file, moved, saved,
+    // resampled and saved again: the only file written is the "crd" file.
+    Folder f;
+    const fs::path image = f.dir / "site.tif";
+    fs::copy_file(tarn::test::TestImages() / "rgb.tif", image);
+    Write(f.dir / "site.tfw", "2\n0\n0\n-2\n1001\n2999\n");
+    const std::string before = Read(image);
+    const WriteWatch watch(image);
+    ASSERT_TRUE(watch.Watching());
+
+    XySystem axes(0);
+    RmRasterFile file;
+    file.SetPath(image.string());
+    cairn::Image::ConvertSettings settings;
+    file.GetRasters().Add(ReadRaster(image.string(), settings, 0, nullptr).release());
+    ASSERT_TRUE(file.ReadCrd());
+    EXPECT_EQ(file.GetPlacedBy().String(), (f.dir / "site.tfw").string());
+    EXPECT_EQ(AreaOf(file), tool::Box(1000, 2986, 1026, 3000));
+    file.GetRasters().First()->SetArea(tool::Box(0, 0, 26, 14));
+    file.Save(nullptr, VmVersionCurrent);
+    EXPECT_EQ(Read(f.dir / "site.crd"), "0  0  26  14");
+    cairn::AffineTransformation half(0, 0, 0.5, 0, 0, 0.5);
+    file.Transform(&half);
+    EXPECT_EQ(file.GetRasters().First()->Width(), 7u); // pixels keep their size of 2
+    file.Save(nullptr, VmVersionCurrent);
+    EXPECT_EQ(Read(f.dir / "site.crd"), "0  0  13  7");
+
+    EXPECT_FALSE(watch.Touched());
+    EXPECT_EQ(Read(image), before);
+    EXPECT_EQ(Read(f.dir / "site.tfw"), "2\n0\n0\n-2\n1001\n2999\n");
 }
 
 TEST(RasterFile, AttFileGivesTheOriginAsUpperLeftCorner) {
