@@ -16,6 +16,10 @@ namespace cairn::codec {
 namespace {
 
 constexpr std::size_t kChunk = 65536;
+// A progressive file may repeat its scans without end (each one a few bytes, each a
+// pass over the whole image); the decoder only warns about it. Files of the usual
+// encoders hold a dozen scans; more than this many are refused.
+constexpr int kMaxScans = 500;
 
 // libjpeg reports errors through error_exit, which jumps back to the reader; the
 // frames it jumps over hold nothing with a destructor.
@@ -38,6 +42,15 @@ void ErrorExit(j_common_ptr info) {
 }
 
 void OutputMessage(j_common_ptr) {}
+
+void CountScans(j_common_ptr info) {
+    if (info->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+        auto* error = reinterpret_cast<JpegError*>(info->err);
+        std::snprintf(error->message, sizeof error->message, "more than %d scans", kMaxScans);
+        std::longjmp(error->jump, 1);
+    }
+}
 
 void InitSource(j_decompress_ptr) {}
 
@@ -124,6 +137,7 @@ struct JpegReader {
     jpeg_decompress_struct info;
     JpegError error;
     JpegSource src;
+    jpeg_progress_mgr scans{};
     std::vector<std::uint8_t> buffer;
     JpegHeader header;
     Source& source;
@@ -143,6 +157,8 @@ struct JpegReader {
         src.source = &source;
         src.buffer = buffer.data();
         info.src = &src.manager;
+        scans.progress_monitor = CountScans;
+        info.progress = &scans;
     }
     ~JpegReader() { jpeg_destroy_decompress(&info); }
     JpegReader(const JpegReader&) = delete;

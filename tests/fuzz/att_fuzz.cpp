@@ -2,5 +2,7 @@
 #include "georef_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return fuzz::Georeference(data, size, [](VmInput& in) { return tarn::raster::ReadAtt(in, fuzz::kWidth, fuzz::kHeight); });
+    return fuzz::Georeference(data, size, [](VmInput& in) {
+        return tarn::raster::ReadAtt(in, fuzz::kWidth, fuzz::kHeight);
+    });
 }

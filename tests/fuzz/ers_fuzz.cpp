@@ -3,5 +3,7 @@
 #include "platform/cairnimage/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return fuzz::Georeference(data, size, [](VmInput& in) { return cairn::Image::ReadMathArea(in, "ers", fuzz::kWidth, fuzz::kHeight); });
+    return fuzz::Georeference(data, size, [](VmInput& in) {
+        return cairn::Image::ReadMathArea(in, "ers", fuzz::kWidth, fuzz::kHeight);
+    });
 }

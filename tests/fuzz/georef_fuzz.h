@@ -14,8 +14,7 @@ namespace fuzz {
 
 constexpr int kWidth = 400, kHeight = 300;
 
-template <class Reader>
-int Georeference(const std::uint8_t* data, std::size_t size, Reader read) {
+template <class Reader> int Georeference(const std::uint8_t* data, std::size_t size, Reader read) {
     VmInput in(reinterpret_cast<const char*>(data), size);
     tool::Box box;
     try {

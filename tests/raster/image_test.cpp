@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "platform/cairnimage/progress.h"
 #include "platform/fellbase/exception.h"
 #include "platform/owl/dib.h"
+#include "support/temp.h"
 #include "tarn/raster/imagefile.h"
 #include "tarn/raster/raster.h"
 
@@ -112,6 +114,33 @@ TEST(ImageFile, JpegDecodesCloseToItsSource) {
     auto grey = ReadDib(Data("grey.jpg"), settings, 0, nullptr);
     EXPECT_EQ(grey->BitsPixel(), 8);
     EXPECT_EQ(grey->GetColor(200), Grey(200)); // grey levels became a grey palette
+}
+
+TEST(ImageFile, ProgressiveJpegRepeatingItsScansWithoutEndIsRefused) {
+    const std::filesystem::path dir = tarn::test::TempPath("scans");
+    std::filesystem::create_directories(dir);
+    struct Case {
+        int repeats;
+        bool read;
+    };
+    for (const Case c : {Case{0, true}, Case{100, true}, Case{600, false}}) {
+        const std::filesystem::path path = dir / ("p" + std::to_string(c.repeats) + ".jpg");
+        tarn::test::WriteProgressiveJpeg(path, c.repeats);
+        cairn::Image::ConvertSettings settings;
+        try {
+            auto dib = ReadDib(path.string(), settings, 0, nullptr);
+            EXPECT_TRUE(c.read) << c.repeats;
+            EXPECT_EQ(dib->BitsPixel(), 24);
+            const owl::TColor got = dib->GetPixel(6, H - 1 - 3), want = Rgb(6, 3);
+            EXPECT_NEAR(got.Red(), want.Red(), 24) << c.repeats;
+            EXPECT_NEAR(got.Green(), want.Green(), 24) << c.repeats;
+        } catch (const Exception& e) {
+            EXPECT_FALSE(c.read) << c.repeats;
+            EXPECT_EQ(e.Key(), "VA_ERROR_FILE_FORMAT");
+            EXPECT_NE(std::string(e.what()).find("scans"), std::string::npos) << e.what();
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ImageFile, LighteningMovesColoursTowardsWhite) {

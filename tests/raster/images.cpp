@@ -5,11 +5,12 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -81,7 +82,8 @@ Rows GreyRows() {
 
 void Put(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out)
         Fail(path, "not written");
 }
@@ -106,8 +108,8 @@ void WritePng(const fs::path& path, int colorType, int depth, const Rows& rows,
         Fail(path, "libpng failed");
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, W, H, depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, W, H, depth, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_write_info(png, info);
@@ -126,10 +128,10 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void WriteJpeg(const fs::path& path, int components, const Rows& rows) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        Fail(path, "not created");
+// The bytes of a JPEG file of the rows, progressive or baseline.
+Bytes EncodeJpeg(const fs::path& path, int components, const Rows& rows, bool progressive) {
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
     jpeg_compress_struct jpeg;
     JpegError error;
     jpeg.err = jpeg_std_error(&error.manager);
@@ -138,17 +140,19 @@ void WriteJpeg(const fs::path& path, int components, const Rows& rows) {
     };
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&jpeg);
-        std::fclose(file);
+        std::free(memory);
         Fail(path, "libjpeg failed");
     }
     jpeg_create_compress(&jpeg);
-    jpeg_stdio_dest(&jpeg, file);
+    jpeg_mem_dest(&jpeg, &memory, &size);
     jpeg.image_width = W;
     jpeg.image_height = H;
     jpeg.input_components = components;
     jpeg.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&jpeg);
     jpeg_set_quality(&jpeg, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&jpeg);
     jpeg_start_compress(&jpeg, TRUE);
     for (const Bytes& row : rows) {
         JSAMPROW line = const_cast<JSAMPROW>(row.data());
@@ -156,8 +160,13 @@ void WriteJpeg(const fs::path& path, int components, const Rows& rows) {
     }
     jpeg_finish_compress(&jpeg);
     jpeg_destroy_compress(&jpeg);
-    if (std::fclose(file) != 0)
-        Fail(path, "not written");
+    Bytes bytes(memory, memory + size);
+    std::free(memory);
+    return bytes;
+}
+
+void WriteJpeg(const fs::path& path, int components, const Rows& rows) {
+    Put(path, EncodeJpeg(path, components, rows, false));
 }
 
 // --- BMP byte by byte --------------------------------------------------------------
@@ -378,11 +387,31 @@ void WriteTestImages(const fs::path& dir) {
         map.push_back((15 - i) * 257 * 16 % 65536);
     for (int i = 0; i < 16; ++i)
         map.push_back(4096);
-    WritePlainTiff(dir / "pal4.tif", 1, 4, 3,
-                   Joined(RowsOf([](int y) { return Pack([y](int x) { return (x + y) % 16; }, 4); })),
-                   {{320, 3, map}});
+    WritePlainTiff(
+        dir / "pal4.tif", 1, 4, 3,
+        Joined(RowsOf([](int y) { return Pack([y](int x) { return (x + y) % 16; }, 4); })),
+        {{320, 3, map}});
     WriteLibTiff(dir / "tiled.tif", 3, true, rgb);
     WriteLibTiff(dir / "rgba_deflate.tif", 4, false, RgbRows(true));
+}
+
+void WriteProgressiveJpeg(const fs::path& path, int repeats) {
+    Bytes bytes = EncodeJpeg(path, 3, RgbRows(false), true);
+    // The last scan runs from the last start-of-scan marker to the end-of-image marker
+    // (a marker byte 0xFF inside scan data is always followed by 0).
+    std::size_t last = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
+            last = i;
+    if (last == 0 || bytes.size() < 2 || bytes[bytes.size() - 1] != 0xD9)
+        Fail(path, "no last scan");
+    const Bytes scan(bytes.begin() + static_cast<std::ptrdiff_t>(last), bytes.end() - 2);
+    const Bytes end(bytes.end() - 2, bytes.end());
+    bytes.resize(bytes.size() - 2);
+    for (int i = 0; i < repeats; ++i)
+        bytes.insert(bytes.end(), scan.begin(), scan.end());
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    Put(path, bytes);
 }
 
 const fs::path& TestImages() {

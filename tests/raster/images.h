@@ -25,6 +25,10 @@ inline constexpr int kImageWidth = 13, kImageHeight = 7;
 // Writes every image above into dir (created when missing).
 void WriteTestImages(const std::filesystem::path& dir);
 
+// rgb.jpg once more, written progressively, with its last scan repeated the given
+// number of times more (a decoder takes the repeats with a warning).
+void WriteProgressiveJpeg(const std::filesystem::path& path, int repeats);
+
 // A folder of this process holding the images above, written on the first call.
 const std::filesystem::path& TestImages();
 
