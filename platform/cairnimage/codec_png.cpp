@@ -53,19 +53,21 @@ void PngRow(png_structp png, png_uint_32, int) {
 struct PngHeader {
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
+    int channels = 0;
     int paletteCount = 0;
     png_color palette[256] = {};
 };
 
-// Sets up the reading transformations and fills the header; false after an error
-// (the message is in the context).
-bool PngSetup(png_structp png, png_infop info, PngHeader& header) {
+// Reads the chunks before the pixels and fills the header; false after an error
+// (the message is in the context). Nothing of the image's size is allocated yet.
+bool PngHeaderOf(png_structp png, png_infop info, PngHeader& header) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
     png_get_IHDR(png, info, &header.width, &header.height, &header.bitDepth, &header.colorType,
                  &header.interlace, nullptr, nullptr);
+    header.channels = png_get_channels(png, info);
     if (header.colorType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp colours = nullptr;
         int count = 0;
@@ -75,6 +77,14 @@ bool PngSetup(png_structp png, png_infop info, PngHeader& header) {
                         static_cast<std::size_t>(header.paletteCount) * sizeof(png_color));
         }
     }
+    return true;
+}
+
+// Sets up the reading transformations; libpng then allocates its row buffers (rows
+// as the file stores them), so the size is checked before. False after an error.
+bool PngTransforms(png_structp png, png_infop info, const PngHeader& header) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
     if (header.bitDepth == 16)
         png_set_strip_16(png);
     if (header.colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
@@ -115,7 +125,7 @@ struct PngReader {
     PngReader& operator=(const PngReader&) = delete;
 
     void Setup(Info& out, std::uint64_t limit) {
-        if (!PngSetup(png, info, header))
+        if (!PngHeaderOf(png, info, header))
             context.source->Fail(std::string("PNG: ") + context.error);
         out = Info();
         const int bits = header.bitDepth == 16 ? 8 : header.bitDepth;
@@ -151,6 +161,19 @@ struct PngReader {
         out.height = static_cast<int>(header.height);
         CheckSize(*context.source, header.width, header.height, Image::BitsOfDepth(out.depth),
                   limit);
+        // The rows as stored (16 bits, grey with alpha) can be up to four times longer.
+        const std::uint64_t stored =
+            (std::uint64_t{header.width} * static_cast<std::uint64_t>(header.channels) *
+                 static_cast<std::uint64_t>(header.bitDepth) +
+             7) /
+            8;
+        if (stored * header.height > limit)
+            context.source->Fail("PNG of " + std::to_string(header.width) + " x " +
+                                 std::to_string(header.height) + " pixels at " +
+                                 std::to_string(header.channels * header.bitDepth) +
+                                 " bits exceeds the limit of " + std::to_string(limit) + " bytes");
+        if (!PngTransforms(png, info, header))
+            context.source->Fail(std::string("PNG: ") + context.error);
         const std::size_t rowBytes = png_get_rowbytes(png, info);
         if (rowBytes > Image::StrideOf(out.width, out.depth, 0))
             context.source->Fail("PNG rows longer than its size");

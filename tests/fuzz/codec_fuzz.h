@@ -17,7 +17,7 @@ using ReadFn = void (*)(cairn::codec::Source&, const cairn::codec::Info&, std::u
                         std::size_t, std::uint64_t, cairn::Progress*);
 
 inline int Decode(const std::uint8_t* data, std::size_t size, QueryFn query, ReadFn read) {
-    constexpr std::uint64_t limit = 64u << 20;
+    constexpr std::uint64_t limit = 16u << 20; // keeps each run quick
     try {
         cairn::codec::Info info;
         {

@@ -190,6 +190,25 @@ TEST(ImageFile, ImagesBeyondTheLimitAreRefusedBeforeDecoding) {
             EXPECT_NE(e.Detail().find("limit"), std::string::npos) << e.Detail();
         }
     }
+    // A PNG counts the rows as the file stores them, before its decoder makes room for
+    // them: 20 x 7 pixels take 560 bytes decoded but 1120 stored at 16 bits a sample.
+    const std::filesystem::path dir = tarn::test::TempPath("wide");
+    std::filesystem::create_directories(dir);
+    tarn::test::WriteRgba16Png(dir / "deep.png", 20, 7);
+    for (std::uint64_t limit : {std::uint64_t{1200}, std::uint64_t{1000}}) {
+        cairn::Image::ConvertSettings settings;
+        settings.maxBytes = limit;
+        try {
+            auto dib = ReadDib((dir / "deep.png").string(), settings, 0, nullptr);
+            EXPECT_EQ(limit, 1200u);
+            EXPECT_EQ(dib->BitsPixel(), 32);
+            EXPECT_EQ(dib->GetPixel(3, 7 - 1 - 2), owl::TColor(3000 >> 8, 6000 >> 8, 500 >> 8));
+        } catch (const Exception& e) {
+            EXPECT_EQ(limit, 1000u) << e.what();
+            EXPECT_NE(e.Detail().find("limit"), std::string::npos) << e.Detail();
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ImageFile, ForeignAndMissingFilesAreRefused) {

@@ -96,7 +96,7 @@ void Le(Bytes& out, std::uint32_t value, int bytes) {
 // --- PNG through libpng ------------------------------------------------------------
 
 void WritePng(const fs::path& path, int colorType, int depth, const Rows& rows,
-              const std::vector<png_color>& palette = {}) {
+              const std::vector<png_color>& palette = {}, int width = W) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         Fail(path, "not created");
@@ -108,8 +108,9 @@ void WritePng(const fs::path& path, int colorType, int depth, const Rows& rows,
         Fail(path, "libpng failed");
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, W, H, depth, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(rows.size()),
+                 depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_write_info(png, info);
@@ -393,6 +394,19 @@ void WriteTestImages(const fs::path& dir) {
         {{320, 3, map}});
     WriteLibTiff(dir / "tiled.tif", 3, true, rgb);
     WriteLibTiff(dir / "rgba_deflate.tif", 4, false, RgbRows(true));
+}
+
+void WriteRgba16Png(const fs::path& path, int width, int height) {
+    Rows rows;
+    for (int y = 0; y < height; ++y) {
+        Bytes row;
+        for (int x = 0; x < width; ++x)
+            for (int sample : {x * 1000, y * 3000, 500, 65535})
+                row.insert(row.end(), {static_cast<std::uint8_t>(sample >> 8),
+                                       static_cast<std::uint8_t>(sample)});
+        rows.push_back(row);
+    }
+    WritePng(path, PNG_COLOR_TYPE_RGB_ALPHA, 16, rows, {}, width);
 }
 
 void WriteProgressiveJpeg(const fs::path& path, int repeats) {

@@ -25,6 +25,9 @@ inline constexpr int kImageWidth = 13, kImageHeight = 7;
 // Writes every image above into dir (created when missing).
 void WriteTestImages(const std::filesystem::path& dir);
 
+// An RGBA PNG of 16 bits a sample (decoded to 8).
+void WriteRgba16Png(const std::filesystem::path& path, int width, int height);
+
 // rgb.jpg once more, written progressively, with its last scan repeated the given
 // number of times more (a decoder takes the repeats with a warning).
 void WriteProgressiveJpeg(const std::filesystem::path& path, int repeats);
