@@ -72,6 +72,27 @@ struct RasterInfoOptions {
 };
 int RunRasterInfo(const RasterInfoOptions& options, std::ostream& out, std::ostream& err);
 
+struct LabelOptions {
+    std::string in, out;
+    std::string show = "number";
+    double scale = 1000;
+    int decimals = 3;
+    WriteOptions write;
+};
+int RunLabel(const LabelOptions& options, std::ostream& out, std::ostream& err);
+
+struct ReportOptions {
+    std::string in, templ, result;
+};
+int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
+
+struct RenderOptions {
+    std::string in, out;
+    std::string size = "1000x800";
+    std::string box; // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+};
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
+
 // A command adds its subcommand to the application; its callback stores the exit
 // status.
 using AddCommand = std::function<void(CLI::App& app, int& status)>;
@@ -83,6 +104,10 @@ void AddExport(CLI::App& app, int& status);
 void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddRasterInfo(CLI::App& app, int& status);
+
+void AddLabel(CLI::App& app, int& status);
+void AddReport(CLI::App& app, int& status);
+void AddRender(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
 const std::vector<AddCommand>& Commands();

@@ -310,3 +310,11 @@ bool VmCoord::InterLineCircle(const VmCoord& a, const VmCoord& b, const VmCoord&
     number_ = number;
     return true;
 }
+
+std::string VmPoint::GetData(int) const {
+    return {};
+}
+
+std::string VmPoint::GetData(std::string_view) const {
+    return {};
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/cairn/angle.h"
 #include "platform/cairn/coord.h"
@@ -231,4 +233,8 @@ public:
 
     // The coordinate of the point in its view (for instance A-Z for section points).
     virtual VmCoord GetXY() const { return *this; }
+    // The text of data field index 0 to 5 and the value of an attribute; a bare
+    // coordinate has neither.
+    virtual std::string GetData(int index) const;
+    virtual std::string GetData(std::string_view id) const;
 };

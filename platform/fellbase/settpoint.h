@@ -89,6 +89,9 @@ public:
     // Draw data of a code for a draw data kind; null when the code is not known.
     virtual const VmDrawData* GetDraw(const std::string& code, int kind) const;
     virtual const VmDrawData* SetDraw(const std::string& code, int kind);
+    // The name of the symbol that the point draw data of a code names; empty when the
+    // code is not known or names none.
+    virtual std::string GetSymbolName(const std::string& code) const;
 
     const std::string& GetPointSizeAttribute() const { return pointSizeAttribute_; }
     double GetPointSizeFactor() const { return pointSizeFactor_; }
@@ -101,9 +104,15 @@ public:
         lineWidthAttribute_ = attribute, lineWidthFactor_ = factor;
     }
 
+    // What the views show beyond the model itself (bits the drawing code names, such
+    // as the cut and fill layers of cross sections); 0 by default.
+    unsigned int GetFlags() const { return flags_; }
+    void SetFlags(unsigned int flags) { flags_ = flags; }
+
 private:
     std::string pointSizeAttribute_;
     double pointSizeFactor_ = 1.0;
     std::string lineWidthAttribute_;
     double lineWidthFactor_ = 1.0;
+    unsigned int flags_ = 0;
 };
