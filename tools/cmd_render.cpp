@@ -15,6 +15,8 @@
 #include "platform/fellbase/settpoint.h"
 #include "platform/fellbase/svgpaint.h"
 #include "tarn/base/constants.h"
+#include "tarn/codes/codefile.h"
+#include "tarn/display/display.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/sections/sectionfile.h"
 #include "tools/command.h"
@@ -108,14 +110,7 @@ std::string FormatList() {
 }
 
 int HeaderType(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return 0;
-    std::ifstream in(path, std::ios::binary);
-    char header[6] = {};
-    if (!in.read(header, sizeof header) || std::string(header, 3) != "VMF")
-        return 0;
-    return static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
+    return RmFile::HeaderType(cairn::Path(path));
 }
 
 } // namespace
@@ -153,9 +148,17 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
     if (status == StatusDone)
         status = Guard(err, options.out, [&] {
             VmGraph graph;
-            VmDisplay display;
+            VmDisplay plain;
+            std::unique_ptr<RmDisplay> coded;
+            if (!options.codes.empty()) {
+                std::error_code error;
+                if (!std::filesystem::is_regular_file(options.codes, error))
+                    throw Exception(tarn::key::FileOpen, options.codes + ": no such code file");
+                coded = std::make_unique<RmDisplay>(
+                    std::make_shared<RmCodeFile>(cairn::Path(options.codes)));
+            }
             VmSettPoint settings;
-            graph.SetDisplay(&display);
+            graph.SetDisplay(coded ? static_cast<VmDisplay*>(coded.get()) : &plain);
             graph.SetSettPoint(&settings);
             FitGraph(graph, options.box.empty() ? file->GetArea(nullptr) : box, width, height);
             std::string bytes;
@@ -187,6 +190,8 @@ void AddRender(CLI::App& app, int& status) {
     command->add_option("OUT", options->out, "the picture to write: " + FormatList())->required();
     command->add_option("--size", options->size, "the picture's size in pixels, WIDTHxHEIGHT")
         ->capture_default_str();
+    command->add_option("--codes", options->codes,
+                        "the code file whose colours, symbols and draw data the drawing takes");
     command->add_option("--box", options->box,
                         "the part of the map to draw, XMIN,YMIN,XMAX,YMAX (default: all)");
     command->footer("The drawing fills the picture with a margin, at one scale in both\n"

@@ -20,9 +20,9 @@
 namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
-    static const std::vector<AddCommand> commands = {AddInfo,   AddConvert,   AddImport, AddExport,
-                                                     AddSort,   AddCodes,     AddLabel,  AddReport,
-                                                     AddRender, AddRasterInfo};
+    static const std::vector<AddCommand> commands = {
+        AddInfo,  AddConvert, AddImport, AddExport,    AddSort,       AddCodes,     AddCross,
+        AddLabel, AddReport,  AddRender, AddNormalise, AddCheckLines, AddRasterInfo};
     return commands;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,18 @@ struct ImportOptions {
     std::string csv, out;
     WriteOptions write;
     std::vector<std::string> attributes; // ID=VALUE
+    std::string layer = {};              // of a GIS source: the one layer to read
 };
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
 struct ExportOptions {
     std::string in, csv;
+    // The GIS and CAD formats: the OGR driver (empty: by the extension), closed lines
+    // as polygons, the chord tolerance of arcs and the reference system.
+    std::string format = {};
+    bool areas = false;
+    double arcTolerance = 0.01;
+    std::string srs = {};
 };
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
 
@@ -72,6 +80,19 @@ struct RasterInfoOptions {
 };
 int RunRasterInfo(const RasterInfoOptions& options, std::ostream& out, std::ostream& err);
 
+// Cross sections cut from a map file along its line whose T2 is alignment, at the
+// stations of interval (default 10) or at the chainages of at.
+struct CrossOptions {
+    std::string map, out, alignment;
+    std::optional<double> interval;
+    std::vector<double> at;
+    double left = 0, right = 5;
+    std::optional<double> from, to;
+    std::optional<double> points;
+    int version = 28;
+};
+int RunCross(const CrossOptions& options, std::ostream& out, std::ostream& err);
+
 struct LabelOptions {
     std::string in, out;
     std::string show = "number";
@@ -86,10 +107,25 @@ struct ReportOptions {
 };
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
+// The section of the normalisation settings in a settings file.
+inline constexpr const char* NormaliseSection = "NORMALIZE";
+
+struct NormaliseOptions {
+    std::string in, out, settings, codes;
+    WriteOptions write;
+};
+int RunNormalise(const NormaliseOptions& options, std::ostream& out, std::ostream& err);
+
+struct CheckLinesOptions {
+    std::string in, out, groups;
+    WriteOptions write;
+};
+int RunCheckLines(const CheckLinesOptions& options, std::ostream& out, std::ostream& err);
 struct RenderOptions {
     std::string in, out;
     std::string size = "1000x800";
-    std::string box; // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string box;   // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string codes; // a code file; empty: the base colours and no symbols
 };
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
 
@@ -104,9 +140,11 @@ void AddExport(CLI::App& app, int& status);
 void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddRasterInfo(CLI::App& app, int& status);
-
+void AddCross(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);
+void AddNormalise(CLI::App& app, int& status);
+void AddCheckLines(CLI::App& app, int& status);
 void AddRender(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
