@@ -12,6 +12,7 @@ class App;
 }
 class Exception;
 class RmMapFile;
+class RmStationFile;
 class VmControl;
 
 namespace tarn::cli {
@@ -89,6 +90,12 @@ struct ImportLandXmlOptions {
     int xySystem = 0; // GetXySystem() for the run: 1 when X is the northing
 };
 int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream& out, std::ostream& err);
+struct RasterInfoOptions {
+    std::string path;
+    bool json = false;
+};
+int RunRasterInfo(const RasterInfoOptions& options, std::ostream& out, std::ostream& err);
+
 // Cross sections cut from a map file along its line whose T2 is alignment, at the
 // stations of interval (default 10) or at the chainages of at.
 struct CrossOptions {
@@ -150,6 +157,7 @@ void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
+void AddRasterInfo(CLI::App& app, int& status);
 void AddCross(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);
@@ -204,6 +212,11 @@ void Warn(std::ostream& err, const std::string& path, const std::string& message
 
 // The options --version and --strict of a command that writes a map file.
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
+// Reads an observation file.
+std::unique_ptr<RmStationFile> OpenStations(const std::string& path);
+// Saves an observation file in the version, with the warning or refusal of SaveMap.
+void SaveStations(RmStationFile& file, const std::string& path, const WriteOptions& options,
+                  std::ostream& err);
 
 // The option --xy-system (0 or 1) of a command that exchanges positions with a format
 // of fixed axes: how the map's X and Y stand (GetXySystem).
