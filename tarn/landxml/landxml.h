@@ -70,8 +70,10 @@ class RmVolumeSet;
 // position from the section point. Its areas and volumes, when it has any, become
 // two result rows: the cut in the row "1" (the top soil), the fill in the row "11"
 // (the construction surface); the rows' section areas hold the areas and their
-// volumes the volumes. Points of a profile closer than RmProfile::SameA in A are one
-// point (the first), as in every profile but the free-ordered ones.
+// volumes the volumes (a cross-section file does not keep result sets: they last as
+// long as the cross sections in memory). Points of a profile closer than
+// RmProfile::SameA in A are one point (the first), as in every profile but the
+// free-ordered ones.
 //
 // The exported document imports into the same points and lines (and cross
 // sections), so exporting again gives the same document.
@@ -112,11 +114,12 @@ struct TARN_API RmLandXmlCounts {
     unsigned int skipped = 0;
 };
 
-// Writes the map file as a LandXML document. An alignment that names no line, or a
-// line of fewer than two points, cross sections without an alignment, throws Exception "VA_ERROR"
-// before anything is written to out; so does a number that is not finite (a coordinate that is
-// none, an arc's radius, an arc's or the alignment's length beyond the doubles), which no reader
-// would take.
+// Writes the map file as a LandXML document. An alignment that names no line or a
+// line of fewer than two points, cross sections without an alignment, or a
+// longitudinal profile file for them throws Exception "VA_ERROR" before anything is
+// written to out; so does a number that is not finite (a coordinate that is none,
+// an arc's radius, an arc's or the alignment's length beyond the doubles), which no
+// reader would take.
 TARN_API RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
                                          const RmLandXmlOptions& options = {});
 

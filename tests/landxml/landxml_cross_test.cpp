@@ -73,7 +73,7 @@ RmVolume Row(const char* name, double area, double volume, double thin = 0) {
 // Two cross sections on the alignment "A1" of the fixture map (chainages 1000.5
 // to about 1178.5): the first with a result set of cut, fill and other rows, a
 // profile with a value that needs 17 digits and a profile "9" in its own order; the
-// second without results and with a point without a height.
+// second on the arc, without results and with a point without a height.
 std::unique_ptr<RmCrossFile> CrossFile() {
     auto file = std::make_unique<RmCrossFile>();
     auto* first = new RmCross();
@@ -91,7 +91,7 @@ std::unique_ptr<RmCrossFile> CrossFile() {
     set.Add({}, Row("A:10", 100, 1000), 1);   // neither
     file->GetCrossList()->Add(first);
     auto* second = new RmCross();
-    second->SetChainage(1100);
+    second->SetChainage(1150); // on the arc
     RmProfile* ground = AddProfile(*second, "1", {{-5, 99}, {5, 98.5}});
     auto* bare = new RmProfilePoint();
     bare->SetA(1);
@@ -155,7 +155,7 @@ TEST(LandXmlCross, WritesTheCrossSectionsUnderTheAlignment) {
     EXPECT_NE(text.find("<PntList2D>-4 100.25 4 100</PntList2D>"), std::string::npos);
     EXPECT_NE(text.find("<PntList2D>-3 7 2 8</PntList2D>"), std::string::npos);
     // No result rows, no quantities.
-    EXPECT_NE(text.find("<CrossSect sta=\"1100\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<CrossSect sta=\"1150\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<PntList2D>-5 98.5 5 99</PntList2D>"), std::string::npos);
 }
 
@@ -221,6 +221,14 @@ TEST(LandXmlCross, RoundTripGivesBackTheCrossSections) {
         EXPECT_NEAR(sections[0]->GetSection().Y(), 0, 1e-9);
         EXPECT_EQ(sections[0]->GetLeft(), -10);
         EXPECT_EQ(sections[0]->GetRight(), 12.5);
+        // The second lies on the arc around (100, 50): 50 from its centre, its
+        // section line through the centre.
+        const RmSection& onArc = sections[1]->GetSection();
+        const VmCoord centre(100, 50);
+        EXPECT_NEAR(onArc.Distance(centre, tarn::axis::Plan), 50, 1e-9);
+        VmCoord ahead = onArc;
+        ahead.Move(sections[1]->GetDirection(), 50);
+        EXPECT_NEAR(ahead.Distance(centre, tarn::axis::Plan), 0, 1e-9);
         const auto profiles = Profiles(*sections[0]);
         ASSERT_EQ(profiles.size(), 3u);
         EXPECT_EQ(profiles[1]->GetString(0), "A:11");
