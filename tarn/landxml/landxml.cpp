@@ -194,6 +194,18 @@ RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
     if (options.cross && options.cross->IsProfileFile())
         throw Exception(tarn::key::Error,
                         "a longitudinal profile file holds no cross sections to write");
+    if (options.cross) {
+        // A cross section off the alignment would make a document that reads back to
+        // nothing: most likely the cross sections of another alignment.
+        const RmCrossList& list = *options.cross->GetCrossList();
+        RmCrossCutter::Station station;
+        for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext())
+            if (!RmCrossCutter::StationAt(*alignment, c->GetChainage(), station))
+                throw Exception(tarn::key::Error, "the cross section at " +
+                                                      tarn::landxml::FormatReal(c->GetChainage()) +
+                                                      " lies off the alignment \"" +
+                                                      cairn::Excerpt(options.alignment) + "\"");
+    }
     RmLandXmlCounts counts;
     LxWriter writer(options);
     const RmPointList& points = *file.GetPoints();

@@ -115,11 +115,11 @@ struct TARN_API RmLandXmlCounts {
 };
 
 // Writes the map file as a LandXML document. An alignment that names no line or a
-// line of fewer than two points, cross sections without an alignment, or a
-// longitudinal profile file for them throws Exception "VA_ERROR" before anything is
-// written to out; so does a number that is not finite (a coordinate that is none,
-// an arc's radius, an arc's or the alignment's length beyond the doubles), which no
-// reader would take.
+// line of fewer than two points, cross sections without an alignment or off it
+// (RmCrossCutter::StationAt), or a longitudinal profile file for them throws Exception "VA_ERROR"
+// before anything is written to out; so does a number that is not finite (a coordinate that is
+// none, an arc's radius, an arc's or the alignment's length beyond the doubles), which no reader
+// would take.
 TARN_API RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
                                          const RmLandXmlOptions& options = {});
 

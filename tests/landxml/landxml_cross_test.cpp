@@ -163,13 +163,18 @@ TEST(LandXmlCross, RefusesCrossSectionsItCannotPlace) {
     auto map = lxfixture::Map();
     auto file = CrossFile();
     RmCrossFile longitudinal(RmCrossFile::TypeProfileFile);
+    RmCrossFile off;
+    auto* before = new RmCross();
+    before->SetChainage(1000.4); // the alignment starts at 1000.5
+    off.GetCrossList()->Add(before);
     struct Case {
         const char* what;
         const char* alignment;
         const RmCrossFile* cross;
     };
     for (const Case& c : {Case{"no alignment", "", file.get()},
-                          Case{"longitudinal profile file", "A1", &longitudinal}}) {
+                          Case{"longitudinal profile file", "A1", &longitudinal},
+                          Case{"off the alignment", "A1", &off}}) {
         RmLandXmlOptions options = Options(c.alignment);
         options.cross = c.cross;
         std::ostringstream out;
