@@ -96,6 +96,17 @@ public:
     void SetFields(RmData& fields, unsigned int mask, int start);
     bool HasArcs() const;
 
+    // Arc conversion over the list (the options of RmLine::ConvertArcs):
+    // OptionCloseCodes closes the lines whose last point has code 51 (52: after
+    // adding the rectangle's fourth corner), OptionArcLines cuts every arc out into
+    // a line of its own (its record coded 63), then every line is converted.
+    void ConvertArcs(unsigned int options);
+    // RmLine::BreakArcs of every line; a step of exactly 0 deletes the circles
+    // instead (with OptionSkipNine not those whose T1 is "9").
+    void BreakArcs(double step, unsigned int options);
+    // RmLine::BreakLine of every line.
+    void BreakLines(double step, unsigned int options);
+
     // Lines by their records under the list's sort keys.
     int Compare(const RmLine* a, const RmLine* b) const override;
 
