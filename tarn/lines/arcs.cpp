@@ -264,7 +264,8 @@ void RmLineList::ConvertArcs(unsigned int options) {
                 AddItem(arcLine, line->GetNext());
             }
             std::string code;
-            arcLine->SetString(tarn::field::T6, cairn::ConvertString(code, tarn::arccode::ThreePoint));
+            arcLine->SetString(tarn::field::T6,
+                               cairn::ConvertString(code, tarn::arccode::ThreePoint));
         }
     }
     for (RmLine* line = First(); line != End(); line = line->GetNext())

@@ -193,6 +193,30 @@ public:
     // BreakSegment of every point; the points added.
     int BreakLine(double step, unsigned int options);
 
+    // Mode of JoinIsland: bridge the island in (without it: add it as parts behind
+    // gaps).
+    static constexpr unsigned int JoinBridge = 0x1;
+    // Joins the island line into this area line so that the area leaves it out.
+    // Gap mode: the island, made to run against this line's sense, follows behind
+    // a gap, the line is closed and its T1 becomes its area (3 decimals). Bridge
+    // mode: the island is inserted in front of the nearest point P (not a centre,
+    // not after a centre), joined by a bridge from and back to P's predecessor.
+    // Returns true when the island was joined; it is then consumed (taken out of
+    // its list, if any, and deleted). False (nothing changed, the caller keeps the
+    // island) for an island without points or equal to this line, or in bridge
+    // mode without a point to bridge from.
+    bool JoinIsland(RmLine* island, unsigned int mode);
+    // Removes spikes (a point that leaves the line and returns on the same track)
+    // and points where the line goes there and back. A closed line stays closed.
+    void RemovePeek();
+    // Options of Equal: do not compare T1, T3.
+    static constexpr unsigned int EqualAnyT1 = 0x1;
+    static constexpr unsigned int EqualAnyT3 = 0x2;
+    // The same number of points, pairwise within the tolerances of the axes that
+    // both the point and the tolerance coordinate carry; T1 and T3 equal unless
+    // the options say otherwise.
+    bool Equal(const RmLine* other, const VmCoord& tolerance, unsigned int options) const;
+
     // Fields 0 to 5 (T1 to T6) and attributes of the line's own record.
     std::string GetString(int index) const override;
     void SetString(int index, const std::string& value) override;

@@ -200,8 +200,7 @@ TEST(ConvertArcs, ListClosesRectanglesAndCutsArcsOut) {
         EXPECT_EQ(p->GetType(), RmListPoint::TypeLinePoint);
 
     RmLineList arcs;
-    arcs.Add(ShiftedLine({{-10, 0}, {0, 0}, {5, 0, "C"}, {10, 0}, {15, 0, "CS"}, {20, 0},
-                          {30, 0}},
+    arcs.Add(ShiftedLine({{-10, 0}, {0, 0}, {5, 0, "C"}, {10, 0}, {15, 0, "CS"}, {20, 0}, {30, 0}},
                          kShifts[0])
                  .release());
     // A three-point arc coded 63 before its middle, cut out and then built.
@@ -212,9 +211,8 @@ TEST(ConvertArcs, ListClosesRectanglesAndCutsArcsOut) {
     for (const RmLine* line = arcs.First(); line != arcs.End(); line = line->GetNext())
         got.push_back(tarn::test::Describe(*line) + " " + line->GetString(tarn::field::T6));
     const std::vector<std::string> want = {
-        "-10,0 0,0 ",          "0,0 5,0C 10,0 63",      "10,0 15,0CS 20,0 63",
-        "20,0 30,0 ",          "0,20 5,20 10,20 ",      "10,20 15,20CS 20,20 63",
-        "20,20 30,20 ",
+        "-10,0 0,0 ",       "0,0 5,0C 10,0 63",       "10,0 15,0CS 20,0 63", "20,0 30,0 ",
+        "0,20 5,20 10,20 ", "10,20 15,20CS 20,20 63", "20,20 30,20 ",
     };
     EXPECT_EQ(got, want);
 }
@@ -241,13 +239,17 @@ TEST(BreakArc, StepsAlongTheArc) {
         {"arc length 5", 10, "C", 5, 0, {0, 0.5, 1.0, 1.5, pi / 2}},
         {"four equal pieces", 10, "C", 5, RmLine::OptionEqualPieces, {0, q, 2 * q, 3 * q, 4 * q}},
         {"angle step", 2, "C", 0.5, RmLine::OptionAngleStep, {0, 0.5, 1.0, 1.5, pi / 2}},
-        {"length step on a small arc", 2, "C", 0.5, 0, {0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, pi / 2}},
+        {"length step on a small arc",
+         2,
+         "C",
+         0.5,
+         0,
+         {0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, pi / 2}},
         {"step longer than the arc", 10, "C", 20, 0, {0, pi / 2}},
     };
     for (const Shift& s : kShifts)
         for (const Case& c : cases) {
-            auto line =
-                ShiftedLine({{c.radius, 0}, {0, 0, c.senseMark}, {0, c.radius}}, s);
+            auto line = ShiftedLine({{c.radius, 0}, {0, 0, c.senseMark}, {0, c.radius}}, s);
             line->First()->SetZ(0);
             line->Last()->SetZ(6);
             RmData fields;
@@ -261,13 +263,15 @@ TEST(BreakArc, StepsAlongTheArc) {
             const double sweep = pi / 2;
             int k = 0;
             for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext(), ++k) {
-                EXPECT_NEAR(angles[static_cast<std::size_t>(k)], c.angles[static_cast<std::size_t>(k)], 1e-9)
+                EXPECT_NEAR(angles[static_cast<std::size_t>(k)],
+                            c.angles[static_cast<std::size_t>(k)], 1e-9)
                     << c.name << " " << s.name << " point " << k;
                 EXPECT_NEAR(p->Distance(centre), c.radius, 1e-6) << c.name;
                 EXPECT_FALSE(p->HasItemFlag(VmItem::FlagCentre)) << c.name;
                 EXPECT_FALSE(p->ArcSense()) << c.name;
                 // Z in proportion to the angle swept.
-                EXPECT_NEAR(p->Z(), 6 * angles[static_cast<std::size_t>(k)] / sweep, 1e-9) << c.name;
+                EXPECT_NEAR(p->Z(), 6 * angles[static_cast<std::size_t>(k)] / sweep, 1e-9)
+                    << c.name;
                 EXPECT_EQ(p->GetString(tarn::field::T3), "KERB") << c.name;
                 EXPECT_EQ(p->GetType(), RmListPoint::TypeLinePoint) << c.name;
             }
@@ -390,10 +394,10 @@ TEST(BreakSegment, PiecesHeightsAndFlags) {
 TEST(BreakSegment, GapsArcsAndEndsAreNotFilled) {
     auto line = ShiftedLine({{0, 0}, {10, 0, "G"}, {20, 0}, {25, 0, "C"}, {30, 0}}, kShifts[0]);
     RmPoint* first = line->First();
-    EXPECT_EQ(line->BreakSegment(first, 1, 0), 0);                  // a gap follows
+    EXPECT_EQ(line->BreakSegment(first, 1, 0), 0);                       // a gap follows
     EXPECT_EQ(line->BreakSegment(first->GetNext()->GetNext(), 1, 0), 0); // an arc follows
-    EXPECT_EQ(line->BreakSegment(line->Last(), 1, 0), 0);           // nothing follows
-    EXPECT_EQ(line->BreakSegment(line->Last()->GetPrev(), 1, 0), 0); // a centre
+    EXPECT_EQ(line->BreakSegment(line->Last(), 1, 0), 0);                // nothing follows
+    EXPECT_EQ(line->BreakSegment(line->Last()->GetPrev(), 1, 0), 0);     // a centre
     EXPECT_EQ(line->BreakSegment(first->GetNext(), 2.5, 0), 3);
     EXPECT_EQ(tarn::test::Describe(*line), "0,0 10,0G 12.5,0 15,0 17.5,0 20,0 25,0C 30,0");
     // BreakLine over the whole line: the arc stays, the gap stays open.
