@@ -125,11 +125,9 @@ void RmLine::RemovePeek() {
 bool RmLine::Equal(const RmLine* other, const VmCoord& tolerance, unsigned int options) const {
     if (!other || other->Amount() != count_)
         return false;
-    if (!(options & EqualAnyT3) &&
-        GetString(tarn::field::T3) != other->GetString(tarn::field::T3))
+    if (!(options & EqualAnyT3) && GetString(tarn::field::T3) != other->GetString(tarn::field::T3))
         return false;
-    if (!(options & EqualAnyT1) &&
-        GetString(tarn::field::T1) != other->GetString(tarn::field::T1))
+    if (!(options & EqualAnyT1) && GetString(tarn::field::T1) != other->GetString(tarn::field::T1))
         return false;
     const double limits[] = {tolerance.X(), tolerance.Y(), tolerance.Z()};
     const VmCoordFlag axes[] = {VmCoord::FlagX, VmCoord::FlagY, VmCoord::FlagZ};

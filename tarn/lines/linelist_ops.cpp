@@ -75,9 +75,8 @@ int RmLineList::ClipLine(const RmLine* boundary, unsigned int flags, int& crossi
     if (work.IsCircle())
         work.DivideCircle(2);
     const tool::Box area = work.GetArea(nullptr);
-    const double tolerance =
-        VmCoord::ToleranceAt(std::max({std::fabs(area.minX), std::fabs(area.maxX),
-                                       std::fabs(area.minY), std::fabs(area.maxY)}));
+    const double tolerance = VmCoord::ToleranceAt(std::max(
+        {std::fabs(area.minX), std::fabs(area.maxX), std::fabs(area.minY), std::fabs(area.maxY)}));
     const bool removeInside = (flags & ClipInside) != 0;
     int removed = 0;
     auto removeLine = [&](RmLine* line) {
@@ -206,7 +205,8 @@ int RmLineList::JoinLines(unsigned int mask, double tolerance, unsigned int axes
                     break;
                 }
                 RmLine* l2 = nodes[j].line;
-                if (!IsOpen(l2) || (fieldMask && !l2->Record()->EqualFields(*l1->Record(), fieldMask)))
+                if (!IsOpen(l2) ||
+                    (fieldMask && !l2->Record()->EqualFields(*l1->Record(), fieldMask)))
                     continue;
                 auto near = [&](const RmPoint* a, const RmPoint* b) {
                     return a->Distance(*b, distanceMask) < tolerance;

@@ -27,8 +27,8 @@ std::vector<std::string> Lines(const RmLineList& list, const Shift& s) {
     return out;
 }
 
-RmLine* AddLine(RmLineList& list, const std::vector<LinePoint>& points,
-                const Shift& s = kShifts[0], const char* t3 = "") {
+RmLine* AddLine(RmLineList& list, const std::vector<LinePoint>& points, const Shift& s = kShifts[0],
+                const char* t3 = "") {
     auto line = ShiftedLine(points, s);
     RmData fields;
     fields.SetString(tarn::field::T3, t3);
@@ -52,20 +52,41 @@ TEST(ClipLine, FlagsOnAStraightLineThroughASquare) {
         {"remove inside", through, RmLineList::ClipInside, 4, {"-5,5 0,5", "10,5 15,5"}},
         {"cut only", through, RmLineList::ClipCutOnly, 2, {"-5,5 0,5", "0,5 10,5", "10,5 15,5"}},
         {"whole: a crossing line stays", through, RmLineList::ClipWhole, 0, {"-5,5 15,5"}},
-        {"whole: a line outside goes", {{20, 20}, {30, 20}, {30, 30}}, RmLineList::ClipWhole, 3,
+        {"whole: a line outside goes",
+         {{20, 20}, {30, 20}, {30, 30}},
+         RmLineList::ClipWhole,
+         3,
          {}},
-        {"whole, inside: a line inside goes", {{2, 2}, {8, 8}},
-         RmLineList::ClipWhole | RmLineList::ClipInside, 2, {}},
-        {"whole and cut only: nothing", {{20, 20}, {30, 20}},
-         RmLineList::ClipWhole | RmLineList::ClipCutOnly, 0, {"20,20 30,20"}},
-        {"boundary appended", through, RmLineList::ClipAddBoundary, 6,
+        {"whole, inside: a line inside goes",
+         {{2, 2}, {8, 8}},
+         RmLineList::ClipWhole | RmLineList::ClipInside,
+         2,
+         {}},
+        {"whole and cut only: nothing",
+         {{20, 20}, {30, 20}},
+         RmLineList::ClipWhole | RmLineList::ClipCutOnly,
+         0,
+         {"20,20 30,20"}},
+        {"boundary appended",
+         through,
+         RmLineList::ClipAddBoundary,
+         6,
          {"0,5 10,5", "0,0 0,10 10,10 10,0 0,0"}},
         {"a line inside has no piece to cut after its last point",
-         {{1, 1}, {2, 2}, {3, 3}}, 0, 0, {"1,1 2,2 3,3"}},
+         {{1, 1}, {2, 2}, {3, 3}},
+         0,
+         0,
+         {"1,1 2,2 3,3"}},
         {"an arc inside and a piece outside",
-         {{1, 5}, {5, 5, "CS"}, {9, 5}, {15, 5}}, 0, 3, {"1,5 5,5CS 9,5 10,5"}},
+         {{1, 5}, {5, 5, "CS"}, {9, 5}, {15, 5}},
+         0,
+         3,
+         {"1,5 5,5CS 9,5 10,5"}},
         {"a line in and out twice",
-         {{-5, 2}, {5, 2}, {5, 20}, {8, 20}, {8, 5}}, 0, 3 + 2 + 4, {"0,2 5,2 5,10", "8,10 8,5"}},
+         {{-5, 2}, {5, 2}, {5, 20}, {8, 20}, {8, 5}},
+         0,
+         3 + 2 + 4,
+         {"0,2 5,2 5,10", "8,10 8,5"}},
     };
     for (const Shift& s : kShifts)
         for (const Case& c : cases) {
@@ -134,22 +155,70 @@ TEST(JoinLines, EndsWithinToleranceFieldsAndTurns) {
         Strings after;
     };
     const Case cases[] = {
-        {"end to start", {{0, 0}, {10, 0}}, {{10, 0.005}, {20, 0}}, "A", "A", 4, 3, 1,
+        {"end to start",
+         {{0, 0}, {10, 0}},
+         {{10, 0.005}, {20, 0}},
+         "A",
+         "A",
+         4,
+         3,
+         1,
          {"0,0 10,0 20,0"}},
-        {"start to start", {{10, 0}, {0, 0}}, {{10, 0}, {20, 0}}, "A", "A", 4, 3, 1,
+        {"start to start",
+         {{10, 0}, {0, 0}},
+         {{10, 0}, {20, 0}},
+         "A",
+         "A",
+         4,
+         3,
+         1,
          {"0,0 10,0 20,0"}},
-        {"end to end", {{0, 0}, {10, 0}}, {{20, 0}, {10, 0}}, "A", "A", 4, 3, 1,
+        {"end to end", {{0, 0}, {10, 0}}, {{20, 0}, {10, 0}}, "A", "A", 4, 3, 1, {"0,0 10,0 20,0"}},
+        {"start to end",
+         {{10, 0}, {0, 0}},
+         {{20, 0}, {10, 0}},
+         "A",
+         "A",
+         4,
+         3,
+         1,
          {"0,0 10,0 20,0"}},
-        {"start to end", {{10, 0}, {0, 0}}, {{20, 0}, {10, 0}}, "A", "A", 4, 3, 1,
-         {"0,0 10,0 20,0"}},
-        {"fields differ", {{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, "A", "B", 4, 3, 0,
+        {"fields differ",
+         {{0, 0}, {10, 0}},
+         {{10, 0}, {20, 0}},
+         "A",
+         "B",
+         4,
+         3,
+         0,
          {"0,0 10,0", "10,0 20,0"}},
-        {"fields differ, mask 0", {{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, "A", "B", 0, 3, 1,
+        {"fields differ, mask 0",
+         {{0, 0}, {10, 0}},
+         {{10, 0}, {20, 0}},
+         "A",
+         "B",
+         0,
+         3,
+         1,
          {"0,0 10,0 20,0"}},
-        {"too far", {{0, 0}, {10, 0}}, {{10.02, 0}, {20, 0}}, "A", "A", 4, 3, 0,
+        {"too far",
+         {{0, 0}, {10, 0}},
+         {{10.02, 0}, {20, 0}},
+         "A",
+         "A",
+         4,
+         3,
+         0,
          {"0,0 10,0", "10.02,0 20,0"}},
-        {"closed line", {{0, 0}, {10, 0}}, {{10, 0}, {20, 0}, {20, 10}, {10, 0}}, "A", "A", 4, 3,
-         0, {"0,0 10,0", "10,0 20,0 20,10 10,0"}},
+        {"closed line",
+         {{0, 0}, {10, 0}},
+         {{10, 0}, {20, 0}, {20, 10}, {10, 0}},
+         "A",
+         "A",
+         4,
+         3,
+         0,
+         {"0,0 10,0", "10,0 20,0 20,10 10,0"}},
     };
     for (const Shift& s : kShifts)
         for (const Case& c : cases) {
@@ -235,13 +304,12 @@ TEST(RemoveDuplicates, SuccessivePointsWithEqualAxesAndFields) {
 TEST(SplitIslands, EveryGapStartsALine) {
     RmLineList list;
     AddLine(list, {{0, 0}, {1, 0}, {2, 0, "G"}, {3, 0}, {4, 0, "G"}, {5, 0}}, kShifts[0], "A");
-    AddLine(list, {{0, 5}, {1, 5}, {2, 5, "G"}});        // a part of one point goes
-    AddLine(list, {{0, 9}, {1, 9, "G"}});                // two points: not split
+    AddLine(list, {{0, 5}, {1, 5}, {2, 5, "G"}});           // a part of one point goes
+    AddLine(list, {{0, 9}, {1, 9, "G"}});                   // two points: not split
     AddLine(list, {{0, 7}, {5, 7, "C"}, {10, 7}, {12, 7}}); // a centre is no gap
     list.SplitIslands();
-    EXPECT_EQ(Lines(list, kShifts[0]),
-              Strings({"0,0 1,0", "0,5 1,5", "0,9 1,9G", "0,7 5,7C 10,7 12,7", "2,0 3,0",
-                       "4,0 5,0"}));
+    EXPECT_EQ(Lines(list, kShifts[0]), Strings({"0,0 1,0", "0,5 1,5", "0,9 1,9G",
+                                                "0,7 5,7C 10,7 12,7", "2,0 3,0", "4,0 5,0"}));
     EXPECT_EQ(list.Last()->GetString(tarn::field::T3), "A");
 }
 
