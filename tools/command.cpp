@@ -20,8 +20,8 @@
 namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
-    static const std::vector<AddCommand> commands = {AddInfo,   AddConvert, AddImport,
-                                                     AddExport, AddSort,    AddCodes};
+    static const std::vector<AddCommand> commands = {AddInfo, AddConvert, AddImport, AddExport,
+                                                     AddSort, AddCodes,   AddClip,   AddDensify};
     return commands;
 }
 

@@ -66,6 +66,20 @@ struct CodesOptions {
 };
 int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
 
+struct ClipOptions {
+    std::string in, out, box;
+    bool inside = false;
+    WriteOptions write;
+};
+int RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err);
+
+struct DensifyOptions {
+    std::string in, out;
+    double step = 0;
+    WriteOptions write;
+};
+int RunDensify(const DensifyOptions& options, std::ostream& out, std::ostream& err);
+
 // A command adds its subcommand to the application; its callback stores the exit
 // status.
 using AddCommand = std::function<void(CLI::App& app, int& status)>;
@@ -76,6 +90,8 @@ void AddImport(CLI::App& app, int& status);
 void AddExport(CLI::App& app, int& status);
 void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
+void AddClip(CLI::App& app, int& status);
+void AddDensify(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
 const std::vector<AddCommand>& Commands();

@@ -43,9 +43,21 @@ TEST(MapFileClip, ClipRectCutsLinesAndRemovesPointsOnTheSide) {
     const unsigned int modify = RmMapFile::OptionModify;
     const Case cases[] = {
         {"remove outside", modify, 9, 1, 0, 1, 1, {"0,0 10,0 20,0G 25,0"}},
-        {"remove inside", modify | RmLineList::ClipInside, 6, 1, 2, 0, 0,
+        {"remove inside",
+         modify | RmLineList::ClipInside,
+         6,
+         1,
+         2,
+         0,
+         0,
          {"53,50 50,50C 53,50", "25,0 30,0 35,0C 40,0"}},
-        {"cut only", modify | RmLineList::ClipCutOnly, 2, 1, 0, 1, 1,
+        {"cut only",
+         modify | RmLineList::ClipCutOnly,
+         2,
+         1,
+         0,
+         1,
+         1,
          {"0,0 10,0 20,0G 25,0", "53,50 50,50C 53,50", "25,0 30,0 35,0C 40,0"}},
     };
     for (const Case& c : cases) {
