@@ -34,8 +34,8 @@ int RunDensify(const DensifyOptions& options, std::ostream& out, std::ostream& e
     if (status == StatusDone)
         status = Guard(err, options.in, [&] { file = OpenMap(options.in); });
     if (status == StatusDone && Estimate(*file->GetLines(), options.step) > kMostPoints) {
-        err << "tarn: " << options.in << ": a step of " << options.step
-            << " would add more than " << static_cast<long long>(kMostPoints) << " points\n";
+        err << "tarn: " << options.in << ": a step of " << options.step << " would add more than "
+            << static_cast<long long>(kMostPoints) << " points\n";
         status = StatusUsage;
     }
     if (status == StatusDone)
@@ -60,8 +60,7 @@ void AddDensify(CLI::App& app, int& status) {
         app.add_subcommand("densify", "Replace arcs and long segments of lines by short chords");
     auto options = std::make_shared<DensifyOptions>();
     command->add_option("IN", options->in, "the map file to read")->required();
-    command->add_option("OUT", options->out, "the map file to write (not IN itself)")
-        ->required();
+    command->add_option("OUT", options->out, "the map file to write (not IN itself)")->required();
     command
         ->add_option("--step", options->step,
                      "the longest chord, in map units; arcs and segments longer than it are "

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/fellbase/control.h"
@@ -166,12 +168,58 @@ int RmLineList::ClipRect(const tool::Box& box, unsigned int flags, int& crossing
 // ---------------------------------------------------------------------------
 // Joining and concatenating
 
+namespace {
+
+// The ends of the lines of a join pass in cells of the tolerance, so that the lines
+// whose ends may lie within the tolerance of a position are found without walking
+// every line that overlaps it in X. It holds node indexes.
+class EndGrid {
+public:
+    EndGrid(double tolerance, double magnitude) {
+        // Cells never so small that their numbers overflow; larger cells only give
+        // more candidates, which the exact distance tests sort out.
+        cell_ = std::max(tolerance, magnitude * 1e-12);
+    }
+    void Add(const VmCoord& at, std::size_t node) { entries_.push_back({Key(at), node}); }
+    void Ready() { std::sort(entries_.begin(), entries_.end()); }
+    // The nodes with an end in the cells around the position.
+    template <class Take> void Near(const VmCoord& at, Take take) const {
+        const auto [cx, cy] = Key(at);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const Cell key{cx + dx, cy + dy};
+                auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{key, 0});
+                for (; it != entries_.end() && it->first == key; ++it)
+                    take(it->second);
+            }
+    }
+
+private:
+    using Cell = std::pair<std::int64_t, std::int64_t>;
+    using Entry = std::pair<Cell, std::size_t>;
+    Cell Key(const VmCoord& at) const {
+        return {static_cast<std::int64_t>(std::floor(at.X() / cell_)),
+                static_cast<std::int64_t>(std::floor(at.Y() / cell_))};
+    }
+    double cell_ = 1;
+    std::vector<Entry> entries_;
+};
+
+} // namespace
+
 int RmLineList::JoinLines(unsigned int mask, double tolerance, unsigned int axes) {
     if (axes == JoinMeanHeight)
         axes |= tarn::axis::Space;
     const unsigned int distanceMask = axes & tarn::axis::Space;
     const bool meanHeight = (axes & JoinMeanHeight) != 0;
     const unsigned int fieldMask = mask & tarn::fieldmask::All;
+    // No distance is below a tolerance of 0 or less.
+    if (!(tolerance > 0))
+        return 0;
+    // With both plan axes in the mask a joint needs ends within the tolerance in
+    // plan, so the candidates come from the grid of ends; otherwise from the nodes
+    // that follow in X within reach.
+    const bool planEnds = (distanceMask & tarn::axis::Plan) == tarn::axis::Plan;
 
     struct Node {
         double x;
@@ -179,17 +227,32 @@ int RmLineList::JoinLines(unsigned int mask, double tolerance, unsigned int axes
         bool gone;
     };
     std::vector<Node> nodes;
+    std::vector<std::size_t> candidates;
     int joins = 0;
     bool cancelled = false;
     while (!cancelled) {
         // One node per line at its end with the smaller X, in X order (lines of
         // equal X in list order). An empty line has no ends and joins nothing.
         nodes.clear();
+        double magnitude = 0;
         for (RmLine* line = First(); line != End(); line = line->GetNext())
-            if (line->Amount() > 0)
+            if (line->Amount() > 0) {
                 nodes.push_back({std::min(line->First()->X(), line->Last()->X()), line, false});
+                magnitude = std::max(magnitude, line->First()->Magnitude(*line->Last()));
+            }
         std::stable_sort(nodes.begin(), nodes.end(),
                          [](const Node& a, const Node& b) { return a.x < b.x; });
+        // The grid holds the ends as the pass starts. They stay valid for every
+        // candidate: only lines whose nodes were taken already grow, and the lines
+        // they swallow are gone.
+        EndGrid grid(tolerance, magnitude);
+        if (planEnds) {
+            for (std::size_t k = 0; k < nodes.size(); ++k) {
+                grid.Add(*nodes[k].line->First(), k);
+                grid.Add(*nodes[k].line->Last(), k);
+            }
+            grid.Ready();
+        }
 
         int passJoins = 0;
         for (std::size_t i = 0; i < nodes.size() && !cancelled; ++i) {
@@ -197,7 +260,24 @@ int RmLineList::JoinLines(unsigned int mask, double tolerance, unsigned int axes
                 continue;
             RmLine* l1 = nodes[i].line;
             const double reach = tolerance + std::max(l1->First()->X(), l1->Last()->X());
-            for (std::size_t j = i + 1; j < nodes.size() && nodes[j].x <= reach; ++j) {
+            // The nodes after this one within reach, in node order; from the grid
+            // only those that can pass a distance test.
+            candidates.clear();
+            if (planEnds) {
+                auto take = [&](std::size_t k) {
+                    if (k > i && nodes[k].x <= reach)
+                        candidates.push_back(k);
+                };
+                grid.Near(*l1->First(), take);
+                grid.Near(*l1->Last(), take);
+                std::sort(candidates.begin(), candidates.end());
+                candidates.erase(std::unique(candidates.begin(), candidates.end()),
+                                 candidates.end());
+            } else {
+                for (std::size_t k = i + 1; k < nodes.size() && nodes[k].x <= reach; ++k)
+                    candidates.push_back(k);
+            }
+            for (const std::size_t j : candidates) {
                 if (nodes[j].gone)
                     continue;
                 if (V_Break()) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -427,6 +429,94 @@ TEST(LineEqual, ShapesWithinTolerancesAndFields) {
     EXPECT_FALSE(a->Equal(b.get(), plan, 3));
     RmLine empty1, empty2;
     EXPECT_TRUE(empty1.Equal(&empty2, plan, 0));
+}
+
+} // namespace
+
+namespace {
+
+// JoinLines as the node walk reads, every node after the current one within reach
+// examined in X order: the reference for the grid of ends that JoinLines uses.
+int ReferenceJoin(RmLineList& list, double tolerance) {
+    int joins = 0;
+    for (;;) {
+        std::vector<RmLine*> order;
+        for (RmLine* line = list.First(); line != list.End(); line = line->GetNext())
+            if (line->Amount() > 0)
+                order.push_back(line);
+        auto minX = [](const RmLine* l) { return std::min(l->First()->X(), l->Last()->X()); };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const RmLine* a, const RmLine* b) { return minX(a) < minX(b); });
+        std::vector<double> xs;
+        for (const RmLine* l : order)
+            xs.push_back(minX(l));
+        std::vector<bool> gone(order.size(), false);
+        int pass = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            RmLine* l1 = order[i];
+            if (gone[i] || l1->Closed())
+                continue;
+            const double reach = tolerance + std::max(l1->First()->X(), l1->Last()->X());
+            for (std::size_t j = i + 1; j < order.size() && xs[j] <= reach; ++j) {
+                RmLine* l2 = order[j];
+                if (gone[j] || l2->Closed() ||
+                    l2->GetString(tarn::field::T3) != l1->GetString(tarn::field::T3))
+                    continue;
+                auto near = [&](const RmPoint* a, const RmPoint* b) {
+                    return a->Distance(*b, 3) < tolerance;
+                };
+                bool t1 = false, t2 = false;
+                if (near(l1->Last(), l2->First())) {
+                } else if (near(l1->First(), l2->First())) {
+                    t1 = true;
+                } else if (near(l1->Last(), l2->Last())) {
+                    t2 = true;
+                } else if (near(l1->First(), l2->Last())) {
+                    t1 = t2 = true;
+                } else {
+                    continue;
+                }
+                if (t2)
+                    l2->Turn();
+                if (t1)
+                    l1->Turn();
+                RmLine* taken = list.Remove(l2, false);
+                taken->Remove(taken->First(), true);
+                l1->Add(static_cast<RmPointList*>(taken));
+                delete taken;
+                gone[j] = true;
+                ++pass;
+                break;
+            }
+        }
+        joins += pass;
+        if (pass == 0)
+            return joins;
+    }
+}
+
+TEST(JoinLines, GridOfEndsJoinsAsTheNodeWalk) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> grid(0, 12);
+    std::uniform_int_distribution<int> codes(0, 2);
+    std::uniform_int_distribution<int> count(1, 4);
+    for (const Shift& s : kShifts) {
+        RmLineList mine, reference;
+        for (int n = 0; n < 400; ++n) {
+            // Lines on a coarse grid, so that many ends meet (within 0.05).
+            std::vector<LinePoint> points;
+            const int k = count(random);
+            for (int i = 0; i < k; ++i)
+                points.push_back({grid(random) * 10.0 + (i == 0 ? 0.01 : 0), grid(random) * 10.0});
+            const char* code = codes(random) == 0 ? "A" : "B";
+            AddLine(mine, points, s, code);
+            AddLine(reference, points, s, code);
+        }
+        const int joins = mine.JoinLines(tarn::fieldmask::T3, 0.05, 3);
+        EXPECT_GT(joins, 50) << s.name;
+        EXPECT_EQ(joins, ReferenceJoin(reference, 0.05)) << s.name;
+        EXPECT_EQ(Lines(mine, s), Lines(reference, s)) << s.name;
+    }
 }
 
 } // namespace
