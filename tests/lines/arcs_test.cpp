@@ -431,6 +431,16 @@ TEST(BreakLine, LinesAndListsWithOptionSkipNine) {
     EXPECT_TRUE(list.First()->IsCircle());
     EXPECT_EQ(list.First()->GetString(tarn::field::T1), "9");
     EXPECT_EQ(tarn::test::Describe(*list.Last()), "0,0 4,0 8,0 12,0");
+    // A locked circle stops the list where it stands.
+    list.First()->IncRefCount();
+    try {
+        list.BreakArcs(0, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Key(), tarn::key::FileLocked);
+    }
+    list.First()->DecRefCount();
+    ASSERT_TRUE(list.First()->IsCircle());
     list.BreakLines(2, 0);
     EXPECT_EQ(tarn::test::Describe(*list.Last()), "0,0 2,0 4,0 6,0 8,0 10,0 12,0");
     EXPECT_TRUE(list.First()->IsCircle());
