@@ -51,8 +51,8 @@ std::unique_ptr<RmLineList> Survey(int lines, unsigned seed) {
                     y += step(random);
                     z += step(random) / 10;
                 }
-                auto* point = new RmPoint(VmCoord(2500000 + x, 1200000 + y, z),
-                                          RmListPoint::TypeLinePoint);
+                auto* point =
+                    new RmPoint(VmCoord(2500000 + x, 1200000 + y, z), RmListPoint::TypeLinePoint);
                 line->Add(point);
                 if (i % 10 == 5)
                     line->Add(new RmPoint(*point));
