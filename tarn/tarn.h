@@ -40,6 +40,7 @@
 #include "tarn/codes/codelist.h"
 #include "tarn/codes/group.h"
 #include "tarn/files/file.h"
+#include "tarn/files/filelist.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
 #include "tarn/files/pointcsv.h"

@@ -1,6 +1,8 @@
 #include "platform/fellbase/file.h"
+
 #include "tarn/base/constants.h"
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 
@@ -77,4 +79,9 @@ void VmFile::Load(VmControl* control) {
     VmInput in(stream, VmVersionCurrent, 256 * 1024);
     Read(in, control);
     modified_ = false;
+}
+
+int VmFile::NewId() {
+    static std::atomic<int> last{0};
+    return ++last;
 }

@@ -17,9 +17,11 @@ class TARN_API VmFile : public VmElement {
 public:
     static constexpr unsigned int HeaderBytes = 12;
 
-    explicit VmFile(int type = 0) : VmElement(nullptr, type) {}
+    explicit VmFile(int type = 0) : VmElement(nullptr, type), id_(NewId()) {}
+    // A copy is a file of its own: it gets a new identifier.
     VmFile(const VmFile& other)
-        : VmElement(other), path_(other.path_), version_(other.version_), used_(other.used_) {}
+        : VmElement(other), path_(other.path_), version_(other.version_), used_(other.used_),
+          id_(NewId()) {}
     VmFile& operator=(const VmFile&) = delete;
 
     VmFile* AsFile() override { return this; }
@@ -38,6 +40,11 @@ public:
     // for strict use (the file is also visible).
     bool Used(bool strict) const { return used_ && (!strict || !HasItemFlag(FlagHidden)); }
     void SetUsed(bool used) { used_ = used; }
+
+    // The identifier of this file object, unique in the process and never reused:
+    // a holder that remembers it can later ask a file list whether the file still
+    // exists without keeping a pointer that may dangle.
+    int GetFileId() const { return id_; }
 
     static unsigned int HeaderSize(VmFileVersion) { return HeaderBytes; }
     virtual void WriteFileHeader(VmOutput& out) const;
@@ -60,8 +67,11 @@ public:
     virtual unsigned int ClearSelected() { return 0; }
 
 private:
+    static int NewId();
+
     cairn::Path path_;
     VmFileVersion version_ = VmVersionCurrent;
     bool modified_ = false;
     bool used_ = true;
+    int id_;
 };

@@ -7,6 +7,8 @@
 #include "platform/cairn/settings.h"
 #include "platform/fellbase/inidata.h"
 #include "platform/fellbase/paint.h"
+#include "platform/fellbase/settpoint.h"
+#include "tarn/files/filelist.h"
 #include "tarn/util/sort.h"
 
 namespace {
@@ -230,6 +232,10 @@ void RmFile::PictureSett(RmMapFile* target, VmGraph* graph) const {
     Picture(target, graph);
 }
 
+RmFileList* RmFile::GetFileList() const {
+    return dynamic_cast<RmFileList*>(GetParent());
+}
+
 void RmFile::PaintSett(VmPaint* paint) {
     VmGraph* graph = paint->GetGraph();
     SettScope scope(*this, graph, HasItemFlag(FlagOwnSettings));
@@ -250,6 +256,14 @@ void RmFile::PaintSett(VmPaint* paint) {
                 paint->RestoreDrawData(4);
         }
     } restore{paint, sett, sett ? sett->flags : 0u, paint->GetOptions(), false};
+
+    // Points of the other files are left out when the settings show them only for
+    // the file the host works on: its file list's active file.
+    if (sett && (sett->options & VmSettPoint::OptionMainFileOnly) != 0) {
+        const RmFileList* list = GetFileList();
+        if (list && list->GetActive() != this)
+            sett->flags &= ~VmSettPoint::FlagShowPoints;
+    }
 
     if (sett && sett->DrawsPoints() &&
         cairn::Settings::GetInt("MAINPOINT", "CheckSettPoint", 1) != 0)

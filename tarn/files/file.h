@@ -18,6 +18,7 @@
 
 class RmAccess;
 class RmData;
+class RmFileList;
 class RmLine;
 class RmMapFile;
 class RmOperation;
@@ -124,6 +125,9 @@ public:
     // Draws the file with its settings; the painter, the graph and the settings point
     // are left as they were, also when drawing throws.
     void PaintSett(VmPaint* paint);
+
+    // The file list that holds the file, or null.
+    RmFileList* GetFileList() const;
 
     RmListPoint& GetFilePoint() { return filePoint_; }
     const RmListPoint& GetFilePoint() const { return filePoint_; }

@@ -168,6 +168,8 @@ public:
     unsigned int ClipLine(const RmLine* line, unsigned int options) override;
     unsigned int ClipRect(const tool::Box& box, unsigned int options, int& crossings);
     unsigned int ClipLine(const RmLine* line, unsigned int options, int& crossings);
+    // The same over the files of a file list.
+    unsigned int GetSelectedPoints(const RmFileList& files, bool vectorOnly);
     // Text sizes in millimetres on paper become sizes in ground units (negative).
     void MetricTexts(double scale);
     // The first closed line that contains the position: its text 1 goes to name.

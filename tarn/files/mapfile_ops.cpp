@@ -6,6 +6,7 @@
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
 #include "tarn/base/constants.h"
+#include "tarn/files/filelist.h"
 #include "tarn/files/mapfile.h"
 
 namespace {
@@ -171,6 +172,13 @@ unsigned int RmVectorFile::PickSelectedPoints(RmMapFile* target) const {
 
 unsigned int RmMapFile::PickSelectedPoints(RmMapFile* target) const {
     return PickVector(target) + CopySelected(texts_.get(), target->GetTexts());
+}
+
+unsigned int RmMapFile::GetSelectedPoints(const RmFileList& files, bool vectorOnly) {
+    unsigned int total = 0;
+    for (const RmFile* file = files.First(); file != files.End(); file = file->GetNext())
+        total += PickOne(file, vectorOnly);
+    return total;
 }
 
 unsigned int RmMapFile::PickOne(const RmFile* file, bool vectorOnly) {

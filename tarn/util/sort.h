@@ -31,6 +31,17 @@ struct TARN_API RmKey {
         SortB = 11,
         SortIndex = 12,
         SortAttribute = 13,
+        // Keys of the file list.
+        SortFileName = 14,
+        SortExtension = 15,
+        SortTypeName = 17,
+        SortPointAmount = 18,
+        SortLoaded = 19,
+        SortHidden = 20,
+        SortSelected = 21,
+        SortMarked = 22,       // item flag 0x20000000
+        SortOwnSett = 23,      // item flag 2
+        SortElementColor = 24, // item flag 4
     };
 
     unsigned int flags = 0;

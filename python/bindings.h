@@ -1,0 +1,43 @@
+#pragma once
+
+// The pieces of the Python module "tarn", one function per family of classes. Each
+// binds its classes into the module; module.cpp calls them in the order in which the
+// classes refer to each other.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+class RmData;
+class VmCoord;
+class RmPointList;
+
+namespace tarn::python {
+
+namespace py = pybind11;
+
+void BindErrors(py::module_& m);
+void BindPoints(py::module_& m);
+void BindLines(py::module_& m);
+void BindFiles(py::module_& m);
+
+// The six data fields of a record as {"T1": ..., "T6": ...}, every key present.
+py::dict FieldsOf(const RmData& data);
+// Sets the fields named in the mapping ("T1" to "T6"); any other key is a KeyError.
+void SetFieldsFrom(RmData& data, const py::dict& fields);
+// The free attributes of a record, id to text, in their stored order.
+py::dict AttributesOf(const RmData& data);
+// Replaces the free attributes of a record by those of the mapping.
+void SetAttributesFrom(RmData& data, const py::dict& attributes);
+
+// The coordinates of the points of a list as a new N x 3 array of float64, in list
+// order; an axis that a point does not have is NaN.
+py::array_t<double> CoordsOf(const RmPointList& list);
+// Writes a point's x, y, z (NaN for an axis it does not have); returns out + 3.
+double* PutCoord(double* out, const VmCoord& c);
+// Appends the rows of an (N, 2) or (N, 3) array to a line as line points.
+unsigned int AddLineRows(RmPointList& line,
+                         const py::array_t<double, py::array::forcecast>& coords);
+
+} // namespace tarn::python
