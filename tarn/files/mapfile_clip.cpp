@@ -2,14 +2,17 @@
 // the line list is cut at the boundary first.
 #include "tarn/files/mapfile.h"
 
+// As the line list's own clipping, the number removed counts the crossings added.
 unsigned int RmMapFile::ClipRect(const tool::Box& box, unsigned int options) {
     int crossings = 0;
-    return ClipRect(box, options, crossings);
+    const unsigned int removed = ClipRect(box, options, crossings);
+    return removed + static_cast<unsigned int>(crossings);
 }
 
 unsigned int RmMapFile::ClipLine(const RmLine* line, unsigned int options) {
     int crossings = 0;
-    return ClipLine(line, options, crossings);
+    const unsigned int removed = ClipLine(line, options, crossings);
+    return removed + static_cast<unsigned int>(crossings);
 }
 
 unsigned int RmMapFile::ClipRect(const tool::Box& box, unsigned int options, int& crossings) {

@@ -100,9 +100,10 @@ TEST(MapFileClip, NothingToClipLeavesTheFileAlone) {
     EXPECT_EQ(map->ClipLine(&two, RmMapFile::OptionModify), 0u);
     EXPECT_FALSE(map->IsModified());
     EXPECT_EQ(fixture::Bytes(*map, VmVersion28), before);
-    // The file's base class clips nothing, the map file does.
+    // The file's base class clips nothing, the map file does; through the base the
+    // count takes in the crossing added.
     RmFile& file = *map;
-    EXPECT_EQ(file.ClipRect(tool::Box(-1, -1, 25, 25), 0), 9u);
+    EXPECT_EQ(file.ClipRect(tool::Box(-1, -1, 25, 25), 0), 9u + 1u);
 }
 
 TEST(MapFileClip, ClipLineByALineOfTheFileItself) {
@@ -121,7 +122,7 @@ TEST(MapFileClip, ClipLineByALineOfTheFileItself) {
         EXPECT_EQ(own->Amount(), 5u) << options;
         EXPECT_EQ(crossings, 1) << options;
     }
-    EXPECT_EQ(map->ClipLine(border, 0), 9u);
+    EXPECT_EQ(map->ClipLine(border, 0), 9u + 1u);
     EXPECT_EQ(LineShapes(*map), Strings({"0,0 10,0 20,0G 25,0", "-1,-1 -1,25 25,25 25,-1 -1,-1"}));
 }
 
