@@ -1,10 +1,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
+#include "tarn/sections/sectionfile.h"
+#include "tarn/sections/sectionsummary.h"
 #include "tools/command.h"
 
 namespace tarn::cli {
@@ -71,11 +75,87 @@ void PrintInfo(std::ostream& out, const std::string& path, const RmMapFile& file
         out << "  " << id << " = " << value << "\n";
 }
 
+nlohmann::json Extent(const tool::Box& extent) {
+    if (extent.Empty())
+        return nullptr;
+    const bool hasZ = extent.HasZ();
+    nlohmann::json zmin = hasZ ? nlohmann::json(extent.minZ) : nlohmann::json(nullptr);
+    nlohmann::json zmax = hasZ ? nlohmann::json(extent.maxZ) : nlohmann::json(nullptr);
+    return {{"min", {extent.minX, extent.minY, zmin}}, {"max", {extent.maxX, extent.maxY, zmax}}};
+}
+
+void PrintSectionInfo(std::ostream& out, const std::string& path, const RmSectionFile& file,
+                      bool json) {
+    const RmSectionFileSummary s = RmSummarize(file);
+    std::string typeName;
+    file.GetTypeName(typeName, false);
+    if (json) {
+        nlohmann::ordered_json j;
+        j["path"] = path;
+        j["type"] = file.GetType();
+        j["type_name"] = typeName;
+        j["version"] = file.GetVersion();
+        j["sections"] = s.sections;
+        j["stations"] = s.stations;
+        j["start"] = s.start;
+        j["end"] = s.end;
+        j["left"] = s.left;
+        j["right"] = s.right;
+        j["line"] = s.line;
+        j["code"] = s.code;
+        j["extent"] = Extent(s.extent);
+        j["attributes"] = nlohmann::ordered_json::object();
+        for (const auto& [id, value] : s.attributes)
+            j["attributes"][id] = value;
+        out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        return;
+    }
+    out << "path:        " << path << "\n"
+        << "type:        " << file.GetType() << " (" << typeName << ")\n"
+        << "version:     " << file.GetVersion() << "\n"
+        << "sections:    " << s.sections << "\n"
+        << "stations:    " << s.stations << "\n"
+        << "chainage:    " << Fixed(s.start) << " .. " << Fixed(s.end) << "\n"
+        << "left, right: " << Fixed(s.left) << ", " << Fixed(s.right) << "\n"
+        << "line:        " << (s.line.empty() ? "none" : s.line) << "\n";
+    if (!s.extent.Empty()) {
+        out << "extent:      X " << Fixed(s.extent.minX) << " .. " << Fixed(s.extent.maxX)
+            << "\n             Y " << Fixed(s.extent.minY) << " .. " << Fixed(s.extent.maxY)
+            << "\n";
+        if (s.extent.HasZ())
+            out << "             Z " << Fixed(s.extent.minZ) << " .. " << Fixed(s.extent.maxZ)
+                << "\n";
+    } else {
+        out << "extent:      none\n";
+    }
+    out << "attributes:" << (s.attributes.empty() ? "  none" : "") << "\n";
+    for (const auto& [id, value] : s.attributes)
+        out << "  " << id << " = " << value << "\n";
+}
+
+// The file type of a regular file's header; 0 when it cannot be told without
+// reading the file (a pipe is read once, by the map file reader).
+int HeaderType(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return 0;
+    std::ifstream in(path, std::ios::binary);
+    char header[6] = {};
+    if (!in.read(header, sizeof header) || std::string(header, 3) != "VMF")
+        return 0;
+    return static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
+}
+
 } // namespace
 
 int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<RmMapFile> file;
     const int status = Guard(err, options.path, [&] {
+        if (HeaderType(options.path) == RmSectionFile::TypeSectionFile) {
+            auto sections = RmSectionFile::Open(options.path, Progress());
+            PrintSectionInfo(out, options.path, *sections, options.json);
+            return;
+        }
         file = OpenMap(options.path);
         PrintInfo(out, options.path, *file, options.json);
     });
@@ -84,9 +164,9 @@ int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 void AddInfo(CLI::App& app, int& status) {
-    auto* command = app.add_subcommand("info", "Show what a map file holds");
+    auto* command = app.add_subcommand("info", "Show what a map file or a section file holds");
     auto options = std::make_shared<InfoOptions>();
-    command->add_option("FILE", options->path, "the map file")->required();
+    command->add_option("FILE", options->path, "the map file or section file")->required();
     command->add_flag("--json", options->json,
                       "one JSON object instead of text; bytes of texts that are not UTF-8\n"
                       "(such as Latin-1) are replaced by U+FFFD, so the JSON stays valid");

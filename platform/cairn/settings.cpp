@@ -43,6 +43,8 @@ struct Config::Store {
 
     Path file;
     std::vector<Section> sections{Section{}};
+    int batches = 0;      // open batches: writes wait while any is open
+    bool pending = false; // a setter ran while writes waited
 
     static bool Matches(const Section& s, std::string_view section) {
         return section.empty() ? s.header.empty() : !s.header.empty() && SameName(s.name, section);
@@ -154,11 +156,21 @@ Config::Config(const Path& file) : Config() {
 
 Config::~Config() = default;
 
-Config::Config(const Config& other) : store_(std::make_unique<Store>(*other.store_)) {}
+// A copy has no batch of its own open: the batches belong to the store they were
+// opened on.
+Config::Config(const Config& other) : store_(std::make_unique<Store>(*other.store_)) {
+    store_->batches = 0;
+    store_->pending = false;
+}
 
 Config& Config::operator=(const Config& other) {
-    if (this != &other)
+    if (this != &other) {
+        const int batches = store_->batches;
+        const bool pending = store_->pending;
         *store_ = *other.store_;
+        store_->batches = batches;
+        store_->pending = pending;
+    }
     return *this;
 }
 
@@ -228,7 +240,30 @@ bool Config::SetString(std::string_view section, std::string_view key, std::stri
             if (c == '\n' || c == '\r')
                 c = ' ';
     store_->Set(section, cleanKey, cleanValue);
+    if (store_->batches > 0) {
+        store_->pending = true;
+        return true;
+    }
     return store_->Save();
+}
+
+Config::Batch::Batch(Config& config) : config_(&config) {
+    ++config_->store_->batches;
+}
+
+Config::Batch::~Batch() {
+    Commit();
+}
+
+bool Config::Batch::Commit() {
+    if (!config_)
+        return true;
+    Store& store = *config_->store_;
+    config_ = nullptr;
+    if (--store.batches > 0 || !store.pending)
+        return true;
+    store.pending = false;
+    return store.Save();
 }
 
 namespace {

@@ -60,6 +60,24 @@ public:
     bool SetReal(std::string_view section, std::string_view key, double value, int decimals = -1);
     bool SetString(std::string_view section, std::string_view key, std::string_view value);
 
+    // Holds back the writes of the setters while it lives, so that many keys cost one
+    // write of the file: the setters change the memory and return true, and the file
+    // is written once when the outermost batch commits or ends (a batch inside
+    // another one leaves the writing to the outer one).
+    class TARN_API Batch {
+    public:
+        explicit Batch(Config& config);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Ends the batch; the outermost one writes the file when a setter ran.
+        // False when that write failed; true without a file or without changes.
+        bool Commit();
+
+    private:
+        Config* config_;
+    };
+
 private:
     struct Store;
     std::unique_ptr<Store> store_;

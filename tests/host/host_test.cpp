@@ -59,3 +59,32 @@ TEST(Host, ReadsACodeFile) {
     EXPECT_NE(codes.FindCode(RmCodeFile::FeatureList, "HDG"), nullptr);
     EXPECT_STRNE(tarn::Version(), "");
 }
+
+TEST(Host, KeepsVolumeSettingsAndResults) {
+    auto border = RmMapFile::Create();
+    RmVolumeSettings settings("site");
+    settings.selection = {"*:11"};
+    settings.SetBorder(border.get());
+    RmVolumeSettings copy = settings;
+    EXPECT_EQ(border->GetRefCount(), 2u);
+    std::string area;
+    EXPECT_FALSE(copy.InsideBorder(VmCoord(1, 1), area));
+    EXPECT_FALSE(copy.CheckBorderOverlap());
+
+    RmVolumeSet set("10.000");
+    RmVolume row("", "11");
+    row.Set(RmVolume::Volume, 3.0);
+    set.Add("A", row, 1.0);
+    set.Add("", RmVolume("", "12"), 1.0);
+    settings.CheckVolumes(set);
+    ASSERT_EQ(set.size(), 1u);
+    settings.groups.Add("North", set);
+    settings.groups.Add("North", set);
+    EXPECT_EQ(settings.groups.Find("North")->Find("*", "11")->Get(RmVolume::Volume), 6.0);
+
+    cairn::Config config;
+    EXPECT_TRUE(settings.Save(config));
+    RmVolumeSettings loaded;
+    loaded.Load(config);
+    EXPECT_EQ(loaded.selection, settings.selection);
+}

@@ -101,6 +101,50 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheValueInMemory) {
     EXPECT_EQ(config.GetInt("A", "x", 0), 3);
 }
 
+TEST_F(SettingsFile, ABatchWritesTheFileOnceAtItsEnd) {
+    std::ofstream(file) << "[A]\nx=1\n";
+    cairn::Config config{cairn::Path(file.string())};
+    {
+        cairn::Config::Batch outer(config);
+        EXPECT_TRUE(config.SetInt("A", "x", 2));
+        {
+            cairn::Config::Batch inner(config);
+            EXPECT_TRUE(config.SetString("B", "y", "two"));
+            EXPECT_TRUE(inner.Commit()); // the outer batch still holds the write back
+        }
+        EXPECT_EQ(ReadFile(file), "[A]\nx=1\n");
+        EXPECT_EQ(config.GetInt("A", "x"), 2);
+        // A copy made meanwhile writes at once.
+        cairn::Config copy(config);
+        EXPECT_TRUE(copy.SetInt("A", "z", 3));
+        EXPECT_EQ(ReadFile(file), "[A]\nx=2\nz=3\n[B]\ny=two\n");
+        EXPECT_TRUE(config.SetInt("A", "x", 4));
+        EXPECT_TRUE(outer.Commit());
+        EXPECT_EQ(ReadFile(file), "[A]\nx=4\n[B]\ny=two\n");
+        EXPECT_TRUE(outer.Commit()); // once only
+    }
+    EXPECT_TRUE(config.SetInt("A", "x", 5)); // writes at once again
+    EXPECT_EQ(ReadFile(file), "[A]\nx=5\n[B]\ny=two\n");
+    {
+        // A batch that ends without Commit writes too; one without changes does not.
+        cairn::Config::Batch batch(config);
+        config.SetInt("A", "x", 6);
+    }
+    EXPECT_EQ(ReadFile(file), "[A]\nx=6\n[B]\ny=two\n");
+    std::filesystem::remove(file);
+    {
+        cairn::Config::Batch batch(config);
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    cairn::Config broken{cairn::Path((file / "no" / "such.ini").string())};
+    cairn::Config::Batch batch(broken);
+    EXPECT_TRUE(broken.SetInt("A", "x", 1));
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_EQ(broken.GetInt("A", "x"), 1);
+}
+
 TEST(CairnResource, FindsTextsAndReturnsUnknownKeys) {
     for (const char* key :
          {"VA_ERROR", "VA_ERROR_CANCEL", "VA_ERROR_EMPTY_LIST", "VA_ERROR_FILE_LOCKED",
