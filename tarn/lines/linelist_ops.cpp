@@ -341,14 +341,16 @@ int RmLineList::JoinLines(unsigned int mask, double tolerance, unsigned int axes
 }
 
 int RmLineList::ConnectLines(unsigned int mask) {
-    // EqualFields compares the texts exactly, so lines that connect are those of
-    // one key of masked texts: each line goes to the first line of its key.
+    // EqualFields compares the texts exactly, so the later lines that connect to a
+    // line are those with the same masked texts. The lines are grouped by those
+    // texts once; each line that heads its group takes the rest of the group, in
+    // list order, when its turn comes, and the user is asked after every line.
     const unsigned int fieldMask = mask & tarn::fieldmask::All;
-    std::unordered_map<std::string, RmLine*> heads;
+    std::unordered_map<std::string, std::size_t> keys;
+    std::vector<std::vector<RmLine*>> groups;
+    std::vector<RmLine*> heads;
     std::string key;
-    int merged = 0;
-    for (RmLine* line = First(); line != End();) {
-        RmLine* next = line->GetNext();
+    for (RmLine* line = First(); line != End(); line = line->GetNext()) {
         key.clear();
         for (int i = 0; i < tarn::field::Count; ++i)
             if (fieldMask & tarn::fieldmask::Of(i)) {
@@ -357,19 +359,27 @@ int RmLineList::ConnectLines(unsigned int mask) {
                 key += ':';
                 key += value;
             }
-        auto [it, first] = heads.emplace(key, line);
-        if (!first) {
+        auto [it, first] = keys.emplace(key, groups.size());
+        if (first) {
+            groups.emplace_back();
+            heads.push_back(line);
+        }
+        groups[it->second].push_back(line);
+    }
+    int merged = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        RmLine* head = heads[g];
+        const RmPoint* record = head->Record();
+        for (std::size_t k = 1; k < groups[g].size(); ++k) {
+            RmLine* line = groups[g][k];
             if (line->Locked())
                 throw Exception(tarn::key::FileLocked);
-            RmLine* head = it->second;
-            const RmPoint* record = head->Record();
             for (RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
                 p->RmData::SetFields(*record, RmLine::MaskLineFields);
             head->Add(static_cast<RmPointList*>(line));
             Remove(line, true);
             ++merged;
         }
-        line = next;
         if (V_Break())
             break;
     }

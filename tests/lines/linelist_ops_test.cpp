@@ -302,7 +302,6 @@ TEST(JoinLines, ChainsHeightsEmptyLinesAndCancel) {
     AddLine(cancelled, {{10, 0}, {20, 0}});
     auto previous = V_SetBreakHandler([] { return true; });
     EXPECT_EQ(cancelled.JoinLines(0, 0.01, 3), 0);
-    EXPECT_EQ(cancelled.ConnectLines(0), 0); // asked after the first line
     EXPECT_EQ(Lines(cancelled, kShifts[0]), Strings({"0,0 10,0", "10,0 20,0"}));
     V_SetBreakHandler(previous);
 }
@@ -321,6 +320,19 @@ TEST(ConnectLines, LaterLinesWithEqualFieldsAreAppended) {
     EXPECT_EQ(Lines(list, kShifts[0]), Strings({"0,0 1,0 2,0 3,0 4,0 5,5 9,9"}));
     for (const RmPoint* p = list.First()->First(); p != list.First()->End(); p = p->GetNext())
         EXPECT_EQ(p->GetString(tarn::field::T3), "A");
+
+    // The user is asked after each line: the first line has taken all its later
+    // lines when the cancel comes, the lines after it are left alone.
+    RmLineList cancelled;
+    AddLine(cancelled, {{0, 0}}, kShifts[0], "A");
+    AddLine(cancelled, {{1, 0}}, kShifts[0], "B");
+    AddLine(cancelled, {{2, 0}}, kShifts[0], "A");
+    AddLine(cancelled, {{3, 0}}, kShifts[0], "B");
+    AddLine(cancelled, {{4, 0}}, kShifts[0], "A");
+    auto previous = V_SetBreakHandler([] { return true; });
+    EXPECT_EQ(cancelled.ConnectLines(tarn::fieldmask::T3), 2);
+    V_SetBreakHandler(previous);
+    EXPECT_EQ(Lines(cancelled, kShifts[0]), Strings({"0,0 2,0 4,0", "1,0", "3,0"}));
 }
 
 TEST(RemoveDuplicates, SuccessivePointsWithEqualAxesAndFields) {
