@@ -335,6 +335,60 @@ TEST(ConnectLines, LaterLinesWithEqualFieldsAreAppended) {
     EXPECT_EQ(Lines(cancelled, kShifts[0]), Strings({"0,0 2,0 4,0", "1,0", "3,0"}));
 }
 
+// Runs the operation, which must stop at a locked item with the lock error.
+template <class Operation> void ExpectLocked(const char* name, Operation operation) {
+    try {
+        operation();
+        ADD_FAILURE() << name << ": no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Key(), tarn::key::FileLocked) << name;
+    }
+}
+
+TEST(LineListOperations, ALockedLineOrPointStopsTheWorkWhereItStands) {
+    const auto square = ShiftedLine(kSquare, kShifts[0]);
+    {
+        // The line outside before the locked one has gone already.
+        RmLineList list;
+        AddLine(list, {{20, 20}, {30, 20}});
+        RmLine* locked = AddLine(list, {{40, 40}, {50, 40}});
+        locked->IncRefCount();
+        ExpectLocked("ClipLine", [&] { list.ClipLine(square.get(), 0); });
+        EXPECT_EQ(Lines(list, kShifts[0]), Strings({"40,40 50,40"}));
+        ExpectLocked("ClipLine whole", [&] { list.ClipLine(square.get(), RmLineList::ClipWhole); });
+        locked->DecRefCount();
+    }
+    {
+        // A locked line is not joined onto another: both stay as they were.
+        RmLineList list;
+        AddLine(list, {{0, 0}, {10, 0}});
+        RmLine* locked = AddLine(list, {{20, 0}, {10, 0}});
+        locked->IncRefCount();
+        ExpectLocked("JoinLines", [&] { list.JoinLines(0, 0.01, 3); });
+        EXPECT_EQ(Lines(list, kShifts[0]), Strings({"0,0 10,0", "20,0 10,0"}));
+        locked->DecRefCount();
+    }
+    {
+        // The line before the locked one has been merged.
+        RmLineList list;
+        AddLine(list, {{0, 0}}, kShifts[0], "A");
+        AddLine(list, {{1, 0}}, kShifts[0], "A");
+        RmLine* locked = AddLine(list, {{2, 0}}, kShifts[0], "A");
+        locked->IncRefCount();
+        ExpectLocked("ConnectLines", [&] { list.ConnectLines(tarn::fieldmask::T3); });
+        EXPECT_EQ(Lines(list, kShifts[0]), Strings({"0,0 1,0", "2,0"}));
+        locked->DecRefCount();
+    }
+    {
+        RmLineList list;
+        RmLine* line = AddLine(list, {{0, 0}, {0, 0}, {5, 0}});
+        line->First()->GetNext()->IncRefCount();
+        ExpectLocked("RemoveDuplicates", [&] { list.RemoveDuplicates(0); });
+        EXPECT_EQ(line->Amount(), 3u);
+        line->First()->GetNext()->DecRefCount();
+    }
+}
+
 TEST(RemoveDuplicates, SuccessivePointsWithEqualAxesAndFields) {
     RmLineList list;
     RmLine* line = AddLine(list, {{0, 0}, {0, 0}, {0, 0}, {5, 0}, {5, 0}, {0, 0}});
