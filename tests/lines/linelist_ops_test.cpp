@@ -137,6 +137,57 @@ TEST(ClipLine, FlagsOnAStraightLineThroughASquare) {
         }
 }
 
+double TotalLength(const RmLineList& list) {
+    double length = 0;
+    for (const RmLine* line = list.First(); line != list.End(); line = line->GetNext())
+        length += line->CalcLength(tarn::axis::Plan);
+    return length;
+}
+
+// Whether every segment of every line has its middle on the given side.
+bool AllOnSide(const RmLineList& list, const RmLine& boundary, bool inside) {
+    for (const RmLine* line = list.First(); line != list.End(); line = line->GetNext())
+        for (const RmPoint* p = line->First(); p != line->Last(); p = p->GetNext())
+            if (boundary.Inside(p->Center(*p->GetNext(), tarn::axis::Plan), 0) != inside)
+                return false;
+    return true;
+}
+
+TEST(ClipLine, RandomLinesSplitIntoTheTwoSides) {
+    // Lines wandering in and out of a square (coordinates off the boundary's lines):
+    // what the two sides keep adds up to the whole, cutting alone keeps everything,
+    // and each side keeps only its own pieces.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(-5, 15);
+    std::uniform_int_distribution<int> count(2, 9);
+    for (const Shift& s : kShifts) {
+        const auto boundary = ShiftedLine(kSquare, s);
+        RmLineList original;
+        for (int n = 0; n < 60; ++n) {
+            std::vector<LinePoint> points;
+            const int k = count(random);
+            for (int i = 0; i < k; ++i)
+                points.push_back({coordinate(random) + 0.37, coordinate(random) + 0.61});
+            AddLine(original, points, s);
+        }
+        const double whole = TotalLength(original);
+        RmLineList inside(original), outside(original), cut(original);
+        inside.ClipLine(boundary.get(), 0);
+        outside.ClipLine(boundary.get(), RmLineList::ClipInside);
+        cut.ClipLine(boundary.get(), RmLineList::ClipCutOnly);
+        EXPECT_NEAR(TotalLength(inside) + TotalLength(outside), whole, 1e-6) << s.name;
+        EXPECT_NEAR(TotalLength(cut), whole, 1e-6) << s.name;
+        EXPECT_EQ(cut.Amount(), inside.Amount() + outside.Amount()) << s.name;
+        EXPECT_GT(TotalLength(inside), 0) << s.name;
+        EXPECT_GT(TotalLength(outside), 0) << s.name;
+        EXPECT_TRUE(AllOnSide(inside, *boundary, true)) << s.name;
+        EXPECT_TRUE(AllOnSide(outside, *boundary, false)) << s.name;
+        // No line of one point is left over by the cut.
+        for (const RmLine* line = cut.First(); line != cut.End(); line = line->GetNext())
+            EXPECT_GE(line->Amount(), 2u) << s.name;
+    }
+}
+
 TEST(ClipLine, RectanglesCirclesAndTheBoundaryInTheList) {
     for (const Shift& s : kShifts) {
         RmLineList list;
