@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "line_geometry_fixture.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
+#include "platform/fellbase/geometry.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 
@@ -405,6 +407,93 @@ TEST(BreakSegment, GapsArcsAndEndsAreNotFilled) {
     EXPECT_EQ(line->BreakLine(2, RmLine::OptionEqualPieces), 4);
     EXPECT_EQ(tarn::test::Describe(*line), "0,0 10,0G 11.25,0 12.5,0 13.75,0 15,0 16.25,0 17.5,0 "
                                            "18.75,0 20,0 25,0C 30,0");
+}
+
+TEST(BreakLine, RandomLinesKeepTheirShapeInPiecesOfAtMostTheStep) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(-20, 20);
+    std::uniform_int_distribution<int> count(2, 8);
+    const double steps[] = {0.7, 1.3, 2.9, 50};
+    for (const Shift& s : kShifts)
+        for (unsigned int options : {0u, RmLine::OptionEqualPieces})
+            for (double step : steps)
+                for (int n = 0; n < 20; ++n) {
+                    std::vector<LinePoint> points;
+                    const int k = count(random);
+                    for (int i = 0; i < k; ++i)
+                        points.push_back({coordinate(random), coordinate(random)});
+                    auto line = ShiftedLine(points, s);
+                    const RmLine before(*line);
+                    // The pieces each segment is cut into.
+                    int want = 0;
+                    for (const RmPoint* p = before.First(); p != before.Last(); p = p->GetNext()) {
+                        const double length = p->Distance(*p->GetNext(), tarn::axis::Plan);
+                        if (step < length)
+                            want += options ? static_cast<int>(std::floor(length / step))
+                                            : static_cast<int>(std::ceil(length / step)) - 1;
+                    }
+                    ASSERT_EQ(line->BreakLine(step, options), want) << s.name << " " << step;
+                    EXPECT_NEAR(line->CalcLength(tarn::axis::Plan),
+                                before.CalcLength(tarn::axis::Plan), 1e-6);
+                    // The old points are still there in order, the new ones lie on the
+                    // segments between them, no piece is longer than the step, and with
+                    // equal pieces the pieces of a segment are equal.
+                    const RmPoint* old = before.First();
+                    for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext()) {
+                        if (p->Distance(*old, tarn::axis::Plan) < 1e-6) {
+                            old = old->GetNext();
+                            continue;
+                        }
+                        ASSERT_NE(old, before.End());
+                        double along = 0, offset = 0;
+                        V_Sab(*old->GetPrev(), *old, *p, along, offset);
+                        EXPECT_NEAR(offset, 0, 1e-6);
+                        const double piece = p->Distance(*p->GetPrev(), tarn::axis::Plan);
+                        EXPECT_LE(piece, step + 1e-6);
+                        if (options) {
+                            const double segment = old->Distance(*old->GetPrev(), tarn::axis::Plan);
+                            EXPECT_NEAR(piece, segment / std::floor(segment / step + 1), 1e-6);
+                        }
+                    }
+                    EXPECT_EQ(old, before.End());
+                }
+}
+
+TEST(BreakArcs, RandomArcsBecomeChordsOnTheirCircles) {
+    // Arcs between random ends around random centres, both senses: the new points lie
+    // on the circle, within the arc's sweep, no further apart along the arc than
+    // the step.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> angle(0, 2 * pi);
+    std::uniform_real_distribution<double> radius(0.5, 30);
+    for (const Shift& s : kShifts)
+        for (int n = 0; n < 60; ++n) {
+            const double r = radius(random);
+            const double a = angle(random), b = angle(random);
+            const bool shrinking = n % 2 == 1;
+            const double cx = 3, cy = -4;
+            auto line = ShiftedLine({{cx + r * std::cos(a), cy + r * std::sin(a)},
+                                     {cx, cy, shrinking ? "CS" : "C"},
+                                     {cx + r * std::cos(b), cy + r * std::sin(b)}},
+                                    s);
+            const VmCoord centre = *line->First()->GetNext();
+            double sweep = shrinking ? a - b : b - a;
+            sweep = std::fmod(sweep + 4 * pi, 2 * pi);
+            const double step = 1.7;
+            const int added = line->BreakArcs(step, 0);
+            EXPECT_EQ(added, static_cast<int>(std::ceil(sweep * r / step)) - 1) << n << s.name;
+            EXPECT_FALSE(line->HasArcs());
+            double walked = 0;
+            for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext()) {
+                EXPECT_NEAR(p->Distance(centre, tarn::axis::Plan), r, 1e-6) << n;
+                if (p == line->First())
+                    continue;
+                const double chord = p->Distance(*p->GetPrev(), tarn::axis::Plan);
+                EXPECT_LE(chord, step + 1e-6) << n;
+                walked += 2 * r * std::asin(std::min(1.0, chord / (2 * r)));
+            }
+            EXPECT_NEAR(walked, sweep * r, 1e-5) << n << s.name;
+        }
 }
 
 TEST(BreakLine, LinesAndListsWithOptionSkipNine) {
