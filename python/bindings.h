@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/fellbase/stream.h"
+
 class RmData;
 class VmCoord;
 class RmPointList;
@@ -21,6 +23,10 @@ void BindErrors(py::module_& m);
 void BindPoints(py::module_& m);
 void BindLines(py::module_& m);
 void BindFiles(py::module_& m);
+void BindSections(py::module_& m);
+
+// The version as a stream version; a version that cannot be written is a ValueError.
+VmFileVersion CheckedVersion(int version);
 
 // The six data fields of a record as {"T1": ..., "T6": ...}, every key present.
 py::dict FieldsOf(const RmData& data);

@@ -1,5 +1,8 @@
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/cairn/path.h"
 #include "python/bindings.h"
@@ -8,15 +11,29 @@
 #include "tarn/lines/linelist.h"
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
+#include "tarn/sections/sectionfile.h"
 
 namespace tarn::python {
-
-namespace {
 
 VmFileVersion CheckedVersion(int version) {
     if (version != VmVersion18 && version != VmVersion23 && version != VmVersion28)
         throw py::value_error("version must be 18, 23 or 28, not " + std::to_string(version));
     return static_cast<VmFileVersion>(version);
+}
+
+namespace {
+
+// The file type in a regular file's header; 0 when it cannot be told without reading
+// the file (a pipe can be read only once, so it goes to the map file reader).
+int HeaderType(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return 0;
+    std::ifstream in(path, std::ios::binary);
+    char header[6] = {};
+    if (!in.read(header, sizeof header) || std::string(header, 3) != "VMF")
+        return 0;
+    return static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
 }
 
 py::object Extent(const RmMapFile& file) {
@@ -106,14 +123,28 @@ file was written.)")
 
     m.def(
         "open",
-        [](const std::string& path) {
-            py::gil_scoped_release unlocked;
-            return RmMapFile::Open(cairn::Path(path));
+        [](const std::string& path) -> py::object {
+            if (HeaderType(path) == RmSectionFile::TypeSectionFile) {
+                std::unique_ptr<RmSectionFile> sections;
+                {
+                    py::gil_scoped_release unlocked;
+                    sections = RmSectionFile::Open(cairn::Path(path));
+                }
+                return py::cast(std::move(sections));
+            }
+            std::unique_ptr<RmMapFile> map;
+            {
+                py::gil_scoped_release unlocked;
+                map = RmMapFile::Open(cairn::Path(path));
+            }
+            return py::cast(std::move(map));
         },
         py::arg("path"),
-        "Reads a map file of any version (13, 18, 23, 28). A file that cannot be read\n"
-        "raises tarn.OpenError; one that is not a whole map file raises tarn.FormatError\n"
-        "with the byte offset where reading stopped.");
+        "Reads a map file of any version (13, 18, 23, 28) as a tarn.MapFile, or a\n"
+        "section file (18, 23, 28) as a tarn.SectionFile; the file's header tells\n"
+        "which. A file that cannot be read raises tarn.OpenError; one that is not a\n"
+        "whole file of its kind raises tarn.FormatError with the byte offset where\n"
+        "reading stopped.");
 }
 
 } // namespace tarn::python

@@ -15,6 +15,9 @@ attributes as dicts, and their coordinates come out as NumPy arrays:
     a, b = road.chainage_offset(2150.0, 5031.0)
     site.save("site-v23.xy", version=23)
 
+A section file (the stations of an alignment) opens as a tarn.SectionFile, whose
+sections() are dicts ready for pandas.DataFrame.
+
 Errors of the library are tarn.Error; files that are not what they claim raise
 tarn.FormatError, which says where reading stopped (offset or line).)";
     m.attr("__version__") = tarn::Version();
@@ -22,4 +25,5 @@ tarn.FormatError, which says where reading stopped (offset or line).)";
     tarn::python::BindPoints(m);
     tarn::python::BindLines(m);
     tarn::python::BindFiles(m);
+    tarn::python::BindSections(m);
 }

@@ -40,6 +40,7 @@
 #include "tarn/codes/codefile.h"
 #include "tarn/codes/codelist.h"
 #include "tarn/codes/group.h"
+#include "tarn/earthwork/slice.h"
 #include "tarn/files/file.h"
 #include "tarn/files/filelist.h"
 #include "tarn/files/mapfile.h"

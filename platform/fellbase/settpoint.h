@@ -101,9 +101,15 @@ public:
         lineWidthAttribute_ = attribute, lineWidthFactor_ = factor;
     }
 
+    // What the views show beyond the model itself (bits the drawing code names, such
+    // as the cut and fill layers of cross sections); 0 by default.
+    unsigned int GetFlags() const { return flags_; }
+    void SetFlags(unsigned int flags) { flags_ = flags; }
+
 private:
     std::string pointSizeAttribute_;
     double pointSizeFactor_ = 1.0;
     std::string lineWidthAttribute_;
     double lineWidthFactor_ = 1.0;
+    unsigned int flags_ = 0;
 };

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fellbase/coord.h"
+#include "platform/fellbase/stringset.h"
+#include "tarn/base/export.h"
+#include "tarn/volume/volume.h"
+
+class RmProfile;
+class VmPaint;
+
+// One surface across a slice: its heights at the slice's two edges, and what the
+// computation booked for the layer under it. The surface's name is a profile's T1,
+// a code with an optional space name in front ("A:11"); the code part decides the
+// surface's role:
+//   soil      1 (top soil), 2 (rock), 3, 4, 5, 8
+//   fill      6, 7, 11 (the construction surface; with a space the bottom of that
+//             space's construction), 12 to 17, 21, 22, 25, 26, 114
+//   other     9 (free points, never in a slice), 10 (upper surface), 18 (the surface
+//             above the top soil, measured down to surface 1 only)
+// Items order by mean height, the highest first.
+class TARN_API RmSliceItem {
+public:
+    // The name, both edge heights and the slice width; the mean height is the mean
+    // of the edges and the slope |end - start| / width (0 for a width of 0).
+    RmSliceItem(std::string const& name, double const& startHeight, double const& endHeight,
+                double const& width);
+    // The name, both edge heights, the mean height and the slope as given.
+    RmSliceItem(std::string const& name, double const& startHeight, double const& endHeight,
+                double const& meanHeight, double const& slope);
+
+    static bool IsSoilCode(std::string_view code);
+    static bool IsFillCode(std::string_view code);
+    bool IsSoil() const { return IsSoilCode(code_); }
+    bool IsFill() const { return IsFillCode(code_); }
+
+    // The name split at its first ":"; the space is empty without one.
+    const std::string& GetSpace() const { return space_; }
+    const std::string& GetCode() const { return code_; }
+    bool HasSpace() const { return !space_.empty(); }
+    // The code part is exactly code.
+    bool Is(std::string_view code) const { return code_ == code; }
+
+    double GetStartHeight() const { return startHeight_; }
+    double GetEndHeight() const { return endHeight_; }
+    double GetMeanHeight() const { return meanHeight_; }
+    double GetSlope() const { return slope_; }
+
+    // RmSlice::FlagRock, FlagThin, FlagSoil.
+    unsigned int GetFlags() const { return flags_; }
+    bool HasFlag(unsigned int flag) const { return (flags_ & flag) != 0; }
+    void SetFlag(unsigned int flag, bool on = true) {
+        flags_ = on ? flags_ | flag : flags_ & ~flag;
+    }
+    // The result row the layer under this surface was booked to; empty while none.
+    const std::string& GetVolumeName() const { return volumeName_; }
+    void SetVolumeName(std::string const& name) { volumeName_ = name; }
+    // The layer under this surface in the section view (A, height): this surface at
+    // the start and at the end, then the lower surface at the end and at the start.
+    const std::array<VmCoord, 4>& GetCorners() const { return corners_; }
+    void SetCorners(std::array<VmCoord, 4> const& corners) { corners_ = corners; }
+
+    // Fills the layer's four corners (in the section view) with the area draw data
+    // of the code (draw data kind 128).
+    void Paint(VmPaint* paint, std::string const& code) const;
+
+    // This item is higher.
+    bool operator<(const RmSliceItem& other) const { return meanHeight_ > other.meanHeight_; }
+    bool operator==(const RmSliceItem& other) const { return meanHeight_ == other.meanHeight_; }
+
+private:
+    unsigned int flags_ = 0;
+    std::string space_;
+    std::string code_;
+    std::string volumeName_;
+    double startHeight_;
+    double endHeight_;
+    double meanHeight_;
+    double slope_;
+    std::array<VmCoord, 4> corners_;
+};
+
+// A vertical strip of a cross section between two offsets A at which no surface has
+// a vertex, so that every surface is straight across it. The slice holds one item
+// per surface, highest first, and books every layer between two surfaces into result
+// rows: the layers above the construction surface that are removed (cut, named by
+// the soil surface above them) and those that are built (fill, named by the fill
+// surface above them). Areas are thickness times width; volumes and the horizontal
+// and slope areas are also times the slice's factor, the length of ground the slice
+// stands for.
+//
+// The slice refers to a result set (not owned) whose flags steer the booking:
+// RmVolume::FlagAllVolumes books every layer between two neighbouring surfaces
+// under the upper one's name; RmVolume::FlagCanalAverage decides how rock is
+// painted.
+class TARN_API RmSlice {
+public:
+    // Flags of an item.
+    static constexpr unsigned int FlagRock = 1; // the layer under it was booked as rock
+    static constexpr unsigned int FlagThin = 2; // ... as thin
+    static constexpr unsigned int FlagSoil = 4; // the layer under it is a cut layer
+    // Display flags (VmDisplay::GetFlags) that ask for the cut and the fill layers
+    // to be painted.
+    static constexpr unsigned int DisplayCutLayers = 4;
+    static constexpr unsigned int DisplayFillLayers = 8;
+    // Layers no thicker than this are not booked.
+    static constexpr double MinThickness = 0.003;
+    // Soil moved up over rock lies this much above it.
+    static constexpr double AboveRock = 0.001;
+
+    using Items = std::multiset<RmSliceItem>;
+    using iterator = Items::iterator;
+
+    // The flags are kept for the caller; the slice does not look at them.
+    RmSlice(RmVolumeSet& result, unsigned int flags);
+    RmSlice(const RmSlice&) = delete;
+    RmSlice& operator=(const RmSlice&) = delete;
+
+    // A new slice at centre (its A at the middle), of the width along A, standing for
+    // factor of ground: no items, flags 0.
+    void Initialize(double const& centre, double const& width, double const& factor);
+
+    // Files an item by height. Of the construction surfaces without a space, and of
+    // those with one, only the lowest stays: a new "11" that lies higher than the
+    // one already there is dropped, otherwise the old one goes. A plain "11" becomes
+    // the construction surface; a soil surface higher than the top soil becomes the
+    // top soil.
+    void Insert(RmSliceItem const& item);
+    // The item of a profile between the offsets a0 and a1: inserted when the profile
+    // (not a free profile "9") has a height at the middle and at both edges.
+    void AddProfile(RmProfile const& profile, double const& a0, double const& a1);
+
+    // Books the layer between the upper and the lower item into the row: nothing and
+    // false when it is not thicker than MinThickness. The section area grows by the
+    // thickness times the width; the volume, horizontal and slope areas, or their
+    // thin twins when the layer is thin rock, by the same times the factor. A thin
+    // layer is rock no thicker than the thin limit on a lower surface flatter than
+    // the thin slope limit (a limit of 0 takes every slope). Rock "2" directly on
+    // the construction surface "11" adds the construction's slope area under it
+    // (when the construction is at least as steep as the rock slope limit). The
+    // upper item takes the layer's corners.
+    bool AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lower);
+
+    // Books every layer of the slice into the set (see the booking rules in
+    // slice.cpp); nothing with fewer than two items.
+    void Book(RmVolumeSet& set);
+
+    // The first item (highest first) whose code part is code; end() when none is.
+    iterator FindItem(std::string const& code);
+    // Gives the item another mean height, its edge heights and slope kept; returns
+    // its new position.
+    iterator ChangeItemHeight(iterator item, double const& meanHeight);
+    // Soil that the ground model put under rock goes above it: with a rock surface
+    // "2", the first surfaces 1, 3, 4, 5 and 18 below it move to the rock's mean
+    // height plus AboveRock.
+    void CheckSoilSurfaces();
+
+    // Paints the booked layers whose rows are in the cross section's result set:
+    // the cut layers when the display asks for them (and not every volume is
+    // booked), named by their row, with ".1" for thin rock; the fill layers (every
+    // layer when every volume is booked) when the display asks for them.
+    // thinNames are the cross section's canal rows judged thin by their average.
+    void PaintLayers(VmPaint* paint, RmVolumeSet const& crossResult,
+                     VmStringSet const& thinNames) const;
+
+    const Items& GetItems() const { return items_; }
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    // The construction surface ("11" without a space) and the top soil; end() when
+    // there is none.
+    iterator GetConstruction() const { return construction_; }
+    iterator GetTopSoil() const { return topSoil_; }
+
+    unsigned int GetFlags() const { return flags_; }
+    RmVolumeSet& GetResult() const { return *result_; }
+    void SetResult(RmVolumeSet& result) { result_ = &result; }
+    double GetCentre() const { return centre_; }
+    double GetWidth() const { return width_; }
+    double GetFactor() const { return factor_; }
+
+    double GetThinLimit() const { return thinLimit_; }
+    void SetThinLimit(double limit) { thinLimit_ = limit; }
+    double GetThinSlopeLimit() const { return thinSlopeLimit_; }
+    void SetThinSlopeLimit(double limit) { thinSlopeLimit_ = limit; }
+    double GetRockSlopeLimit() const { return rockSlopeLimit_; }
+    void SetRockSlopeLimit(double limit) { rockSlopeLimit_ = limit; }
+
+private:
+    struct Pending {
+        RmVolume row;
+        iterator upper;
+    };
+    // An item in the set changes only in members that do not take part in the order.
+    static RmSliceItem& Edit(iterator item) { return const_cast<RmSliceItem&>(*item); }
+    void TopOfSpacedConstructions();
+    void BookAllVolumes(RmVolumeSet& set);
+    void BookCut(RmVolumeSet& set);
+    void BookFill(RmVolumeSet& set);
+    // Adds the pending rows to the set under the space; each pending upper item
+    // takes the name of the row it went to (and, with rock, its rock flag).
+    static void Flush(std::vector<Pending>& pending, RmVolumeSet& set, std::string const& space,
+                      bool setRock);
+
+    unsigned int flags_;
+    Items items_;
+    RmVolumeSet* result_;
+    double centre_ = 0;
+    double width_ = 0;
+    double factor_ = 0;
+    double thinLimit_ = RmVolumeSet::DefaultThinLimit;
+    double thinSlopeLimit_ = RmVolumeSet::DefaultThinSlopeLimit;
+    double rockSlopeLimit_ = 0;
+    iterator construction_;
+    iterator topSoil_;
+};
