@@ -48,8 +48,8 @@ bool RmSliceItem::IsSoilCode(std::string_view code) {
 }
 
 bool RmSliceItem::IsFillCode(std::string_view code) {
-    return OneOf(code, {"6", "7", "11", "12", "13", "14", "15", "16", "17", "21", "22", "25", "26",
-                        "114"});
+    return OneOf(
+        code, {"6", "7", "11", "12", "13", "14", "15", "16", "17", "21", "22", "25", "26", "114"});
 }
 
 void RmSliceItem::Paint(VmPaint* paint, std::string const& code) const {
@@ -227,9 +227,10 @@ void RmSlice::BookCut(RmVolumeSet& set) {
             soilCode = upper->GetCode();
         else if (!fromAbove && !(upper->Is(Construction) && !soilCode.empty()))
             continue;
-        const iterator lower = std::find_if(std::next(upper), items_.end(), [&](const RmSliceItem& i) {
-            return fromAbove ? i.Is(TopSoil) : i.IsSoil() || i.Is(Construction);
-        });
+        const iterator lower =
+            std::find_if(std::next(upper), items_.end(), [&](const RmSliceItem& i) {
+                return fromAbove ? i.Is(TopSoil) : i.IsSoil() || i.Is(Construction);
+            });
         if (lower == items_.end() || (upper->Is(Construction) && upper->HasSpace()))
             continue;
         Edit(upper).SetFlag(FlagSoil);

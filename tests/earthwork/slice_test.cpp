@@ -70,8 +70,8 @@ TEST(SliceItem, NameSlopeAndRoles) {
 TEST(Slice, OnlyTheLowestConstructionOfEachKindStays) {
     RmVolumeSet result;
     RmSlice slice(result, 0);
-    for (const auto& order : {std::vector<Surface>{{"11", 8}, {"11", 7}},
-                              std::vector<Surface>{{"11", 7}, {"11", 8}}}) {
+    for (const auto& order :
+         {std::vector<Surface>{{"11", 8}, {"11", 7}}, std::vector<Surface>{{"11", 7}, {"11", 8}}}) {
         Fill(slice, order);
         ASSERT_EQ(slice.GetItems().size(), 1u);
         ASSERT_NE(slice.GetConstruction(), slice.end());
@@ -92,7 +92,9 @@ struct BookCase {
     std::map<std::string, double> volumes; // t * Width * Factor
 };
 
-void PrintTo(const BookCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BookCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SliceBooking : public testing::TestWithParam<BookCase> {};
 
@@ -115,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BookCase{"cut down to the construction", {{"1", 10}, {"11", 8}}, {{"1", 40}}},
         BookCase{"fill up from the ground", {{"11", 12}, {"1", 10}}, {{"11", 40}}},
-        BookCase{"one soil layer after another", {{"1", 10}, {"3", 9}, {"11", 7}},
+        BookCase{"one soil layer after another",
+                 {{"1", 10}, {"3", 9}, {"11", 7}},
                  {{"1", 20}, {"3", 40}}},
         BookCase{"a canal under the construction",
                  {{"1", 10}, {"3", 9}, {"11", 7}, {"A:11", 6}},
@@ -123,14 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
         BookCase{"a canal bottom above the construction is dropped",
                  {{"1", 10}, {"11", 7}, {"A:11", 8}},
                  {{"1", 60}}},
-        BookCase{"soil under the construction is no cut", {{"1", 10}, {"11", 8}, {"3", 6}},
-                 {{"1", 40}}},
-        BookCase{"18 goes down to the top soil only", {{"18", 12}, {"3", 11}, {"1", 10}, {"11", 8}},
+        BookCase{
+            "soil under the construction is no cut", {{"1", 10}, {"11", 8}, {"3", 6}}, {{"1", 40}}},
+        BookCase{"18 goes down to the top soil only",
+                 {{"18", 12}, {"3", 11}, {"1", 10}, {"11", 8}},
                  {{"18", 40}, {"3", 20}, {"1", 40}}},
-        BookCase{"7 reaches through the 6 below it", {{"7", 10}, {"6", 9}, {"11", 8}, {"1", 5}},
+        BookCase{"7 reaches through the 6 below it",
+                 {{"7", 10}, {"6", 9}, {"11", 8}, {"1", 5}},
                  {{"7", 40}, {"11", 60}}},
-        BookCase{"16 rests on soil without a construction", {{"16", 10}, {"1", 8}},
-                 {{"16", 40}}},
+        BookCase{"16 rests on soil without a construction", {{"16", 10}, {"1", 8}}, {{"16", 40}}},
         BookCase{"a single surface books nothing", {{"1", 10}}, {}}),
     [](const testing::TestParamInfo<BookCase>& param) {
         std::string name = param.param.what;
@@ -147,8 +151,7 @@ TEST(Slice, EveryVolumeBooksEachPairUnderTheUpperName) {
     Fill(slice, {{"1", 10}, {"A:3", 9}, {"11", 7}, {"A:11", 6}});
     RmVolumeSet set;
     slice.Book(set);
-    EXPECT_EQ(Volumes(set),
-              (std::map<std::string, double>{{"1", 20}, {"A:3", 40}, {"11", 20}}));
+    EXPECT_EQ(Volumes(set), (std::map<std::string, double>{{"1", 20}, {"A:3", 40}, {"11", 20}}));
     for (const RmSliceItem& item : slice.GetItems())
         EXPECT_EQ(item.GetVolumeName(), item.Is("11") && item.HasSpace()
                                             ? ""
@@ -263,10 +266,10 @@ TEST(Slice, PaintsTheBookedLayersTheDisplayAsksFor) {
         unsigned int flags;
         std::vector<std::string> codes;
     };
-    for (const Case& c : {Case{0, {}}, Case{RmSlice::DisplayCutLayers, {"1", "2.1"}},
-                          Case{RmSlice::DisplayFillLayers, {"12"}},
-                          Case{RmSlice::DisplayCutLayers | RmSlice::DisplayFillLayers,
-                               {"1", "2.1", "12"}}}) {
+    for (const Case& c :
+         {Case{0, {}}, Case{RmSlice::DisplayCutLayers, {"1", "2.1"}},
+          Case{RmSlice::DisplayFillLayers, {"12"}},
+          Case{RmSlice::DisplayCutLayers | RmSlice::DisplayFillLayers, {"1", "2.1", "12"}}}) {
         display.SetFlags(c.flags);
         paint.ClearCalls();
         slice.PaintLayers(&paint, result, {});
