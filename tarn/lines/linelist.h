@@ -135,7 +135,7 @@ public:
     int JoinLines(unsigned int mask, double tolerance, unsigned int axes);
     // Appends to each line the points of every later line with the same masked
     // fields (no geometric test) and deletes those lines; returns how many went.
-    // Stops when the user cancels.
+    // The user is asked after each line; a cancel stops there.
     int ConnectLines(unsigned int mask);
     // Removes a point equal in space to its predecessor in the line, with the
     // same axes and the same masked fields; returns how many went.
