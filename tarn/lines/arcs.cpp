@@ -161,11 +161,14 @@ void RmLine::ConvertArcs(unsigned int options) {
         RmPoint* next = p->GetNext();
         RmPoint* v = p->GetPrev();
         RmPoint* n = p->GetNext();
+        // An arc is built between points only: codes next to a centre (an arc
+        // already there or just built) would put two centres side by side.
+        const bool free = !IsCentreFlag(v) && !IsCentreFlag(p) && !IsCentreFlag(n);
         if (options & OptionArcCodes) {
-            if ((alternating && marker) || ArcCode(*p) == tarn::arccode::Middle ||
-                ArcCode(*v) == tarn::arccode::ThreePoint)
+            if (free && ((alternating && marker) || ArcCode(*p) == tarn::arccode::Middle ||
+                         ArcCode(*v) == tarn::arccode::ThreePoint))
                 builder.ThreePoint(v, p, n);
-            else if (ArcCode(*p) == tarn::arccode::Tangent)
+            else if (free && ArcCode(*p) == tarn::arccode::Tangent)
                 builder.Tangent(v, p, n);
         } else if ((options & OptionThreePoint) && IsCentreFlag(p) && !circle) {
             const VmCoord middle = p->MiddlePoint(*v, *n, tarn::axis::Space);
@@ -198,8 +201,10 @@ void RmLine::ConvertArcs(unsigned int options) {
             RmPoint* w = x->GetPrev();
             const bool turns = w != End() && Offset(*x, *y, *w) * Offset(*x, *y, *z) < 0;
             const VmCoord q = turns ? VmCoord() : x->CircleCenter(*y, *z, tarn::axis::Space);
-            // Three points in line give no circle: the pieces stay straight.
-            if (q.HasXY()) {
+            // Three points in line give no circle: the pieces stay straight. Nor
+            // is an arc built next to one that is there already.
+            const bool free = !IsCentreFlag(x) && !IsCentreFlag(y) && !IsCentreFlag(z);
+            if (free && q.HasXY()) {
                 VmCoord centre = q;
                 centre.SetCoordFlag(VmCoord::FlagArcSense, Offset(*x, *y, q) < 0);
                 builder.InsertCentre(centre, y);

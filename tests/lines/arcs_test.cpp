@@ -13,6 +13,7 @@
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 
+using tarn::test::Describe;
 using tarn::test::DescribeLocal;
 using tarn::test::kShifts;
 using tarn::test::LinePoint;
@@ -159,6 +160,24 @@ TEST(ConvertArcs, CodedPointsBecomeCentres) {
          "0,0 5,0 10,0 20,5",
          "- - 67 -"},
         {"two points", {{0, 0}, {5, 5, 64}}, 0, build, "0,0 5,5", "- 64"},
+        {"middle points side by side: the second stays",
+         {{0, 0}, {5, 5, 64}, {10, 0, 64}, {15, 5}},
+         0,
+         build,
+         "0,0 5,0CS 10,0 15,5",
+         "- - 64 -"},
+        {"middle points side by side, middles kept",
+         {{0, 0}, {5, 5, 64}, {10, 0, 64}, {15, 5}},
+         0,
+         keep,
+         "0,0 5,0CS 5,5 5,0CS 10,0 15,5",
+         "- - - - 64 -"},
+        {"a chain next to an arc leaves it alone",
+         {{0, 0, 66}, {5, 5, 64}, {10, 0}, {20, 0}},
+         0,
+         build,
+         "0,0 5,0CS 10,0 20,0",
+         "- - - -"},
     };
     for (const Shift& s : kShifts)
         for (const Case& c : cases) {
@@ -167,6 +186,78 @@ TEST(ConvertArcs, CodedPointsBecomeCentres) {
             EXPECT_EQ(DescribeLocal(*line, s), c.after) << c.name << " " << s.name;
             EXPECT_EQ(Codes(*line), c.codes) << c.name << " " << s.name;
         }
+}
+
+// The line's links hold both ways, and every centre lies between two points that
+// are not centres.
+::testing::AssertionResult WellFormed(const RmLine& line) {
+    unsigned int forward = 0, backward = 0;
+    for (const RmPoint* p = line.First(); p != line.End(); p = p->GetNext()) {
+        ++forward;
+        if (!p->HasItemFlag(VmItem::FlagCentre))
+            continue;
+        if (p == line.First() || p == line.Last())
+            return ::testing::AssertionFailure() << "a centre at an end: " << Describe(line);
+        if (p->GetPrev()->HasItemFlag(VmItem::FlagCentre) ||
+            p->GetNext()->HasItemFlag(VmItem::FlagCentre))
+            return ::testing::AssertionFailure() << "two centres in a row: " << Describe(line);
+    }
+    for (const RmPoint* p = line.Last(); p != line.End(); p = p->GetPrev())
+        ++backward;
+    if (forward != line.Amount() || backward != line.Amount())
+        return ::testing::AssertionFailure() << "links broken";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ConvertArcs, RandomCodesBuildWellFormedArcs) {
+    // Points on a coarse grid (so that some are in line) with arc codes anywhere,
+    // also next to each other: whatever is built, a centre stands between two
+    // points, and the arcs then break into chords.
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> coordinate(0, 6);
+    std::uniform_int_distribution<int> count(3, 9);
+    const int codes[] = {0, 0, 0, 62, 63, 64, 64, 65, 66, 67};
+    std::uniform_int_distribution<std::size_t> code(0, std::size(codes) - 1);
+    const unsigned int optionSets[] = {RmLine::OptionArcCodes,
+                                       RmLine::OptionArcCodes | RmLine::OptionKeepMiddle, 0,
+                                       RmLine::OptionThreePoint};
+    for (const unsigned int options : optionSets)
+        for (int n = 0; n < 300; ++n) {
+            std::vector<CodedPoint> points;
+            const int k = count(random);
+            for (int i = 0; i < k; ++i)
+                points.push_back(
+                    {coordinate(random) * 5.0, coordinate(random) * 5.0, codes[code(random)]});
+            auto line = CodedLine(points, kShifts[0], n % 7 == 0 ? 65 : 0);
+            line->ConvertArcs(options);
+            ASSERT_TRUE(WellFormed(*line)) << options << " " << n;
+            line->ConvertArcs(RmLine::OptionThreePoint);
+            ASSERT_TRUE(WellFormed(*line)) << options << " " << n;
+            line->ConvertArcs(RmLine::OptionArcCodes);
+            ASSERT_TRUE(WellFormed(*line)) << options << " " << n;
+            line->BreakArcs(1, 0);
+            EXPECT_FALSE(line->HasArcs()) << options << " " << n;
+            ASSERT_TRUE(WellFormed(*line)) << options << " " << n;
+        }
+    // The list form, closing, cutting arcs out and building them, then back.
+    RmLineList list;
+    for (int n = 0; n < 300; ++n) {
+        std::vector<CodedPoint> points;
+        const int k = count(random);
+        for (int i = 0; i < k; ++i)
+            points.push_back(
+                {coordinate(random) * 5.0, coordinate(random) * 5.0, codes[code(random)]});
+        points.back().code = n % 3 == 0 ? 52 : n % 3 == 1 ? 51 : points.back().code;
+        list.Add(CodedLine(points, kShifts[0]).release());
+        if (n % 2 == 0)
+            list.Last()->ConvertArcs(RmLine::OptionArcCodes);
+    }
+    list.ConvertArcs(RmLine::OptionArcLines | RmLine::OptionArcCodes | RmLine::OptionCloseCodes);
+    for (const RmLine* line = list.First(); line != list.End(); line = line->GetNext())
+        ASSERT_TRUE(WellFormed(*line));
+    list.ConvertArcs(RmLine::OptionThreePoint);
+    for (const RmLine* line = list.First(); line != list.End(); line = line->GetNext())
+        ASSERT_TRUE(WellFormed(*line));
 }
 
 TEST(ConvertArcs, ThreePointFormRoundTrip) {
