@@ -555,6 +555,36 @@ TEST(RemovePeek, SpikesAndThereAndBack) {
         }
 }
 
+TEST(RemovePeek, RandomLinesOnAGridStayClosed) {
+    // Points on a coarse grid give many spikes, runs and ways there and back. A
+    // closed line stays closed while it has more than two points, and nothing is
+    // added.
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> coordinate(0, 3);
+    std::uniform_int_distribution<int> count(3, 10);
+    for (const Shift& s : kShifts)
+        for (int n = 0; n < 400; ++n) {
+            std::vector<LinePoint> points;
+            const int k = count(random);
+            for (int i = 0; i < k; ++i)
+                points.push_back({coordinate(random) * 10.0, coordinate(random) * 10.0});
+            if (n % 2 == 0)
+                points.push_back(points.front());
+            auto line = ShiftedLine(points, s);
+            const bool closed = line->Closed();
+            const unsigned int before = line->Amount();
+            line->RemovePeek();
+            EXPECT_LE(line->Amount(), before) << n;
+            if (closed && line->Amount() > 2) {
+                EXPECT_TRUE(line->Closed()) << n << " " << DescribeLocal(*line, s);
+            }
+            unsigned int walked = 0;
+            for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
+                ++walked;
+            EXPECT_EQ(walked, line->Amount()) << n;
+        }
+}
+
 TEST(LineEqual, ShapesWithinTolerancesAndFields) {
     auto a = ShiftedLine({{0, 0}, {10, 0}}, kShifts[0]);
     a->First()->SetZ(1);
