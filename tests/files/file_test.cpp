@@ -12,6 +12,7 @@
 #include "platform/fellbase/inidata.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/transformation.h"
+#include "support/temp.h"
 #include "tarn/base/constants.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST(File, TransformOfAFileWithoutCoordinatesStillInvalidates) {
 class Recovery : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "tarn_file_recovery";
+        dir_ = tarn::test::TempPath("file_recovery");
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "rec");
         VmIniData::This().SetRecoveryDirectory((dir_ / "rec").string());

@@ -14,6 +14,7 @@
 #include "files/mapfile_fixture.h"
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
+#include "support/temp.h"
 #include "tarn/base/constants.h"
 #include "tarn/files/mapsummary.h"
 
@@ -29,7 +30,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 fs::path TempDir(const char* name) {
-    fs::path dir = fs::temp_directory_path() / ("tarn_mapfile_io_" + std::string(name));
+    // Test programs of other builds run at the same time: the name is this one's.
+    fs::path dir = tarn::test::TempPath(std::string("mapfile_io_") + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
