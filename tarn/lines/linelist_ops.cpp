@@ -76,6 +76,14 @@ int RmLineList::ClipLine(const RmLine* boundary, unsigned int flags, int& crossi
     RmLine work(*boundary);
     if (work.IsCircle())
         work.DivideCircle(2);
+    // The boundary appended is the one given; the one cut against is closed, as the
+    // inside test takes it, so that lines are cut also where they cross from the
+    // last point back to the first.
+    std::unique_ptr<RmLine> appended;
+    if (flags & ClipAddBoundary)
+        appended = std::make_unique<RmLine>(work);
+    if (!work.Closed(tarn::axis::Plan))
+        work.Close();
     const tool::Box area = work.GetArea(nullptr);
     const double tolerance = VmCoord::ToleranceAt(std::max(
         {std::fabs(area.minX), std::fabs(area.maxX), std::fabs(area.minY), std::fabs(area.maxY)}));
@@ -146,8 +154,8 @@ int RmLineList::ClipLine(const RmLine* boundary, unsigned int flags, int& crossi
                 line = next;
             }
     }
-    if (flags & ClipAddBoundary)
-        AddItem(new RmLine(work));
+    if (appended)
+        AddItem(appended.release());
     return removed;
 }
 

@@ -214,6 +214,13 @@ TEST(ClipLine, RectanglesCirclesAndTheBoundaryInTheList) {
         EXPECT_EQ(round.Last()->Amount(), 5u); // the circle as two arcs
         EXPECT_TRUE(circle.IsCircle());
 
+        // An open boundary is cut against as closed; the copy appended is as given.
+        RmLineList open;
+        AddLine(open, {{5, -5}, {5, 15}}, s);
+        const auto threeSides = ShiftedLine({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, s);
+        EXPECT_EQ(open.ClipLine(threeSides.get(), RmLineList::ClipAddBoundary), 2 + 2 + 2);
+        EXPECT_EQ(Lines(open, s), Strings({"5,0 5,10", "0,0 0,10 10,10 10,0"})) << s.name;
+
         // The boundary as a line of the list stays, whatever the side removed.
         for (unsigned int flags : {0u, RmLineList::ClipInside, RmLineList::ClipWhole,
                                    RmLineList::ClipWhole | RmLineList::ClipInside}) {
