@@ -23,19 +23,6 @@ VmFileVersion CheckedVersion(int version) {
 
 namespace {
 
-// The file type in a regular file's header; 0 when it cannot be told without reading
-// the file (a pipe can be read only once, so it goes to the map file reader).
-int HeaderType(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return 0;
-    std::ifstream in(path, std::ios::binary);
-    char header[6] = {};
-    if (!in.read(header, sizeof header) || std::string(header, 3) != "VMF")
-        return 0;
-    return static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
-}
-
 py::object Extent(const RmMapFile& file) {
     const RmMapFileSummary s = RmSummarize(file);
     if (s.extent.Empty())
@@ -124,7 +111,7 @@ file was written.)")
     m.def(
         "open",
         [](const std::string& path) -> py::object {
-            if (HeaderType(path) == RmSectionFile::TypeSectionFile) {
+            if (RmFile::HeaderType(cairn::Path(path)) == RmSectionFile::TypeSectionFile) {
                 std::unique_ptr<RmSectionFile> sections;
                 {
                     py::gil_scoped_release unlocked;

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "tarn/cross/crossfile.h"
+#include "tarn/cross/crosssummary.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
 #include "tarn/sections/sectionfile.h"
@@ -133,17 +135,57 @@ void PrintSectionInfo(std::ostream& out, const std::string& path, const RmSectio
         out << "  " << id << " = " << value << "\n";
 }
 
+void PrintCrossInfo(std::ostream& out, const std::string& path, const RmCrossFile& file,
+                    bool json) {
+    const RmCrossFileSummary s = RmSummarize(file);
+    std::string typeName;
+    file.GetTypeName(typeName, false);
+    if (json) {
+        nlohmann::ordered_json j;
+        j["path"] = path;
+        j["type"] = file.GetType();
+        j["type_name"] = typeName;
+        j["version"] = file.GetVersion();
+        j["cross_sections"] = s.crossSections;
+        j["profiles"] = s.profiles;
+        j["points"] = s.points;
+        j["start"] = s.start;
+        j["end"] = s.end;
+        j["surfaces"] = nlohmann::ordered_json::array();
+        for (const RmCrossFileSummary::Surface& surface : s.surfaces)
+            j["surfaces"].push_back({{"code", surface.code},
+                                     {"profiles", surface.profiles},
+                                     {"points", surface.points}});
+        j["attributes"] = nlohmann::ordered_json::object();
+        for (const auto& [id, value] : s.attributes)
+            j["attributes"][id] = value;
+        out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        return;
+    }
+    out << "path:           " << path << "\n"
+        << "type:           " << file.GetType() << " (" << typeName << ")\n"
+        << "version:        " << file.GetVersion() << "\n"
+        << "cross sections: " << s.crossSections << "\n"
+        << "profiles:       " << s.profiles << "\n"
+        << "points:         " << s.points << "\n"
+        << "chainage:       ";
+    if (s.crossSections > 0)
+        out << Fixed(s.start) << " .. " << Fixed(s.end) << "\n";
+    else
+        out << "none\n";
+    out << "surfaces:" << (s.surfaces.empty() ? "       none" : "") << "\n";
+    for (const RmCrossFileSummary::Surface& surface : s.surfaces)
+        out << "  \"" << surface.code << "\": " << surface.profiles << " profiles, "
+            << surface.points << " points\n";
+    out << "attributes:" << (s.attributes.empty() ? "     none" : "") << "\n";
+    for (const auto& [id, value] : s.attributes)
+        out << "  " << id << " = " << value << "\n";
+}
+
 // The file type of a regular file's header; 0 when it cannot be told without
 // reading the file (a pipe is read once, by the map file reader).
 int HeaderType(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return 0;
-    std::ifstream in(path, std::ios::binary);
-    char header[6] = {};
-    if (!in.read(header, sizeof header) || std::string(header, 3) != "VMF")
-        return 0;
-    return static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
+    return RmFile::HeaderType(cairn::Path(path));
 }
 
 } // namespace
@@ -156,6 +198,12 @@ int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
             PrintSectionInfo(out, options.path, *sections, options.json);
             return;
         }
+        if (const int type = HeaderType(options.path);
+            type == RmCrossFile::TypeCrossFile || type == RmCrossFile::TypeProfileFile) {
+            auto cross = RmCrossFile::Open(options.path, Progress());
+            PrintCrossInfo(out, options.path, *cross, options.json);
+            return;
+        }
         file = OpenMap(options.path);
         PrintInfo(out, options.path, *file, options.json);
     });
@@ -164,9 +212,11 @@ int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 void AddInfo(CLI::App& app, int& status) {
-    auto* command = app.add_subcommand("info", "Show what a map file or a section file holds");
+    auto* command = app.add_subcommand(
+        "info", "Show what a map file, a section file or a cross-section file holds");
     auto options = std::make_shared<InfoOptions>();
-    command->add_option("FILE", options->path, "the map file or section file")->required();
+    command->add_option("FILE", options->path, "the map file, section file or cross-section file")
+        ->required();
     command->add_flag("--json", options->json,
                       "one JSON object instead of text; bytes of texts that are not UTF-8\n"
                       "(such as Latin-1) are replaced by U+FFFD, so the JSON stays valid");

@@ -20,8 +20,9 @@
 namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
-    static const std::vector<AddCommand> commands = {AddInfo, AddConvert, AddImport, AddExport,
-                                                     AddSort, AddCodes,   AddClip,   AddDensify};
+    static const std::vector<AddCommand> commands = {
+        AddInfo,    AddConvert, AddImport, AddExport, AddSort,   AddCodes,     AddClip,
+        AddDensify, AddCross,   AddLabel,  AddReport, AddRender, AddNormalise, AddCheckLines};
     return commands;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,55 @@ struct DensifyOptions {
 };
 int RunDensify(const DensifyOptions& options, std::ostream& out, std::ostream& err);
 
+// Cross sections cut from a map file along its line whose T2 is alignment, at the
+// stations of interval (default 10) or at the chainages of at.
+struct CrossOptions {
+    std::string map, out, alignment;
+    std::optional<double> interval;
+    std::vector<double> at;
+    double left = 0, right = 5;
+    std::optional<double> from, to;
+    std::optional<double> points;
+    int version = 28;
+};
+int RunCross(const CrossOptions& options, std::ostream& out, std::ostream& err);
+
+struct LabelOptions {
+    std::string in, out;
+    std::string show = "number";
+    double scale = 1000;
+    int decimals = 3;
+    WriteOptions write;
+};
+int RunLabel(const LabelOptions& options, std::ostream& out, std::ostream& err);
+
+struct ReportOptions {
+    std::string in, templ, result;
+};
+int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
+
+// The section of the normalisation settings in a settings file.
+inline constexpr const char* NormaliseSection = "NORMALIZE";
+
+struct NormaliseOptions {
+    std::string in, out, settings, codes;
+    WriteOptions write;
+};
+int RunNormalise(const NormaliseOptions& options, std::ostream& out, std::ostream& err);
+
+struct CheckLinesOptions {
+    std::string in, out, groups;
+    WriteOptions write;
+};
+int RunCheckLines(const CheckLinesOptions& options, std::ostream& out, std::ostream& err);
+struct RenderOptions {
+    std::string in, out;
+    std::string size = "1000x800";
+    std::string box;   // XMIN,YMIN,XMAX,YMAX; empty: the file's extent
+    std::string codes; // a code file; empty: the base colours and no symbols
+};
+int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err);
+
 // A command adds its subcommand to the application; its callback stores the exit
 // status.
 using AddCommand = std::function<void(CLI::App& app, int& status)>;
@@ -92,6 +142,12 @@ void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddClip(CLI::App& app, int& status);
 void AddDensify(CLI::App& app, int& status);
+void AddCross(CLI::App& app, int& status);
+void AddLabel(CLI::App& app, int& status);
+void AddReport(CLI::App& app, int& status);
+void AddNormalise(CLI::App& app, int& status);
+void AddCheckLines(CLI::App& app, int& status);
+void AddRender(CLI::App& app, int& status);
 
 // The commands of the program, in the order of the help text.
 const std::vector<AddCommand>& Commands();

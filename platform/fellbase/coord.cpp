@@ -227,8 +227,18 @@ VmCoord VmCoord::CircleCenter(const VmCoord& b, const VmCoord& c, unsigned int m
         return centre;
     double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
     centre.Set(x_ + (cy * b2 - by * c2) / d, y_ + (bx * c2 - cx * b2) / d);
-    if ((mask & 4) && b.HasZ())
+    if ((mask & 4) && (mask & OptionMeanHeight)) {
+        double sum = 0;
+        int count = 0;
+        for (const VmCoord* p : {this, &b, &c}) {
+            if (p->HasZ())
+                sum += p->z_, ++count;
+        }
+        if (count > 0)
+            centre.SetZ(sum / count);
+    } else if ((mask & 4) && b.HasZ()) {
         centre.SetZ(b.z_);
+    }
     return centre;
 }
 
@@ -276,10 +286,15 @@ bool VmCoord::Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& 
         return false;
     Set(a1.x_ + t * rx, a1.y_ + t * ry);
     if (mask & 4) {
-        if (a1.HasZ() && a2.HasZ())
-            SetZ(a1.z_ + t * (a2.z_ - a1.z_));
-        else if (b1.HasZ() && b2.HasZ())
-            SetZ(b1.z_ + u * (b2.z_ - b1.z_));
+        const bool alongA = a1.HasZ() && a2.HasZ(), alongB = b1.HasZ() && b2.HasZ();
+        const double za = alongA ? a1.z_ + t * (a2.z_ - a1.z_) : 0;
+        const double zb = alongB ? b1.z_ + u * (b2.z_ - b1.z_) : 0;
+        if (alongA && alongB && (mask & OptionMeanHeight))
+            SetZ((za + zb) / 2);
+        else if (alongA)
+            SetZ(za);
+        else if (alongB)
+            SetZ(zb);
     }
     return within;
 }
@@ -309,4 +324,12 @@ bool VmCoord::InterLineCircle(const VmCoord& a, const VmCoord& b, const VmCoord&
     z_ = z;
     number_ = number;
     return true;
+}
+
+std::string VmPoint::GetData(int) const {
+    return {};
+}
+
+std::string VmPoint::GetData(std::string_view) const {
+    return {};
 }

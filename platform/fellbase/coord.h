@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/cairn/angle.h"
 #include "platform/cairn/coord.h"
@@ -32,6 +34,8 @@ public:
     // Options in the high bits of the mask word.
     static constexpr unsigned int OptionSegment = 0x4000000; // Distance, Intersection: bounded
     static constexpr unsigned int OptionSlope = 0x40000;     // MoveOld: Z follows the line
+    // Intersection, CircleCenter with Z in the mask: the height is a mean (see geometry.h).
+    static constexpr unsigned int OptionMeanHeight = 0x2000000;
 
     // Tolerance of coincident positions and of "on the line".
     static constexpr double Tolerance = 1e-9;
@@ -145,7 +149,8 @@ public:
     // flags come from this position, a masked Z only when both have Z.
     VmCoord Center(const VmCoord& other, unsigned int mask = 3) const;
     // Centre of the circle through this position, b and c in plan. Points in line
-    // give a coordinate without X and Y flags. With Z in the mask it takes b's Z.
+    // give a coordinate without X and Y flags. With Z in the mask it takes b's Z; with
+    // OptionMeanHeight as well the mean Z of those of the three that have one.
     VmCoord CircleCenter(const VmCoord& b, const VmCoord& c, unsigned int mask = 3) const;
 
     // Crossing of the line a1-a2 with the line b1-b2 in plan, stored in this
@@ -153,8 +158,9 @@ public:
     // within both segments (ends included, with ToleranceAt the inputs' magnitude). Without
     // OptionSegment the crossing of the unbounded lines is delivered (X and Y flags set) whenever
     // they are not parallel; with it only when true is returned. With Z in the mask the height is
-    // interpolated along a1-a2 (or b1-b2 when a1-a2 lacks Z). Parallel lines: false and no X, Y
-    // flags.
+    // interpolated along a1-a2 (or b1-b2 when a1-a2 lacks Z); with OptionMeanHeight as well it
+    // is the mean of the heights interpolated along both lines (the one line's height when
+    // only one has Z at both ends). Parallel lines: false and no X, Y flags.
     bool Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& b1, const VmCoord& b2,
                       unsigned int mask = 3);
     // Crossing of the ray from a through b (and on past b) with the circle (centre,
@@ -231,4 +237,8 @@ public:
 
     // The coordinate of the point in its view (for instance A-Z for section points).
     virtual VmCoord GetXY() const { return *this; }
+    // The text of data field index 0 to 5 and the value of an attribute; a bare
+    // coordinate has neither.
+    virtual std::string GetData(int index) const;
+    virtual std::string GetData(std::string_view id) const;
 };

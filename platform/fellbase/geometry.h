@@ -51,6 +51,18 @@
 // Height      With Z in the mask the crossing's Z is interpolated along the leading
 //             piece when both its ends have Z (linearly in the sweep along an arc),
 //             else along the other piece; otherwise the crossing has no Z.
+// Heights    The options of the line checks and of the older callers:
+//             Intersection mask 4: the crossing of the plan lines, Z interpolated
+//               along a1-a2 (else b1-b2); 0x2000004 (OptionMeanHeight | 4): Z the
+//               mean of the heights along both lines where both have Z at their ends.
+//             CircleCenter 0x2000007: the centre in plan, Z the mean Z of the three
+//               points that have one (mask 7 alone takes b's Z).
+//             MoveOld 0x40003 (OptionSlope | 3): the plan move of Move, and Z grows by
+//               the height argument plus along times the slope of a -> b (when a and
+//               b have Z), so a point moved along a sloping line stays on it.
+//             The boolean of Intersection tells only whether the crossing lies on
+//             both segments; whether there is a crossing at all (parallel lines,
+//             points in line for CircleCenter) is the X and Y flags of the result.
 // On the line Orientation() decides exactly (no rounding) whether a position lies on
 //             the line through two others; on a segment means that and within the
 //             segment's box.

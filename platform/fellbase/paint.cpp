@@ -228,3 +228,19 @@ void VmRecordingPaint::Selected(const VmCoord& at) {
 bool VmRecordingPaint::IsCancelled() const {
     return cancelAfter_ == 0;
 }
+
+tool::Angle VmGraph::SymbolAngle(const VmCoord& a, const VmCoord& b) const {
+    return tool::Angle::ArcTan(b.Y() - a.Y(), b.X() - a.X());
+}
+
+tool::Angle VmGraph::SymbolAngle(const VmCoord& a, const VmCoord& b, const VmCoord& c) const {
+    const bool first = a.Distance(b) > VmCoord::Tolerance;
+    const bool second = b.Distance(c) > VmCoord::Tolerance;
+    if (!first)
+        return SymbolAngle(b, c);
+    if (!second)
+        return SymbolAngle(a, b);
+    const tool::Angle in = SymbolAngle(a, b);
+    const tool::Angle out = SymbolAngle(b, c);
+    return tool::Angle(in.Get() + out.Difference(in) / 2).Normalize();
+}

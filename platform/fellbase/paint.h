@@ -12,6 +12,7 @@
 
 class VmDisplay;
 class VmFont;
+class VmSettControl;
 class VmSettPoint;
 class VmSymbol;
 
@@ -99,6 +100,26 @@ public:
     VmSettPoint* GetSettPoint() const { return settPoint_; }
     void SetSettPoint(VmSettPoint* settPoint) { settPoint_ = settPoint; }
 
+    // The plot settings: the paper's name and its width and height in millimetres
+    // (the scale denominator is GetScale).
+    const std::string& GetPaperName() const { return paperName_; }
+    double GetPaperWidth() const { return paperWidth_; }
+    double GetPaperHeight() const { return paperHeight_; }
+    void SetPaper(const std::string& name, double width, double height) {
+        paperName_ = name, paperWidth_ = width, paperHeight_ = height;
+    }
+    // The control settings: how deviations of surveyed points are drawn (not owned;
+    // null draws none).
+    const VmSettControl* GetSettControl() const { return settControl_; }
+    void SetSettControl(const VmSettControl* settControl) { settControl_ = settControl; }
+    // The angle of a symbol set at b between the view positions a and c: the
+    // direction of the bisector's normal, i.e. the mean of the directions a->b and
+    // b->c (a symbol follows the line through its point); a or c on b gives the
+    // direction of the other leg.
+    tool::Angle SymbolAngle(const VmCoord& a, const VmCoord& b, const VmCoord& c) const;
+    // The direction of a->b in the view.
+    tool::Angle SymbolAngle(const VmCoord& a, const VmCoord& b) const;
+
 private:
     int viewKind_ = ViewPlan;
     unsigned int viewFlags_ = 0;
@@ -115,6 +136,9 @@ private:
     std::string textCode_;
     VmDisplay* display_ = nullptr;
     VmSettPoint* settPoint_ = nullptr;
+    std::string paperName_;
+    double paperWidth_ = 0, paperHeight_ = 0;
+    const VmSettControl* settControl_ = nullptr;
 };
 
 // The painter: draws into a view. Positions are view coordinates (after

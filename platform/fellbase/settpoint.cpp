@@ -140,3 +140,7 @@ const VmDrawData* VmDisplay::GetDraw(const std::string&, int) const {
 const VmDrawData* VmDisplay::SetDraw(const std::string& code, int kind) {
     return GetDraw(code, kind);
 }
+
+std::string VmDisplay::GetSymbolName(const std::string&) const {
+    return {};
+}

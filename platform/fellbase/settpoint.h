@@ -89,6 +89,9 @@ public:
     // Draw data of a code for a draw data kind; null when the code is not known.
     virtual const VmDrawData* GetDraw(const std::string& code, int kind) const;
     virtual const VmDrawData* SetDraw(const std::string& code, int kind);
+    // The name of the symbol that the point draw data of a code names; empty when the
+    // code is not known or names none.
+    virtual std::string GetSymbolName(const std::string& code) const;
 
     const std::string& GetPointSizeAttribute() const { return pointSizeAttribute_; }
     double GetPointSizeFactor() const { return pointSizeFactor_; }

@@ -34,6 +34,21 @@ const std::string& RmGroup::GetMember(int index) const {
     return index >= 0 && index < memberCount_ ? members_[index] : empty;
 }
 
+void RmGroup::SetMember(int index, const std::string& code) {
+    if (index < 0 || index >= MaxMembers)
+        return;
+    members_[index] = code;
+    if (memberCount_ <= index)
+        memberCount_ = index + 1;
+}
+
+void RmGroup::SetMemberCount(int count) {
+    const int kept = count < 0 ? 0 : (count > MaxMembers ? MaxMembers : count);
+    for (int i = memberCount_; i < kept; ++i)
+        members_[i].clear();
+    memberCount_ = kept;
+}
+
 bool RmGroup::Read(VmInput& in) {
     *this = RmGroup();
     std::string text;

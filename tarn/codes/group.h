@@ -37,6 +37,11 @@ public:
     const std::string& GetName() const { return name_; }
     // The member at 0 to GetMemberCount() - 1; an empty text for other indices.
     const std::string& GetMember(int index) const;
+    // Sets the member at 0 to MaxMembers - 1 (other indices do nothing); the member
+    // count grows to include it.
+    void SetMember(int index, const std::string& code);
+    // The member count, kept within 0 to MaxMembers; members beyond it read empty.
+    void SetMemberCount(int count);
     double GetDValue() const { return dValue_; }
     double GetWValue() const { return wValue_; }
     double GetHValue() const { return hValue_; }

@@ -15,6 +15,9 @@
 #include "tarn/model/pointlist.h"
 #include "tarn/util/sort.h"
 
+class RmCodeFile;
+class RmNormalize;
+
 // An operation over the points and lines of a map file, with the list each item
 // belongs to. The walks take the next item before handing over the current one, so
 // an operation may remove (and delete) the item it is given.
@@ -176,6 +179,18 @@ public:
     void MetricTexts(double scale);
     // The first closed line that contains the position: its text 1 goes to name.
     bool InsideBorder(const VmCoord& at, std::string& name) const;
+
+    // The clean-up of the file by the settings (tarn/normalize/normalize.h): runs the
+    // selected steps in their fixed order and returns the change count. The steps are
+    // the settings' flags, or, when steps is not 0, the flags set in both. The code
+    // file may be null (the steps that need it are skipped). The file is marked
+    // modified when anything changed, also when a step throws after changes were
+    // made. Defined with the settings, in tarn/normalize.
+    virtual int Normalize(RmNormalize& settings, const RmCodeFile* codes, unsigned int steps);
+    // Rebuilds the lines whose code names a group of the group file at the path by the
+    // group's operation (tarn/normalize/linecheck.h); a missing file changes nothing.
+    // The int argument has no effect. Defined in tarn/normalize.
+    virtual void CheckLines(int unused, const char* groupFile);
 
 protected:
     void ExpandLists(tool::Box& box, VmGraph* graph) override;

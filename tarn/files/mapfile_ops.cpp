@@ -383,8 +383,5 @@ void RmMapFile::PaintMarks(VmPaint* paint) const {
     paint->RestoreDrawData(VmPaint::KindLine);
 }
 
-void RmMapFile::Picture(RmMapFile*, VmGraph*) const {
-    // Labels and cross marks go through the picture context, which this build does
-    // not have yet.
-    throw Exception(tarn::key::Error, "Picture of a map file needs the picture context");
-}
+// RmMapFile::Picture draws through the picture context, a layer above the files: it
+// is defined with it, in tarn/text/mapfile_picture.cpp.

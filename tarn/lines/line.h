@@ -135,6 +135,12 @@ public:
     VmCoord GetDefaultCoord() const;
     // The stored label position (X or Y given, not at the origin), else the default.
     VmCoord GetLabelCoord() const;
+    // The label text of the line: the point label of its own record by the graph's
+    // settings point (RmListPoint::GetLabel, whose line count it returns). With
+    // height, when the label shows Z, the line has more than one point, its first
+    // point has a Z and the line belongs to a file, the label shows the first
+    // point's Z in place of the record's.
+    int GetLabel(std::string& text, const VmGraph* graph, bool height) const;
 
     // Crossings with another line, piece by piece (circles as two arcs). Both lines
     // need two points and overlapping extents.

@@ -5,9 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fellbase/paint.h"
+#include "platform/fellbase/settpoint.h"
 #include "tarn/base/constants.h"
 #include "tarn/lines/internal/box_sweep.h"
 #include "tarn/lines/line.h"
+#include "tarn/model/pointlabel.h"
 
 namespace {
 
@@ -286,6 +289,17 @@ VmCoord RmLine::GetLabelCoord() const {
         return at;
     }
     return GetDefaultCoord();
+}
+
+int RmLine::GetLabel(std::string& text, const VmGraph* graph, bool height) const {
+    const VmSettPoint* settings = graph ? graph->GetSettPoint() : nullptr;
+    if (height && settings && (settings->labelKind & labelkind::Z) && count_ > 1 &&
+        First()->HasZ() && GetParentFile()) {
+        RmListPoint record(*Record());
+        record.SetZ(First()->Z());
+        return record.GetLabel(text, graph);
+    }
+    return Record()->GetLabel(text, graph);
 }
 
 VmCoord RmLine::InsidePoint(bool longest, unsigned int mask) const {

@@ -48,9 +48,9 @@ public:
     static void operator delete(void* pointer, std::size_t size) noexcept;
 
     // The attribute value; for an empty "#..." id the value of the same id with "_".
-    virtual std::string GetData(std::string_view id) const;
+    std::string GetData(std::string_view id) const override;
     // The field text of index 0 to 5.
-    virtual std::string GetData(int index) const;
+    std::string GetData(int index) const override;
     // By the first character of the name: X, Y, Z the coordinate, D the draw data
     // angle in degrees, G in gon; 0 otherwise.
     virtual double GetCoord(std::string_view name) const;
@@ -90,6 +90,11 @@ public:
     // Order by the keys of the sort, then by the running numbers: negative
     // when this point goes first; 0 only for equal numbers.
     int Compare(const RmListPoint* other, const RmSort& sort) const;
+
+    // The label by the graph's settings point: its items joined by "|" (or ","),
+    // shown through the code file of the graph's display. Returns the number of lines
+    // (the "|" in the text plus 1).
+    int GetLabel(std::string& text, const VmGraph* graph) const;
 
     // Drawing. Paint turns the position into the view and draws through ScrPaint;
     // ScrPaint draws the symbol at a view position (nothing outside the visible

@@ -2,11 +2,17 @@
 #include <string>
 
 #include "platform/cairn/convert.h"
+#include "platform/fellbase/context.h"
+#include "platform/fellbase/geometry.h"
 #include "platform/fellbase/paint.h"
+#include "platform/fellbase/settcontrol.h"
 #include "platform/fellbase/settpoint.h"
 #include "tarn/base/constants.h"
 #include "tarn/model/attrib.h"
+#include "tarn/model/codelookup.h"
+#include "tarn/model/controlattrib.h"
 #include "tarn/model/point.h"
+#include "tarn/model/pointlabel.h"
 
 namespace {
 
@@ -66,17 +72,71 @@ void RmListPoint::ScrPaint(VmPaint* paint, const VmCoord& view) const {
 }
 
 void RmListPoint::PaintSett(VmPaint* paint) const {
-    // Labels by the settings point are composed by the label classes; a point by
-    // itself only shows whether its settings ask for points at all.
     if (!paint || !paint->GetGraph())
         return;
-    const VmSettPoint* settings = paint->GetGraph()->GetSettPoint();
+    VmGraph* graph = paint->GetGraph();
+    const VmSettPoint* settings = graph->GetSettPoint();
     if (!settings || !(settings->flags & VmSettPoint::FlagShowPoints))
         return;
-    const VmCoord view = ViewOf(paint, *this);
-    if (!paint->GetGraph()->GetVisibleArea().Inside(view.X(), view.Y()))
+    const bool section = graph->GetViewKind() == VmGraph::ViewSection;
+    const VmCoord at = section ? GetXY() : VmCoord(*this);
+    const VmCoord view = ViewOf(paint, at);
+    if (!graph->GetVisibleArea().Inside(view.X(), view.Y()))
         return;
     paint->Point(view, settings->flags);
+    if (!LabelWanted(*this, *settings))
+        return;
+
+    // Attributes with draw data of their own: a leader and the text at its middle.
+    if (settings->labelOptions & labeloption::Separate) {
+        const RmCodeLookup* codes = GraphCodeLookup(graph);
+        const unsigned int options = LabelValueOptions(*settings, false);
+        const std::string code = GetString(tarn::field::T3);
+        std::string shown;
+        for (const std::string& entry : settings->attributes) {
+            const std::string_view name = LabelAttributeName(entry);
+            for (const RmAttrib* a = FirstAttrib(); a; a = NextAttrib(a)) {
+                const VmDrawData* own = a->GetDrawData();
+                if (!own || !MatchLabelAttribute(name, a->IdView()))
+                    continue;
+                shown.clear();
+                if (!a->GetAttrValue(codes, code, shown, options))
+                    continue;
+                VmCoord end = at;
+                end.Move(own->GetAngle(), 4.0, 0.0, 3);
+                paint->Line(ViewOf(paint, at), ViewOf(paint, end));
+                const double d = own->GetSecondSize() * graph->MmToReal();
+                const double t = own->GetAngle().GetDir();
+                VmCoord place = at.Center(end, 7);
+                VmDrawData draw = *own;
+                if (t > tool::Angle::Pi) {
+                    place.Move(at, end, -d, 0, 3);
+                    draw.SetAngle(t - tool::Angle::Pi);
+                } else {
+                    place.Move(at, end, d, 0, 3);
+                }
+                paint->String(ViewOf(paint, place), a->GetString(), draw);
+            }
+        }
+    }
+
+    std::string label;
+    GetLabel(label, graph);
+    RmPaintContext context(paint, 0);
+    const double offset = settings->GetAlignedOffset(0);
+    if (settings->alignment == LabelAlignUpright) {
+        const bool flat = !section && GetXySystem() == 1;
+        context.SetFont(settings->textSize, tool::Angle(flat ? 0.0 : tool::Angle::Pi / 2));
+        if (!label.empty())
+            context.StringOffset(at, VmCoord(0, offset, 0), label);
+    } else {
+        context.SetTextAlign(static_cast<unsigned int>(settings->alignment));
+        if (!label.empty())
+            context.StringOffset(at, VmCoord(offset, 0, 0), label);
+    }
+    const VmSettControl* control = graph->GetSettControl();
+    if (control && (control->flags & VmSettControl::FlagShow))
+        DrawControlAttrib(context, *this, at, *control);
 }
 
 bool RmListPoint::PaintText(VmPaint* paint) const {

@@ -88,3 +88,62 @@ TEST(Host, KeepsVolumeSettingsAndResults) {
     loaded.Load(config);
     EXPECT_EQ(loaded.selection, settings.selection);
 }
+
+namespace {
+
+// A host's parser with a keyword of its own, falling back to the library's.
+class HostParser : public RmMacroParser {
+public:
+    using RmMacroParser::RmMacroParser;
+    bool Parse(std::string& result, const std::string& keyword, const std::string& format,
+               const VmProject* project, const RmFile* file) override {
+        if (keyword == "HOST") {
+            result = "surveyor";
+            return true;
+        }
+        return RmMacroParser::Parse(result, keyword, format, project, file);
+    }
+};
+
+} // namespace
+
+TEST(Host, ExpandsMacrosLabelsPointsAndDrawsPictures) {
+    auto file = SmallSite();
+    file->SetPath(cairn::Path("/survey/site.xy"));
+    file->GetFilePoint().SetString("CLIENT", "Lee");
+    VmGraph graph;
+    graph.SetScale(500);
+    HostParser parser(&graph, 0);
+    std::string text = "#HOST for $CLIENT, #NAME #SCALE";
+    EXPECT_EQ(ConvertVariables(text, nullptr, file.get(), nullptr, parser, 2),
+              "surveyor for Lee, site.xy 1:500");
+
+    VmSettPoint settings;
+    settings.labelKind = 0x8 | labelkind::Z;
+    settings.labelSwitches = labelswitch::MapPoints;
+    settings.decimals = 1;
+    graph.SetSettPoint(&settings);
+    std::string label;
+    EXPECT_EQ(file->FirstPoint()->GetLabel(label, &graph), 2);
+    EXPECT_EQ(label, "1|100.0");
+    auto target = RmMapFile::Create();
+    file->Picture(target.get(), &graph);
+    int texts = 0;
+    for (const RmPoint* p = target->GetTexts()->First(); p != target->GetTexts()->End();
+         p = p->GetNext())
+        ++texts;
+    EXPECT_EQ(texts, 8);
+
+    RmPictureContext context(target.get(), &graph, 0);
+    context.StartLine(VmCoord(0, 0), "300", 0, 0);
+    context.ContinueLine(VmCoord(5, 5));
+    context.EndLine(0);
+    EXPECT_EQ(target->GetLines()->Last()->GetString(tarn::field::T3), "300");
+
+    RmData record;
+    SetControlAttrib(&record, VmCoord(0.1, 0.2));
+    VmCoord deviation;
+    tool::Angle direction;
+    EXPECT_EQ(GetControlAttrib(&record, deviation, direction), 0x3u);
+    EXPECT_EQ(ClearControlAttrib(&record), 0x3u);
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/fellbase/geometry.h"
@@ -311,6 +312,53 @@ TEST(Geometry, XySystemIsAProcessSetting) {
     SetXySystem(1);
     EXPECT_EQ(GetXySystem(), 1);
     SetXySystem(0);
+}
+
+} // namespace
+
+namespace {
+
+// The height options of the line checks, at the origin and at survey coordinates.
+TEST(Geometry, MeanHeightOptionsOfIntersectionAndCircleCenter) {
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{2500000.0, 1200000.0}}) {
+        const VmCoord a1(dx + 0, dy + 0, 10), a2(dx + 10, dy + 0, 20);
+        const VmCoord b1(dx + 5, dy - 5, 0), b2(dx + 5, dy + 5, 2);
+        VmCoord c;
+        EXPECT_TRUE(c.Intersection(a1, a2, b1, b2, 4));
+        ExpectAt(c, dx + 5, dy, "crossing");
+        EXPECT_DOUBLE_EQ(c.Z(), 15); // along a1-a2
+        EXPECT_TRUE(c.Intersection(a1, a2, b1, b2, VmCoord::OptionMeanHeight | 4));
+        EXPECT_DOUBLE_EQ(c.Z(), (15.0 + 1.0) / 2);
+        // Without Z at the ends of b the mean is the height along a.
+        EXPECT_TRUE(c.Intersection(a1, a2, VmCoord(dx + 5, dy - 5), VmCoord(dx + 5, dy + 5),
+                                   VmCoord::OptionMeanHeight | 4));
+        EXPECT_DOUBLE_EQ(c.Z(), 15);
+        // Outside the segments: false, and still a crossing with X and Y.
+        EXPECT_FALSE(c.Intersection(a1, a2, VmCoord(dx + 20, dy - 5, 0),
+                                    VmCoord(dx + 20, dy - 4, 0), VmCoord::OptionMeanHeight | 4));
+        EXPECT_TRUE(c.HasXY());
+        // Parallel walls: no X and Y.
+        EXPECT_FALSE(c.Intersection(a1, a2, VmCoord(dx, dy + 1, 0), VmCoord(dx + 10, dy + 1, 0),
+                                    VmCoord::OptionMeanHeight | 4));
+        EXPECT_FALSE(c.HasXY());
+
+        const VmCoord r1(dx + 1, dy, 3), r2(dx, dy + 1, 6), r3(dx - 1, dy, 9);
+        VmCoord centre = r1.CircleCenter(r2, r3, VmCoord::OptionMeanHeight | 7);
+        ExpectAt(centre, dx, dy, "circle centre");
+        EXPECT_DOUBLE_EQ(centre.Z(), 6);
+        EXPECT_DOUBLE_EQ(
+            r1.CircleCenter(VmCoord(dx, dy + 1), r3, VmCoord::OptionMeanHeight | 7).Z(),
+            6); // the mean of the heights there are
+        EXPECT_DOUBLE_EQ(r1.CircleCenter(r2, VmCoord(dx - 1, dy, 0), 7).Z(), 6); // b's Z
+        EXPECT_FALSE(
+            r1.CircleCenter(VmCoord(dx + 2, dy, 1), VmCoord(dx + 3, dy, 1), 0x2000007).HasXY());
+
+        // MoveOld 0x40003: along a sloping line the height follows the slope.
+        VmCoord moved = a1;
+        moved.MoveOld(a1, a2, 4, 0, 0, VmCoord::OptionSlope | 3);
+        ExpectAt(moved, dx + 4, dy, "moved");
+        EXPECT_DOUBLE_EQ(moved.Z(), 14);
+    }
 }
 
 } // namespace
