@@ -61,6 +61,7 @@
 #include "tarn/files/pointcsv.h"
 #include "tarn/frame/list.h"
 #include "tarn/frame/owningchain.h"
+#include "tarn/landxml/landxml.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 #include "tarn/model/access.h"

@@ -12,6 +12,7 @@
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
+#include "platform/fellbase/geometry.h"
 #include "tarn/files/file.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
@@ -21,8 +22,9 @@ namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
     static const std::vector<AddCommand> commands = {
-        AddInfo,    AddConvert, AddImport, AddExport, AddSort,   AddCodes,     AddClip,
-        AddDensify, AddCross,   AddLabel,  AddReport, AddRender, AddNormalise, AddCheckLines};
+        AddInfo,   AddConvert, AddImport,        AddExport,        AddSort,  AddCodes,
+        AddClip,   AddDensify, AddExportLandXml, AddImportLandXml, AddCross, AddLabel,
+        AddReport, AddRender,  AddNormalise,     AddCheckLines};
     return commands;
 }
 
@@ -48,6 +50,10 @@ std::string Printable(const std::string& text) {
 }
 
 } // namespace
+
+void Warn(std::ostream& err, const std::string& path, const std::string& message) {
+    err << "tarn: " << Printable(path) << ": warning: " << Printable(message) << "\n";
+}
 
 int Report(std::ostream& err, const std::string& path, const std::string& message) {
     err << "tarn: " << (path.empty() ? "" : Printable(path) + ": ") << Printable(message) << "\n";
@@ -185,6 +191,22 @@ void AddWriteOptions(CLI::App& command, WriteOptions& options) {
     command.add_flag("--strict", options.strict,
                      "refuse to write what the version cannot keep (version 18 keeps 8\n"
                      "characters of an attribute id) instead of a warning");
+}
+
+void AddXySystemOption(CLI::App& command, int& system) {
+    command
+        .add_option("--xy-system", system,
+                    "how the map's axes stand: 0 X is the easting and Y the northing "
+                    "(default), 1 X is the northing and Y the easting")
+        ->check(CLI::IsMember({0, 1}));
+}
+
+XySystemScope::XySystemScope(int system) : saved_(GetXySystem()) {
+    SetXySystem(system);
+}
+
+XySystemScope::~XySystemScope() {
+    SetXySystem(saved_);
 }
 
 } // namespace tarn::cli

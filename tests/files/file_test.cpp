@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/temp.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,7 +14,6 @@
 #include "platform/fellbase/inidata.h"
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/transformation.h"
-#include "support/temp.h"
 #include "tarn/base/constants.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST(File, TransformOfAFileWithoutCoordinatesStillInvalidates) {
 class Recovery : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = tarn::test::TempPath("file_recovery");
+        dir_ = tarn::test::TempPath("recovery");
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "rec");
         VmIniData::This().SetRecoveryDirectory((dir_ / "rec").string());
