@@ -5,6 +5,8 @@
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
 #include "tarn/gis/ogr.h"
+#include "tarn/stations/stationfile.h"
+#include "tarn/stations/stationsummary.h"
 #include "tools/command.h"
 
 namespace tarn::cli {
@@ -49,6 +51,20 @@ int RunExport(const ExportOptions& options, std::ostream&, std::ostream& err) {
                       "the GIS and CAD formats need GDAL, and this tarn was built without it");
 #endif
     int status = Guard(err, options.csv, [&] { CheckNotInput(options.in, options.csv); });
+    if (status == StatusDone &&
+        RmFile::HeaderType(cairn::Path(options.in)) == RmFile::TypeObservation) {
+        if (!text)
+            return Report(err, options.csv,
+                          "an observation file is exported as delimited text only");
+        std::unique_ptr<RmStationFile> stations;
+        status = Guard(err, options.in, [&] { stations = OpenStations(options.in); });
+        if (status == StatusDone)
+            status = Guard(err, options.csv, [&] {
+                WriteTextFile(options.csv,
+                              [&](std::ostream& csv) { RmExportStations(*stations, csv); });
+            });
+        return status;
+    }
     std::unique_ptr<RmMapFile> file;
     if (status == StatusDone)
         status = Guard(err, options.in, [&] { file = OpenMap(options.in); });
@@ -69,9 +85,10 @@ int RunExport(const ExportOptions& options, std::ostream&, std::ostream& err) {
 
 void AddExport(CLI::App& app, int& status) {
     auto* command = app.add_subcommand(
-        "export", "Write a map file as delimited text or in a GIS or CAD format");
+        "export", "Write a map file as delimited text or in a GIS or CAD format, an observation "
+                  "file as delimited text");
     auto options = std::make_shared<ExportOptions>();
-    command->add_option("MAP", options->in, "the map file")->required();
+    command->add_option("MAP", options->in, "the map file or observation file")->required();
     command->add_option("OUT", options->csv, "the file to write (not MAP itself)")->required();
     command->add_option("--format", options->format,
                         "an OGR vector driver that writes (GPKG, GeoJSON, ...); default: by "
@@ -82,7 +99,9 @@ void AddExport(CLI::App& app, int& status) {
     command->add_option("--srs", options->srs, "the reference system, such as EPSG:2056");
     command->footer(
         "Delimited text (.csv and any other extension): the point list first, then the\n"
-        "points of every line in order, then the texts.\n"
+        "points of every line in order, then the texts. Of an observation file every\n"
+        "station point with its references and survey points (columns kind and station),\n"
+        "then the point list.\n"
         "GIS and CAD (.gpkg .shp .geojson .fgb .dxf .kml, or --format): layers points,\n"
         "lines (areas with --areas) and texts, x east and y north, the fields T1 to T6\n"
         "and every attribute as text columns; a Shapefile is one file per layer,\n"

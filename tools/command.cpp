@@ -17,6 +17,8 @@
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
 #include "tarn/model/attrib.h"
+#include "tarn/stations/stationfile.h"
+#include "tarn/stations/stationsummary.h"
 
 namespace tarn::cli {
 
@@ -157,22 +159,39 @@ void Dispose(std::unique_ptr<RmMapFile> file) {
     kept->push_back(std::move(file));
 }
 
+namespace {
+// Warns of the ids that the version cuts, or with strict refuses before anything is
+// written.
+void CheckCutIds(const std::vector<std::string>& cut, const std::string& path,
+                 const WriteOptions& options, std::ostream& err) {
+    if (cut.empty())
+        return;
+    std::string ids;
+    for (const std::string& id : cut)
+        ids += (ids.empty() ? "" : ", ") + id + " (" + id.substr(0, RmAttrib::OldIdLength) + ")";
+    const std::string what = "version " + std::to_string(options.version) + " keeps only " +
+                             std::to_string(RmAttrib::OldIdLength) +
+                             " characters of an attribute id: " + ids;
+    if (options.strict)
+        throw Exception(tarn::key::FileWrite, what + "; nothing written (--strict)");
+    err << "tarn: " << Printable(path) << ": warning: " << Printable(what) << "\n";
+}
+} // namespace
+
 void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& options,
              std::ostream& err) {
-    const std::vector<std::string> cut = RmCutIds(file, options.version);
-    if (!cut.empty()) {
-        std::string ids;
-        for (const std::string& id : cut)
-            ids +=
-                (ids.empty() ? "" : ", ") + id + " (" + id.substr(0, RmAttrib::OldIdLength) + ")";
-        const std::string what = "version " + std::to_string(options.version) + " keeps only " +
-                                 std::to_string(RmAttrib::OldIdLength) +
-                                 " characters of an attribute id: " + ids;
-        if (options.strict)
-            throw Exception(tarn::key::FileWrite, what + "; nothing written (--strict)");
-        err << "tarn: " << Printable(path) << ": warning: " << Printable(what) << "\n";
-    }
+    CheckCutIds(RmCutIds(file, options.version), path, options, err);
     file.SaveAs(path, options.version, Progress());
+}
+
+void SaveStations(RmStationFile& file, const std::string& path, const WriteOptions& options,
+                  std::ostream& err) {
+    CheckCutIds(RmCutIds(file, options.version), path, options, err);
+    file.SaveAs(path, options.version, Progress());
+}
+
+std::unique_ptr<RmStationFile> OpenStations(const std::string& path) {
+    return RmStationFile::Open(path, Progress());
 }
 
 void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write) {

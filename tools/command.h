@@ -12,6 +12,7 @@ class App;
 }
 class Exception;
 class RmMapFile;
+class RmStationFile;
 class VmControl;
 
 namespace tarn::cli {
@@ -219,6 +220,11 @@ void Warn(std::ostream& err, const std::string& path, const std::string& message
 
 // The options --version and --strict of a command that writes a map file.
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
+// Reads an observation file.
+std::unique_ptr<RmStationFile> OpenStations(const std::string& path);
+// Saves an observation file in the version, with the warning or refusal of SaveMap.
+void SaveStations(RmStationFile& file, const std::string& path, const WriteOptions& options,
+                  std::ostream& err);
 
 // The option --xy-system (0 or 1) of a command that exchanges positions with a format
 // of fixed axes: how the map's X and Y stand (GetXySystem).
