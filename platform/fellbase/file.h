@@ -61,6 +61,9 @@ public:
     // Reads the whole file from its path.
     void Load(VmControl* control);
 
+    // How the file is drawn (the file kinds name the modes); 0 by default.
+    virtual int GetDrawMode() const { return 0; }
+
     virtual unsigned int PointAmount() const { return 0; }
     virtual bool Empty() const { return true; }
     virtual void Clear() {}
