@@ -181,7 +181,8 @@ void RmLine::AreaPaint(VmPaint* paint, bool densify, bool byT1) const {
     pixels.reserve(ring.size() + 1);
     for (const VmCoord& c : ring) {
         const VmPixel px = graph->MousePoint(c);
-        if ((px.x != 0 && std::abs(px.x) > PixelGuard) || (px.y != 0 && std::abs(px.y) > PixelGuard))
+        if ((px.x != 0 && std::abs(px.x) > PixelGuard) ||
+            (px.y != 0 && std::abs(px.y) > PixelGuard))
             continue;
         pixels.push_back(px);
     }

@@ -134,8 +134,9 @@ public:
             return {p->Center(*next, SharedMask(*p, *next)), Angle(*p, *next)};
         }
         const double b = IsGap(p) ? 0 : PieceLength(prev, p);
-        const double b1 =
-            prev->GetPrev() == end || IsCentre(prev->GetPrev()) ? 0 : PieceLength(prev->GetPrev(), prev);
+        const double b1 = prev->GetPrev() == end || IsCentre(prev->GetPrev())
+                              ? 0
+                              : PieceLength(prev->GetPrev(), prev);
         const RmPoint* next = p->GetNext();
         const double b2 = next == end || IsCentre(next) ? 0 : PieceLength(p, next);
         if (b < std::max(b1, b2)) {
@@ -164,7 +165,8 @@ private:
 
 bool ShowsLineLabels(const VmGraph* graph, const RmLine& line) {
     const VmSettPoint* settings = graph ? graph->GetSettPoint() : nullptr;
-    if (!settings || !(settings->flags & SettLabels) || !(settings->labelSwitches & SwitchLineLabels))
+    if (!settings || !(settings->flags & SettLabels) ||
+        !(settings->labelSwitches & SwitchLineLabels))
         return false;
     return !(settings->labelOptions & labeloption::SelectedOnly) || line.Selected();
 }
@@ -321,14 +323,16 @@ void PaintLineSymbols(RmContext& context, const RmLine& line, const VmDrawData& 
         if (cull && prev != end) {
             bool shown;
             if (middle)
-                shown = InView(graph, centre ? p->MiddlePoint(*prev, *next, 3) : prev->Center(*p, 3));
+                shown =
+                    InView(graph, centre ? p->MiddlePoint(*prev, *next, 3) : prev->Center(*p, 3));
             else if (spaced)
                 shown = pieceVisible(prev, p);
             else
                 shown = InView(graph, centre ? *next : *p);
             if (!shown) {
                 if (spacing)
-                    b = Wrap(b + (centre ? p->ArcLength(*prev, *next, 3) : prev->Distance(*p, 3)), g);
+                    b = Wrap(b + (centre ? p->ArcLength(*prev, *next, 3) : prev->Distance(*p, 3)),
+                             g);
                 if (centre)
                     p = next;
                 continue;
