@@ -102,11 +102,10 @@ TEST(LineBody, OnePointCirclesArcsAndGaps) {
         MakeLine({{0, 0}, {10, 0}, {20, 0, "G"}, {30, 0}, {30, 10, "C"}, {40, 10}, {50, 10}});
     line->LinePaint(&v.paint);
     EXPECT_EQ(v.paint.Calls(),
-              (std::vector<std::string>{
-                  "MoveTo 0.000 0.000", "SymbolLine 0.000 0.000 10.000 0.000",
-                  "SymbolLine 20.000 0.000 30.000 0.000",
-                  "SymbolArc 30.000 0.000 30.000 10.000 40.000 10.000 ccw",
-                  "SymbolLine 40.000 10.000 50.000 10.000"}));
+              (std::vector<std::string>{"MoveTo 0.000 0.000", "SymbolLine 0.000 0.000 10.000 0.000",
+                                        "SymbolLine 20.000 0.000 30.000 0.000",
+                                        "SymbolArc 30.000 0.000 30.000 10.000 40.000 10.000 ccw",
+                                        "SymbolLine 40.000 10.000 50.000 10.000"}));
 
     // Outside the plan view with the radius option the radii follow with pen 25.
     v.paint.ClearCalls();
@@ -115,11 +114,10 @@ TEST(LineBody, OnePointCirclesArcsAndGaps) {
     auto arc = MakeLine({{0, 0}, {0, 10, "CS"}, {10, 10}});
     arc->LinePaint(&v.paint);
     EXPECT_EQ(v.paint.Calls(),
-              (std::vector<std::string>{"MoveTo 0.000 0.000",
-                                        "SymbolArc 0.000 0.000 0.000 10.000 10.000 10.000 cw",
-                                        "SetPenIndex 25 1", "MoveTo 0.000 0.000",
-                                        "LineTo 0.000 10.000", "LineTo 10.000 10.000",
-                                        "RestorePen"}));
+              (std::vector<std::string>{
+                  "MoveTo 0.000 0.000", "SymbolArc 0.000 0.000 0.000 10.000 10.000 10.000 cw",
+                  "SetPenIndex 25 1", "MoveTo 0.000 0.000", "LineTo 0.000 10.000",
+                  "LineTo 10.000 10.000", "RestorePen"}));
 }
 
 TEST(LineList, AreasOfCode71UnderneathThoseOf72BeforeAnyBody) {
@@ -148,8 +146,9 @@ TEST(LineList, AreasOfCode71UnderneathThoseOf72BeforeAnyBody) {
     EXPECT_EQ(v.paint.Count("Region"), 2);
     EXPECT_EQ(v.paint.Count("SetDrawData 64 code=open"), 0);
     const auto& calls = v.paint.Calls();
-    const auto body = std::find_if(calls.begin(), calls.end(),
-                                   [](const std::string& c) { return c.rfind("SymbolLine", 0) == 0; });
+    const auto body = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
+        return c.rfind("SymbolLine", 0) == 0;
+    });
     ASSERT_NE(body, calls.end());
     EXPECT_GT(body - calls.begin(), high);
     // The pixels of the area: 4 pixels per unit from the view's corner (-1000, 1000).
@@ -227,8 +226,8 @@ TEST(LineLabels, SinglePositionAndRepeatedLabels) {
     // Pieces of 60 up to 420: the running length passes 100 on the pieces ending at
     // 60, 180, 300 and 360. Labels are centred on their piece and moved by the
     // settings point's offset of 1 mm.
-    auto longLine = MakeLine({{0, 0}, {60, 0}, {120, 0}, {180, 0}, {240, 0}, {300, 0}, {360, 0},
-                              {420, 0}});
+    auto longLine =
+        MakeLine({{0, 0}, {60, 0}, {120, 0}, {180, 0}, {240, 0}, {300, 0}, {360, 0}, {420, 0}});
     SetCode(*longLine, "A");
     const std::vector<std::string> all{"String 31.000 0.000 \"A\" angle=0.000 align=8",
                                        "String 151.000 0.000 \"A\" angle=0.000 align=8",
@@ -361,7 +360,8 @@ TEST(LineSymbols, SpacedAlongStraightPiecesAndArcs) {
         const double along = 5.0 + 10.0 * static_cast<double>(i); // from the arc's start
         const double t = along / 20;
         char expect[64];
-        std::snprintf(expect, sizeof expect, "%.3f %.3f tick -", 20 * std::cos(t), 20 * std::sin(t));
+        std::snprintf(expect, sizeof expect, "%.3f %.3f tick -", 20 * std::cos(t),
+                      20 * std::sin(t));
         EXPECT_EQ(onArc[i], expect);
     }
     // No spacing: nothing is drawn along the straight pieces.
@@ -385,9 +385,10 @@ TEST(LineSymbols, MiddleEndsVerticesAndTurning) {
     for (const std::string& c : v.Calls("SetDrawData 1 code=S"))
         angles.push_back(c.substr(c.find("angle=")));
     // Each symbol: the code's draw data, then the same turned.
-    EXPECT_EQ(angles, (std::vector<std::string>{"angle=0.000 size=2.500", "angle=0.000 size=2.500",
-                                                "angle=0.000 size=2.500", "angle=0.785 size=2.500",
-                                                "angle=0.000 size=2.500", "angle=1.571 size=2.500"}));
+    EXPECT_EQ(angles,
+              (std::vector<std::string>{"angle=0.000 size=2.500", "angle=0.000 size=2.500",
+                                        "angle=0.000 size=2.500", "angle=0.785 size=2.500",
+                                        "angle=0.000 size=2.500", "angle=1.571 size=2.500"}));
     // A line whose code has no symbol gets none.
     auto plain = MakeLine({{0, 0}, {10, 0}});
     SetCode(*plain, "P");
