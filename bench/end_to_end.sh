@@ -6,7 +6,11 @@
 #           and its peak memory against the file size;
 #   sort    --by 3X of 300,000 points, against a plain load and save (convert);
 #   import  of 300,000 CSV rows, against ogr2ogr -f FlatGeobuf of the same file
-#           (skipped when ogr2ogr is missing: bash scripts/deps --bench installs it).
+#           (skipped when ogr2ogr is missing: bash scripts/deps --bench installs it);
+#   cross   of a map of 1,000,000 points and 10,000 break lines along a 2 km
+#           alignment, at 1 m (2,000 cross sections) and at 10 m (200), against the
+#           load of the map alone (info): the cross sections per second of the 1,800
+#           more, and what cutting adds to the load at both intervals.
 # Every figure is the fastest of RUNS runs, the runs of a pair taken in turn; the
 # files are read from the page cache (each is read once before timing).
 #
@@ -42,6 +46,26 @@ make_csv() {
             printf "%.3f,%.3f,%.3f,%d,%d,%.3f,%s\n", 2000 + (i * 7919 % 100000) / 100.0,
                 5000 + (i * 104729 % 100000) / 100.0, 100 + (i % 977) / 10.0, 100 + i % 16, i,
                 1.5 + (i % 5) / 4.0, substr("ABCD", 1 + i % 4, 1)
+    }' > "$2"
+}
+
+# A survey along a straight alignment from (2000, 5000) to (4000, 5000): $1 points
+# within 60 of it, 10,000 break lines of 10 points (line numbers 1 to 10000) and the
+# alignment itself (line number 100000, a point every 5 m).
+make_site() {
+    awk -v n="$1" 'BEGIN {
+        print "X,Y,Z,line,code,number"
+        for (i = 1; i <= n; i++)
+            printf "%.3f,%.3f,%.3f,,GS,%d\n", 2000 + (i * 7919 % 200000) / 100.0,
+                4940 + (i * 104729 % 120000) / 1000.0, 100 + (i % 977) / 100.0, i
+        for (l = 1; l <= 10000; l++) {
+            x = 2000 + (l * 7919 % 199000) / 100.0; y = 4940 + (l * 104729 % 120000) / 1000.0
+            for (k = 0; k < 10; k++)
+                printf "%.3f,%.3f,%.3f,%d,BRK,%d\n", x + 4 * k, y + ((k * l) % 7) - 3,
+                    101 + k / 10.0, l, k + 1
+        }
+        for (k = 0; k <= 400; k++)
+            printf "%.3f,5000.000,100.000,100000,RCL,%d\n", 2000 + 5 * k, k + 1
     }' > "$2"
 }
 
@@ -81,9 +105,11 @@ peak_kib() {
 echo "making the files in $work ..." >&2
 make_csv "$points" "$work/big.csv"
 make_csv "$rows" "$work/rows.csv"
+make_site "$points" "$work/site.csv"
 "$tarn" import "$work/big.csv" "$work/big.xy"
 "$tarn" import "$work/rows.csv" "$work/rows.xy"
-cat "$work/big.xy" "$work/rows.xy" "$work/rows.csv" > /dev/null
+"$tarn" import "$work/site.csv" "$work/site.xy"
+cat "$work/big.xy" "$work/rows.xy" "$work/rows.csv" "$work/site.xy" > /dev/null
 size=$(stat -c %s "$work/big.xy")
 
 echo "tarn end to end ($(nproc) processors, load $(cut -d' ' -f1 /proc/loadavg), fastest of $runs runs)"
@@ -123,3 +149,17 @@ else
     printf '  tarn import                  %8.3f s   (no ogr2ogr: bash scripts/deps --bench)\n' \
         "$best_a"
 fi
+
+printf '\n%s\n' "cross of $points points and 10,000 break lines along 2 km"
+cross="$tarn cross $work/site.xy $work/site.cs --alignment 100000 --left 30 --right 30"
+race "$cross --interval 1" "$tarn info $work/site.xy"
+fine=$best_a load=$best_b
+race "$cross --interval 10" "$tarn info $work/site.xy"
+coarse=$best_a
+[ "$(awk -v a="$best_b" -v b="$load" 'BEGIN { print (a < b) }')" = 1 ] && load=$best_b
+printf '  tarn cross at 1 m (2,000)    %8.3f s   %s cross sections per second (the 1,800 more)\n' \
+    "$fine" "$(awk -v a="$fine" -v b="$coarse" 'BEGIN { printf "%.0f", (a > b ? 1800 / (a - b) : 0) }')"
+printf '  tarn cross at 10 m (200)     %8.3f s\n' "$coarse"
+printf '  tarn info (the load)         %8.3f s   cross adds %s x and %s x of it\n' "$load" \
+    "$(awk -v a="$fine" -v b="$load" 'BEGIN { printf "%.2f", (a - b) / b }')" \
+    "$(awk -v a="$coarse" -v b="$load" 'BEGIN { printf "%.2f", (a - b) / b }')"

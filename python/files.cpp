@@ -6,6 +6,7 @@
 
 #include "platform/cairn/path.h"
 #include "python/bindings.h"
+#include "tarn/cross/crossfile.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
 #include "tarn/lines/linelist.h"
@@ -22,19 +23,6 @@ VmFileVersion CheckedVersion(int version) {
 }
 
 namespace {
-
-// The file type in a regular file's header; 0 when it cannot be told without reading
-// the file (a pipe can be read only once, so it goes to the map file reader).
-int HeaderType(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return 0;
-    std::ifstream in(path, std::ios::binary);
-    char header[6] = {};
-    if (!in.read(header, sizeof header) || std::string(header, 3) != "VMF")
-        return 0;
-    return static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
-}
 
 py::object Extent(const RmMapFile& file) {
     const RmMapFileSummary s = RmSummarize(file);
@@ -124,7 +112,16 @@ file was written.)")
     m.def(
         "open",
         [](const std::string& path) -> py::object {
-            if (HeaderType(path) == RmSectionFile::TypeSectionFile) {
+            const int type = RmFile::HeaderType(cairn::Path(path));
+            if (type == RmCrossFile::TypeCrossFile || type == RmCrossFile::TypeProfileFile) {
+                std::unique_ptr<RmCrossFile> cross;
+                {
+                    py::gil_scoped_release unlocked;
+                    cross = RmCrossFile::Open(cairn::Path(path));
+                }
+                return py::cast(std::move(cross));
+            }
+            if (type == RmSectionFile::TypeSectionFile) {
                 std::unique_ptr<RmSectionFile> sections;
                 {
                     py::gil_scoped_release unlocked;
@@ -140,9 +137,10 @@ file was written.)")
             return py::cast(std::move(map));
         },
         py::arg("path"),
-        "Reads a map file of any version (13, 18, 23, 28) as a tarn.MapFile, or a\n"
-        "section file (18, 23, 28) as a tarn.SectionFile; the file's header tells\n"
-        "which. A file that cannot be read raises tarn.OpenError; one that is not a\n"
+        "Reads a map file of any version (13, 18, 23, 28) as a tarn.MapFile, a\n"
+        "section file (18, 23, 28) as a tarn.SectionFile, or a cross-section or\n"
+        "longitudinal profile file as a tarn.CrossFile; the file's header tells which.\n"
+        "A file that cannot be read raises tarn.OpenError; one that is not a\n"
         "whole file of its kind raises tarn.FormatError with the byte offset where\n"
         "reading stopped.");
 }

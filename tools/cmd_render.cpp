@@ -110,14 +110,7 @@ std::string FormatList() {
 }
 
 int HeaderType(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return 0;
-    std::ifstream in(path, std::ios::binary);
-    char header[6] = {};
-    if (!in.read(header, sizeof header) || std::string(header, 3) != "VMF")
-        return 0;
-    return static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
+    return RmFile::HeaderType(cairn::Path(path));
 }
 
 } // namespace

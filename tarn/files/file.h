@@ -118,6 +118,10 @@ public:
     static void GetTypeName(unsigned short type, std::string& name, bool lowerCase);
     // The resource key of a type's name ("VA_TYPE_VECTOR"); empty for unknown types.
     static const char* GetTypeKey(unsigned short type);
+    // The type code in the header of a regular file; 0 when it cannot be told without
+    // reading the file (a pipe or device can be read only once, by its reader) or the
+    // file has no header of this system.
+    static int HeaderType(const cairn::Path& path);
 
     // Holds a reference on the file while its Picture runs; with FlagOwnSettings the
     // graph draws with the file's own settings point meanwhile.

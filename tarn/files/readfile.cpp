@@ -31,12 +31,18 @@ struct Descriptor {
 } // namespace
 
 void CheckFileType(const char* header, std::size_t size, int type, const char* what) {
+    CheckFileType(header, size, {type}, what);
+}
+
+void CheckFileType(const char* header, std::size_t size, std::initializer_list<int> types,
+                   const char* what) {
     if (size < 6 || std::memcmp(header, "VMF", 4) != 0)
         return;
     const int found = static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5])
                                                                   << 8;
-    if (found == type)
-        return;
+    for (int type : types)
+        if (found == type)
+            return;
     std::string name;
     RmFile::GetTypeName(static_cast<unsigned short>(found), name, true);
     throw Exception(tarn::key::FileFormat, "a file of type " + std::to_string(found) +
@@ -51,13 +57,23 @@ void CheckFileEnd(VmInput& in, const char* what) {
 
 void ReadBytes(const char* data, std::size_t size, int type, const char* what,
                const std::function<void(VmInput&)>& read) {
-    CheckFileType(data, size, type, what);
+    ReadBytes(data, size, {type}, what, read);
+}
+
+void ReadBytes(const char* data, std::size_t size, std::initializer_list<int> types,
+               const char* what, const std::function<void(VmInput&)>& read) {
+    CheckFileType(data, size, types, what);
     VmInput in(data, size);
     read(in);
     CheckFileEnd(in, what);
 }
 
 void ReadFile(const cairn::Path& path, int type, const char* what,
+              const std::function<void(VmInput&)>& read) {
+    ReadFile(path, {type}, what, read);
+}
+
+void ReadFile(const cairn::Path& path, std::initializer_list<int> types, const char* what,
               const std::function<void(VmInput&)>& read) {
     Descriptor input{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat st;
@@ -70,7 +86,7 @@ void ReadFile(const cairn::Path& path, int type, const char* what,
             char header[6];
             const ssize_t got = ::pread(input.fd, header, sizeof header, 0);
             if (got > 0)
-                CheckFileType(header, static_cast<std::size_t>(got), type, what);
+                CheckFileType(header, static_cast<std::size_t>(got), types, what);
         }
         cairn::FdBuffer buffer(input.fd, cairn::FdBuffer::Read);
         std::istream stream(&buffer);
