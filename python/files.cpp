@@ -13,6 +13,7 @@
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
 #include "tarn/sections/sectionfile.h"
+#include "tarn/stations/stationfile.h"
 
 namespace tarn::python {
 
@@ -121,6 +122,14 @@ file was written.)")
                 }
                 return py::cast(std::move(cross));
             }
+            if (type == RmStationFile::TypeStationFile) {
+                std::unique_ptr<RmStationFile> stations;
+                {
+                    py::gil_scoped_release unlocked;
+                    stations = RmStationFile::Open(cairn::Path(path));
+                }
+                return py::cast(std::move(stations));
+            }
             if (type == RmSectionFile::TypeSectionFile) {
                 std::unique_ptr<RmSectionFile> sections;
                 {
@@ -139,7 +148,8 @@ file was written.)")
         py::arg("path"),
         "Reads a map file of any version (13, 18, 23, 28) as a tarn.MapFile, a\n"
         "section file (18, 23, 28) as a tarn.SectionFile, or a cross-section or\n"
-        "longitudinal profile file as a tarn.CrossFile; the file's header tells which.\n"
+        "longitudinal profile file as a tarn.CrossFile, or an observation file as a\n"
+        "tarn.ObservationFile; the file's header tells which.\n"
         "A file that cannot be read raises tarn.OpenError; one that is not a\n"
         "whole file of its kind raises tarn.FormatError with the byte offset where\n"
         "reading stopped.");

@@ -28,4 +28,5 @@ tarn.FormatError, which says where reading stopped (offset or line).)";
     tarn::python::BindFiles(m);
     tarn::python::BindSections(m);
     tarn::python::BindCross(m);
+    tarn::python::BindStations(m);
 }
