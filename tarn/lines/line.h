@@ -14,6 +14,7 @@
 
 class VmControl;
 class VmGraph;
+class VmPaint;
 namespace cairn {
 class Transformation;
 }
@@ -80,6 +81,14 @@ public:
 
     void Transform(cairn::Transformation* transformation) override;
     tool::Box GetArea(VmGraph* graph) override;
+
+    // Drawing (tarn/lines/line_paint.cpp). Paint draws the line with its body,
+    // labels, symbols and points; LinePaint the body with the painter's current line
+    // draw data; AreaPaint fills the area bounded by the line (arcs densified into
+    // chords with densify, the area draw data of T1 instead of T3 with byT1).
+    void Paint(VmPaint* paint) const override;
+    void LinePaint(VmPaint* paint) const;
+    void AreaPaint(VmPaint* paint, bool densify, bool byT1) const;
 
     // The first point's selected bit; false without points.
     bool Selected() const;

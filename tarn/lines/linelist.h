@@ -17,6 +17,7 @@ class RmAccess;
 class RmPoint;
 class VmControl;
 class VmGraph;
+class VmPaint;
 
 // The lines of a map file. The list owns its lines (and through them their points);
 // its sentinel is a bare line that is never counted or written. Lines are found by
@@ -47,6 +48,9 @@ public:
     // Removes the selected lines and the selected points of the others (a line left
     // without points goes too); returns the number of points removed.
     unsigned int ClearSelected() override;
+    // Fills the closed lines of area codes 71 and then 72 (T6) when the settings point
+    // fills areas, then draws every line; stops when the painter is cancelled.
+    void Paint(VmPaint* paint) const override;
 
     // Moves every line of other in front of before (null: at the end); other is left
     // empty. Returns other.
