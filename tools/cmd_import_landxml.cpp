@@ -48,6 +48,8 @@ int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream&, std::os
     if (status == StatusDone && counts.skipped)
         Warn(err, options.xml,
              std::to_string(counts.skipped) + " spirals were taken as straight pieces");
+    if (status == StatusDone && cross && counts.crossSections == 0)
+        Warn(err, options.xml, "no alignment has CrossSects: the cross-section file is empty");
     if (status == StatusDone)
         status = Guard(err, options.out, [&] { SaveMap(*owned, options.out, options.write, err); });
     if (status == StatusDone && cross)
