@@ -21,8 +21,8 @@ namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
     static const std::vector<AddCommand> commands = {
-        AddInfo,  AddConvert, AddImport, AddExport, AddSort,      AddCodes,
-        AddCross, AddLabel,   AddReport, AddRender, AddNormalise, AddCheckLines};
+        AddInfo,   AddConvert, AddImport, AddExport, AddSort,      AddCodes,     AddCross,
+        AddVolume, AddLabel,   AddReport, AddRender, AddNormalise, AddCheckLines};
     return commands;
 }
 
