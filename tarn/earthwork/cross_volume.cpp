@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cairn/convert.h"
@@ -434,8 +434,8 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         RmProfile line;
         if (CreateCutLine(line, settings, c0, c1, -U) >= 2)
             AddBorderCrossings(line, borderFile_, c0, c1, -U);
-        bool firstOfSegment = true;
-        std::set<std::string> areasBooked;
+        // The length of zone through the slice in each border area it meets.
+        std::vector<std::pair<std::string, double>> lengths;
         for (const RmProfilePoint* q = line.First(); line.Amount() > 1 && q != line.Last();
              q = q->GetNext()) {
             const double b0 = q->GetA(), b1 = q->GetNext()->GetA();
@@ -450,10 +450,26 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
             trace.Piece(b1 - b0, f != 0, mid, from, to);
             if (!(f > kNoFactor))
                 continue;
+            const auto at = std::find_if(lengths.begin(), lengths.end(),
+                                         [&](const auto& l) { return l.first == area; });
+            if (at == lengths.end())
+                lengths.emplace_back(area, f);
+            else
+                at->second += f;
+        }
+        if (lengths.empty())
+            continue;
+        // Every piece of the zone books the same layers times its length: the pieces
+        // of one area are booked at once, the surfaces asked only once per segment.
+        slice.Initialize((a0 + a1) / 2, w, 0);
+        slice.AddProfiles(this, a0, a1);
+        const std::vector<RmSliceItem> items(slice.GetItems().begin(), slice.GetItems().end());
+        bool firstOfSegment = true;
+        for (const auto& [area, f] : lengths) {
             slice.Initialize((a0 + a1) / 2, w, f);
-            slice.AddProfiles(this, a0, a1);
-            const bool firstInArea = areasBooked.insert(area).second;
-            book(firstOfSegment, firstInArea, area);
+            for (const RmSliceItem& item : items)
+                slice.Insert(item);
+            book(firstOfSegment, true, area);
             firstOfSegment = false;
         }
     }
