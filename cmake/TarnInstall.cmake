@@ -1,9 +1,12 @@
 # Installing: the shared library, the public headers (never those under internal/),
-# a CMake package (find_package(tarnlib) gives tarn::tarnlib) and a pkg-config file.
+# the tarn program, a CMake package and a pkg-config file. The package is "tarn"
+# (find_package(tarn CONFIG) gives tarn::tarnlib, pkg-config tarn); its former name
+# "tarnlib" stays for callers that use it and gives the same target and flags. The
+# version of all of them is the project's version.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS tarnlib EXPORT tarnlibTargets
+install(TARGETS tarnlib EXPORT tarnTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -13,17 +16,23 @@ foreach(top platform tarn)
             FILES_MATCHING PATTERN "*.h" PATTERN "internal" EXCLUDE)
 endforeach()
 
-install(EXPORT tarnlibTargets NAMESPACE tarn:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tarnlib)
-configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tarnlibConfig.cmake.in
-    ${PROJECT_BINARY_DIR}/tarnlibConfig.cmake
-    INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tarnlib)
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/tarnlibConfigVersion.cmake
-    COMPATIBILITY SameMinorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/tarnlibConfig.cmake
-              ${PROJECT_BINARY_DIR}/tarnlibConfigVersion.cmake
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tarnlib)
+install(EXPORT tarnTargets NAMESPACE tarn:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tarn)
+foreach(package tarn tarnlib)
+    configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/${package}Config.cmake.in
+        ${PROJECT_BINARY_DIR}/${package}Config.cmake
+        INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${package})
+    write_basic_package_version_file(${PROJECT_BINARY_DIR}/${package}ConfigVersion.cmake
+        VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+    install(FILES ${PROJECT_BINARY_DIR}/${package}Config.cmake
+                  ${PROJECT_BINARY_DIR}/${package}ConfigVersion.cmake
+            DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/${package})
+endforeach()
 
-# The .pc file finds its prefix from where it lies, so the package can move.
+# The .pc files find their prefix from where they lie, so the package can move.
 file(RELATIVE_PATH TARN_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/tarnlib.pc.in ${PROJECT_BINARY_DIR}/tarnlib.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/tarnlib.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(TARN_PC_NAME tarn tarnlib)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/tarn.pc.in ${PROJECT_BINARY_DIR}/${TARN_PC_NAME}.pc
+                   @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/${TARN_PC_NAME}.pc
+            DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -24,6 +24,9 @@ void BindPoints(py::module_& m);
 void BindLines(py::module_& m);
 void BindFiles(py::module_& m);
 void BindSections(py::module_& m);
+// After BindFiles: the cross-section file and MapFile.cross_sections.
+void BindCross(py::module_& m);
+void BindStations(py::module_& m);
 
 // The version as a stream version; a version that cannot be written is a ValueError.
 VmFileVersion CheckedVersion(int version);

@@ -6,12 +6,14 @@
 
 #include "platform/cairn/path.h"
 #include "python/bindings.h"
+#include "tarn/cross/crossfile.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
 #include "tarn/lines/linelist.h"
 #include "tarn/model/point.h"
 #include "tarn/model/pointlist.h"
 #include "tarn/sections/sectionfile.h"
+#include "tarn/stations/stationfile.h"
 
 namespace tarn::python {
 
@@ -111,7 +113,24 @@ file was written.)")
     m.def(
         "open",
         [](const std::string& path) -> py::object {
-            if (RmFile::HeaderType(cairn::Path(path)) == RmSectionFile::TypeSectionFile) {
+            const int type = RmFile::HeaderType(cairn::Path(path));
+            if (type == RmCrossFile::TypeCrossFile || type == RmCrossFile::TypeProfileFile) {
+                std::unique_ptr<RmCrossFile> cross;
+                {
+                    py::gil_scoped_release unlocked;
+                    cross = RmCrossFile::Open(cairn::Path(path));
+                }
+                return py::cast(std::move(cross));
+            }
+            if (type == RmStationFile::TypeStationFile) {
+                std::unique_ptr<RmStationFile> stations;
+                {
+                    py::gil_scoped_release unlocked;
+                    stations = RmStationFile::Open(cairn::Path(path));
+                }
+                return py::cast(std::move(stations));
+            }
+            if (type == RmSectionFile::TypeSectionFile) {
                 std::unique_ptr<RmSectionFile> sections;
                 {
                     py::gil_scoped_release unlocked;
@@ -127,9 +146,11 @@ file was written.)")
             return py::cast(std::move(map));
         },
         py::arg("path"),
-        "Reads a map file of any version (13, 18, 23, 28) as a tarn.MapFile, or a\n"
-        "section file (18, 23, 28) as a tarn.SectionFile; the file's header tells\n"
-        "which. A file that cannot be read raises tarn.OpenError; one that is not a\n"
+        "Reads a map file of any version (13, 18, 23, 28) as a tarn.MapFile, a\n"
+        "section file (18, 23, 28) as a tarn.SectionFile, or a cross-section or\n"
+        "longitudinal profile file as a tarn.CrossFile, or an observation file as a\n"
+        "tarn.ObservationFile; the file's header tells which.\n"
+        "A file that cannot be read raises tarn.OpenError; one that is not a\n"
         "whole file of its kind raises tarn.FormatError with the byte offset where\n"
         "reading stopped.");
 }

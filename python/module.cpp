@@ -16,7 +16,8 @@ attributes as dicts, and their coordinates come out as NumPy arrays:
     site.save("site-v23.xy", version=23)
 
 A section file (the stations of an alignment) opens as a tarn.SectionFile, whose
-sections() are dicts ready for pandas.DataFrame.
+sections() are dicts ready for pandas.DataFrame; a cross-section file, cut from a map
+with site.cross_sections("ROAD", interval=10) or read, opens as a tarn.CrossFile.
 
 Errors of the library are tarn.Error; files that are not what they claim raise
 tarn.FormatError, which says where reading stopped (offset or line).)";
@@ -26,4 +27,6 @@ tarn.FormatError, which says where reading stopped (offset or line).)";
     tarn::python::BindLines(m);
     tarn::python::BindFiles(m);
     tarn::python::BindSections(m);
+    tarn::python::BindCross(m);
+    tarn::python::BindStations(m);
 }

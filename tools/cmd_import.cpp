@@ -9,6 +9,7 @@
 #include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/pointcsv.h"
+#include "tarn/gis/ogr.h"
 #include "tarn/model/data.h"
 #include "tools/command.h"
 
@@ -31,6 +32,26 @@ std::string AttributeProblem(const std::string& text) {
     return {};
 }
 
+// A source for OGR rather than delimited text: a folder, or a file of a GIS
+// extension or that GDAL identifies (never ".csv", which stays the map's own text).
+// Without GDAL, a folder or a GIS extension gets a message instead.
+bool GisSource(const ImportOptions& options) {
+    if (!options.layer.empty())
+        return true;
+    const std::string_view format = RmOgrFormatOf(options.csv);
+    if (format == "CSV")
+        return false;
+    std::error_code ec;
+    const auto status = std::filesystem::status(options.csv, ec);
+    if (ec || !(std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status)))
+        return false;
+#ifdef TARN_HAVE_GIS
+    return !format.empty() || RmOgrIdentify(options.csv);
+#else
+    return !format.empty();
+#endif
+}
+
 } // namespace
 
 int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
@@ -46,20 +67,32 @@ int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
         return status;
     auto owned = std::make_unique<RmMapFile>();
     RmMapFile& file = *owned;
+    const bool gis = GisSource(options);
+#ifndef TARN_HAVE_GIS
+    if (gis)
+        return Report(err, options.csv,
+                      "the GIS and CAD formats need GDAL, and this tarn was built without it");
+#endif
     status = Guard(err, options.csv, [&] {
-        // A directory opens as a stream that reads nothing: it would pass for an
-        // empty file.
-        std::error_code ec;
-        if (std::filesystem::is_directory(options.csv, ec))
-            throw Exception(tarn::key::FileOpen, "Is a directory");
-        std::ifstream in(options.csv, std::ios::binary);
-        if (!in)
-            throw Exception(tarn::key::FileOpen, "cannot be read");
-        RmImportPoints(in, file);
-        // A read error ends the rows as the end of the file would: the points read
-        // so far must not pass for the whole file.
-        if (in.bad())
-            throw Exception(tarn::key::FileOpen, "read failed");
+        if (gis) {
+#ifdef TARN_HAVE_GIS
+            RmImportOgr(options.csv, file, {options.layer});
+#endif
+        } else {
+            // A directory opens as a stream that reads nothing: it would pass for an
+            // empty file.
+            std::error_code ec;
+            if (std::filesystem::is_directory(options.csv, ec))
+                throw Exception(tarn::key::FileOpen, "Is a directory");
+            std::ifstream in(options.csv, std::ios::binary);
+            if (!in)
+                throw Exception(tarn::key::FileOpen, "cannot be read");
+            RmImportPoints(in, file);
+            // A read error ends the rows as the end of the file would: the points read
+            // so far must not pass for the whole file.
+            if (in.bad())
+                throw Exception(tarn::key::FileOpen, "read failed");
+        }
         for (const std::string& attribute : options.attributes) {
             const auto eq = attribute.find('=');
             file.GetFilePoint().SetString(attribute.substr(0, eq), attribute.substr(eq + 1));
@@ -72,17 +105,26 @@ int RunImport(const ImportOptions& options, std::ostream&, std::ostream& err) {
 }
 
 void AddImport(CLI::App& app, int& status) {
-    auto* command = app.add_subcommand("import", "Read surveyed points from delimited text");
+    auto* command =
+        app.add_subcommand("import", "Read surveyed points from delimited text or a GIS source");
     auto options = std::make_shared<ImportOptions>();
-    command->add_option("CSV", options->csv, "the text file: a header row, then a point per row")
+    command
+        ->add_option("SOURCE", options->csv,
+                     "delimited text (a header row, then a point per row), or a file or "
+                     "folder that GDAL reads")
         ->required();
-    command->add_option("OUT", options->out, "the map file to write (not CSV itself)")->required();
+    command->add_option("OUT", options->out, "the map file to write (not SOURCE itself)")
+        ->required();
+    command->add_option("--layer", options->layer, "of a GIS source: the one layer to read");
     AddWriteOptions(*command, options->write);
     command->add_option("--set", options->attributes,
                         "a file attribute ID=VALUE (may repeat; not T1 to T6)");
     command->footer("Columns (any case): X, Y, Z, T1 to T6, line (T2), code (T3), number (T4);\n"
                     "every other column becomes a free attribute. Points with a line number go\n"
                     "into their lines.\n"
+                    "A GIS source (.gpkg .shp .geojson .fgb .dxf .kml, a folder of Shapefiles,\n"
+                    "anything GDAL reads): points, lines, polygons as closed lines, the columns\n"
+                    "mapped as above.\n"
                     "Example: tarn import site.csv site.xy --set SURVEYOR=\"J. Doe\"");
     command->callback([options, &status] { status = RunImport(*options, std::cout, std::cerr); });
 }

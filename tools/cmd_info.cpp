@@ -11,6 +11,8 @@
 #include "tarn/files/mapsummary.h"
 #include "tarn/sections/sectionfile.h"
 #include "tarn/sections/sectionsummary.h"
+#include "tarn/stations/stationfile.h"
+#include "tarn/stations/stationsummary.h"
 #include "tools/command.h"
 
 namespace tarn::cli {
@@ -182,6 +184,52 @@ void PrintCrossInfo(std::ostream& out, const std::string& path, const RmCrossFil
         out << "  " << id << " = " << value << "\n";
 }
 
+void PrintStationInfo(std::ostream& out, const std::string& path, const RmStationFile& file,
+                      bool json) {
+    const RmStationFileSummary s = RmSummarize(file);
+    std::string typeName;
+    file.GetTypeName(typeName, false);
+    if (json) {
+        nlohmann::ordered_json j;
+        j["path"] = path;
+        j["type"] = file.GetType();
+        j["type_name"] = typeName;
+        j["version"] = file.GetVersion();
+        j["stations"] = s.stations;
+        j["references"] = s.references;
+        j["survey_points"] = s.surveyPoints;
+        j["observations"] = s.observations;
+        j["points"] = s.points;
+        j["extent"] = Extent(s.extent);
+        j["attributes"] = nlohmann::ordered_json::object();
+        for (const auto& [id, value] : s.attributes)
+            j["attributes"][id] = value;
+        out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        return;
+    }
+    out << "path:          " << path << "\n"
+        << "type:          " << file.GetType() << " (" << typeName << ")\n"
+        << "version:       " << file.GetVersion() << "\n"
+        << "stations:      " << s.stations << "\n"
+        << "references:    " << s.references << "\n"
+        << "survey points: " << s.surveyPoints << "\n"
+        << "observations:  " << s.observations << "\n"
+        << "points:        " << s.points << "\n";
+    if (!s.extent.Empty()) {
+        out << "extent:        X " << Fixed(s.extent.minX) << " .. " << Fixed(s.extent.maxX)
+            << "\n               Y " << Fixed(s.extent.minY) << " .. " << Fixed(s.extent.maxY)
+            << "\n";
+        if (s.extent.HasZ())
+            out << "               Z " << Fixed(s.extent.minZ) << " .. " << Fixed(s.extent.maxZ)
+                << "\n";
+    } else {
+        out << "extent:        none\n";
+    }
+    out << "attributes:" << (s.attributes.empty() ? "  none" : "") << "\n";
+    for (const auto& [id, value] : s.attributes)
+        out << "  " << id << " = " << value << "\n";
+}
+
 // The file type of a regular file's header; 0 when it cannot be told without
 // reading the file (a pipe is read once, by the map file reader).
 int HeaderType(const std::string& path) {
@@ -193,6 +241,10 @@ int HeaderType(const std::string& path) {
 int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<RmMapFile> file;
     const int status = Guard(err, options.path, [&] {
+        if (HeaderType(options.path) == RmFile::TypeObservation) {
+            PrintStationInfo(out, options.path, *OpenStations(options.path), options.json);
+            return;
+        }
         if (HeaderType(options.path) == RmSectionFile::TypeSectionFile) {
             auto sections = RmSectionFile::Open(options.path, Progress());
             PrintSectionInfo(out, options.path, *sections, options.json);
@@ -213,9 +265,10 @@ int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
 
 void AddInfo(CLI::App& app, int& status) {
     auto* command = app.add_subcommand(
-        "info", "Show what a map file, a section file or a cross-section file holds");
+        "info", "Show what a map, section, cross-section or observation file holds");
     auto options = std::make_shared<InfoOptions>();
-    command->add_option("FILE", options->path, "the map file, section file or cross-section file")
+    command
+        ->add_option("FILE", options->path, "the map, section, cross-section or observation file")
         ->required();
     command->add_flag("--json", options->json,
                       "one JSON object instead of text; bytes of texts that are not UTF-8\n"

@@ -12,17 +12,21 @@
 #include "platform/fellbase/control.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/file.h"
+#include "platform/fellbase/geometry.h"
 #include "tarn/files/file.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/files/mapsummary.h"
 #include "tarn/model/attrib.h"
+#include "tarn/stations/stationfile.h"
+#include "tarn/stations/stationsummary.h"
 
 namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
     static const std::vector<AddCommand> commands = {
-        AddInfo,   AddConvert, AddImport, AddExport, AddSort,      AddCodes,     AddCross,
-        AddVolume, AddLabel,   AddReport, AddRender, AddNormalise, AddCheckLines};
+        AddInfo,  AddConvert,       AddImport,        AddExport,    AddSort,
+        AddCodes, AddExportLandXml, AddImportLandXml, AddCross,     AddVolume,
+        AddLabel, AddReport,        AddRender,        AddNormalise, AddCheckLines};
     return commands;
 }
 
@@ -48,6 +52,10 @@ std::string Printable(const std::string& text) {
 }
 
 } // namespace
+
+void Warn(std::ostream& err, const std::string& path, const std::string& message) {
+    err << "tarn: " << Printable(path) << ": warning: " << Printable(message) << "\n";
+}
 
 int Report(std::ostream& err, const std::string& path, const std::string& message) {
     err << "tarn: " << (path.empty() ? "" : Printable(path) + ": ") << Printable(message) << "\n";
@@ -151,22 +159,39 @@ void Dispose(std::unique_ptr<RmMapFile> file) {
     kept->push_back(std::move(file));
 }
 
+namespace {
+// Warns of the ids that the version cuts, or with strict refuses before anything is
+// written.
+void CheckCutIds(const std::vector<std::string>& cut, const std::string& path,
+                 const WriteOptions& options, std::ostream& err) {
+    if (cut.empty())
+        return;
+    std::string ids;
+    for (const std::string& id : cut)
+        ids += (ids.empty() ? "" : ", ") + id + " (" + id.substr(0, RmAttrib::OldIdLength) + ")";
+    const std::string what = "version " + std::to_string(options.version) + " keeps only " +
+                             std::to_string(RmAttrib::OldIdLength) +
+                             " characters of an attribute id: " + ids;
+    if (options.strict)
+        throw Exception(tarn::key::FileWrite, what + "; nothing written (--strict)");
+    err << "tarn: " << Printable(path) << ": warning: " << Printable(what) << "\n";
+}
+} // namespace
+
 void SaveMap(RmMapFile& file, const std::string& path, const WriteOptions& options,
              std::ostream& err) {
-    const std::vector<std::string> cut = RmCutIds(file, options.version);
-    if (!cut.empty()) {
-        std::string ids;
-        for (const std::string& id : cut)
-            ids +=
-                (ids.empty() ? "" : ", ") + id + " (" + id.substr(0, RmAttrib::OldIdLength) + ")";
-        const std::string what = "version " + std::to_string(options.version) + " keeps only " +
-                                 std::to_string(RmAttrib::OldIdLength) +
-                                 " characters of an attribute id: " + ids;
-        if (options.strict)
-            throw Exception(tarn::key::FileWrite, what + "; nothing written (--strict)");
-        err << "tarn: " << Printable(path) << ": warning: " << Printable(what) << "\n";
-    }
+    CheckCutIds(RmCutIds(file, options.version), path, options, err);
     file.SaveAs(path, options.version, Progress());
+}
+
+void SaveStations(RmStationFile& file, const std::string& path, const WriteOptions& options,
+                  std::ostream& err) {
+    CheckCutIds(RmCutIds(file, options.version), path, options, err);
+    file.SaveAs(path, options.version, Progress());
+}
+
+std::unique_ptr<RmStationFile> OpenStations(const std::string& path) {
+    return RmStationFile::Open(path, Progress());
 }
 
 void WriteTextFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
@@ -185,6 +210,22 @@ void AddWriteOptions(CLI::App& command, WriteOptions& options) {
     command.add_flag("--strict", options.strict,
                      "refuse to write what the version cannot keep (version 18 keeps 8\n"
                      "characters of an attribute id) instead of a warning");
+}
+
+void AddXySystemOption(CLI::App& command, int& system) {
+    command
+        .add_option("--xy-system", system,
+                    "how the map's axes stand: 0 X is the easting and Y the northing "
+                    "(default), 1 X is the northing and Y the easting")
+        ->check(CLI::IsMember({0, 1}));
+}
+
+XySystemScope::XySystemScope(int system) : saved_(GetXySystem()) {
+    SetXySystem(system);
+}
+
+XySystemScope::~XySystemScope() {
+    SetXySystem(saved_);
 }
 
 } // namespace tarn::cli

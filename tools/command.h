@@ -12,6 +12,7 @@ class App;
 }
 class Exception;
 class RmMapFile;
+class RmStationFile;
 class VmControl;
 
 namespace tarn::cli {
@@ -47,11 +48,18 @@ struct ImportOptions {
     std::string csv, out;
     WriteOptions write;
     std::vector<std::string> attributes; // ID=VALUE
+    std::string layer = {};              // of a GIS source: the one layer to read
 };
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
 
 struct ExportOptions {
     std::string in, csv;
+    // The GIS and CAD formats: the OGR driver (empty: by the extension), closed lines
+    // as polygons, the chord tolerance of arcs and the reference system.
+    std::string format = {};
+    bool areas = false;
+    double arcTolerance = 0.01;
+    std::string srs = {};
 };
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
 
@@ -67,6 +75,19 @@ struct CodesOptions {
 };
 int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
 
+struct ExportLandXmlOptions {
+    std::string in, xml, alignment;
+    std::string timestamp; // "YYYY-MM-DDThh:mm:ss"; empty: now
+    int xySystem = 0;      // GetXySystem() for the run: 1 when X is the northing
+};
+int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream& out, std::ostream& err);
+
+struct ImportLandXmlOptions {
+    std::string xml, out;
+    WriteOptions write;
+    int xySystem = 0; // GetXySystem() for the run: 1 when X is the northing
+};
+int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream& out, std::ostream& err);
 // Cross sections cut from a map file along its line whose T2 is alignment, at the
 // stations of interval (default 10) or at the chainages of at.
 struct CrossOptions {
@@ -136,6 +157,8 @@ void AddImport(CLI::App& app, int& status);
 void AddExport(CLI::App& app, int& status);
 void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
+void AddExportLandXml(CLI::App& app, int& status);
+void AddImportLandXml(CLI::App& app, int& status);
 void AddCross(CLI::App& app, int& status);
 void AddVolume(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
@@ -186,7 +209,32 @@ void LeaveFilesAtExit();
 // teardown is checked too.
 void Dispose(std::unique_ptr<RmMapFile> file);
 
+// Writes "tarn: PATH: warning: message" to err.
+void Warn(std::ostream& err, const std::string& path, const std::string& message);
+
 // The options --version and --strict of a command that writes a map file.
 void AddWriteOptions(CLI::App& command, WriteOptions& options);
+// Reads an observation file.
+std::unique_ptr<RmStationFile> OpenStations(const std::string& path);
+// Saves an observation file in the version, with the warning or refusal of SaveMap.
+void SaveStations(RmStationFile& file, const std::string& path, const WriteOptions& options,
+                  std::ostream& err);
+
+// The option --xy-system (0 or 1) of a command that exchanges positions with a format
+// of fixed axes: how the map's X and Y stand (GetXySystem).
+void AddXySystemOption(CLI::App& command, int& system);
+
+// The plan system (SetXySystem) while a command runs; the previous one comes back
+// at its end, so that commands run one after another in a process do not leak it.
+class XySystemScope {
+public:
+    explicit XySystemScope(int system);
+    ~XySystemScope();
+    XySystemScope(const XySystemScope&) = delete;
+    XySystemScope& operator=(const XySystemScope&) = delete;
+
+private:
+    int saved_;
+};
 
 } // namespace tarn::cli

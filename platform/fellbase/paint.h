@@ -92,6 +92,10 @@ public:
 
     double GetVerticalFactor() const { return verticalFactor_; }
     void SetVerticalFactor(double factor) { verticalFactor_ = factor; }
+    // The enlargement of error ellipses: their semi-axes (map units, often
+    // millimetres on the ground) are drawn this many times larger.
+    double GetEllipseFactor() const { return ellipseFactor_; }
+    void SetEllipseFactor(double factor) { ellipseFactor_ = factor; }
     const std::string& GetTextCode() const { return textCode_; }
     void SetTextCode(const std::string& code) { textCode_ = code; }
 
@@ -133,6 +137,7 @@ private:
     double scale_ = 1000;
     double pixelsPerMm_ = 4;
     double verticalFactor_ = 1;
+    double ellipseFactor_ = 1;
     std::string textCode_;
     VmDisplay* display_ = nullptr;
     VmSettPoint* settPoint_ = nullptr;

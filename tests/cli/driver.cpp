@@ -20,12 +20,14 @@
 //   mode:   MODE PATH: the mode (octal) the file must have afterwards
 //   stdin:  SOURCE: the program's standard input is a pipe that carries the file
 //   !stderr: a text the standard error must not contain
+//   tool:   NAME: the args line runs this program (found on PATH) instead
 // In every value {src} is the source tree and {work} a scratch folder emptied
 // before the cases run, and "\xNN" is the byte of hexadecimal NN.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -143,6 +145,24 @@ std::string Expand(std::string text, const std::string& src, const std::string& 
     return text;
 }
 
+// The program of that name on PATH; the name itself when it holds a slash.
+std::string Which(const std::string& name) {
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return name;
+}
+
 struct Case {
     std::string name;
     int line = 0;
@@ -188,7 +208,7 @@ int main(int argc, char** argv) {
         Result r;
         int expectedExit = 0;
         bool ran = false;
-        std::string input;
+        std::string input, tool;
         for (const auto& [key, value] : c.items) {
             if (key == "head") {
                 auto words = Split(value);
@@ -220,12 +240,14 @@ int main(int argc, char** argv) {
                                 static_cast<fs::perms>(std::stoi(words.at(0), nullptr, 8)));
             } else if (key == "stdin") {
                 input = value;
+            } else if (key == "tool") {
+                tool = Which(value);
             } else if (key == "run") {
                 Result pre = Run(program, Split(value), work);
                 if (pre.status != 0)
                     problems.push_back("preparation '" + value + "' failed: " + pre.err);
             } else if (key == "args") {
-                r = Run(program, Split(value), work, input);
+                r = Run(tool.empty() ? program : tool, Split(value), work, input);
                 ran = true;
             } else if (key == "exit") {
                 expectedExit = std::stoi(value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/temp.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,7 +149,7 @@ TEST(File, TransformOfAFileWithoutCoordinatesStillInvalidates) {
 class Recovery : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "tarn_file_recovery";
+        dir_ = tarn::test::TempPath("recovery");
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "rec");
         VmIniData::This().SetRecoveryDirectory((dir_ / "rec").string());

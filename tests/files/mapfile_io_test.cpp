@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/temp.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +31,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 fs::path TempDir(const char* name) {
-    fs::path dir = fs::temp_directory_path() / ("tarn_mapfile_io_" + std::string(name));
+    fs::path dir = tarn::test::TempPath(std::string("mapfile_io_") + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -262,14 +264,14 @@ TEST(MapFileIo, OpenReadsPipesAndRefusesDirectories) {
     // A FIFO can be opened and read only once; its size is not known beforehand.
     const fs::path fifo = dir / "fifo.xy";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << bytes; });
+    std::jthread writer([&] { std::ofstream(fifo, std::ios::binary) << bytes; });
     auto back = RmMapFile::Open(cairn::Path(fifo.string()));
     writer.join();
     EXPECT_EQ(back->GetVersion(), VmVersion23);
     EXPECT_EQ(fixture::Bytes(*back, VmVersion28), fixture::Bytes(*map, VmVersion28));
 
     // Through a pipe a file with bytes after its end is refused as from memory.
-    std::thread twice([&] { std::ofstream(fifo, std::ios::binary) << bytes << "x"; });
+    std::jthread twice([&] { std::ofstream(fifo, std::ios::binary) << bytes << "x"; });
     EXPECT_THROW(RmMapFile::Open(cairn::Path(fifo.string())), Exception);
     twice.join();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/temp.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +19,7 @@ namespace {
 class Folder {
 public:
     Folder() {
-        path_ = fs::temp_directory_path() /
-                ("tarn-util-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ = tarn::test::TempPath("folder");
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
