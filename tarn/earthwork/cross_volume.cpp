@@ -352,6 +352,19 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
             settings->groups.Add(area, areaSet);
     };
 
+    // The section point holds every row's volume as "VOL" and the row's name.
+    const auto writeAttributes = [&] {
+        if (!settings)
+            return;
+        for (const auto& [name, row] : volumes_) {
+            std::string text;
+            cairn::ConvertString(text, row.Get(RmVolume::Volume) + row.Get(RmVolume::ThinVolume),
+                                 3);
+            static_cast<RmData&>(section_).SetString(std::string(kVolumePrefix) + name, text);
+        }
+        Invalidate();
+    };
+
     if (!crossFile) {
         for (const RmProfilePoint* p = cut.First(); p != cut.Last(); p = p->GetNext()) {
             const double a0 = p->GetA(), a1 = p->GetNext()->GetA();
@@ -380,6 +393,7 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
             }
         }
         MergeLayer114(volumes_);
+        writeAttributes();
         return;
     }
 
@@ -484,16 +498,7 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         }
     }
     MergeLayer114(volumes_);
-
-    if (settings) {
-        for (const auto& [name, row] : volumes_) {
-            std::string text;
-            cairn::ConvertString(text, row.Get(RmVolume::Volume) + row.Get(RmVolume::ThinVolume),
-                                 3);
-            static_cast<RmData&>(section_).SetString(std::string(kVolumePrefix) + name, text);
-        }
-        Invalidate();
-    }
+    writeAttributes();
 }
 
 void RmCrossFile::CalcVolumes(RmVolumeSettings* settings, VmControl* control) {

@@ -238,6 +238,9 @@ TEST(CrossVolume, LongitudinalProfilesBookTheirLengthInTheRange) {
         RmVolumeSettings settings = Range(c.start, c.end);
         file.CalcVolumes(&settings, nullptr);
         EXPECT_EQ(Volumes(cross.GetVolumes()), (Map{{"1", c.volume}})) << c.start << " " << c.end;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", c.volume);
+        EXPECT_EQ(Attribute(cross, "VOL1"), text);
     }
 }
 
