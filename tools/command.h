@@ -88,6 +88,12 @@ struct ImportLandXmlOptions {
     int xySystem = 0; // GetXySystem() for the run: 1 when X is the northing
 };
 int RunImportLandXml(const ImportLandXmlOptions& options, std::ostream& out, std::ostream& err);
+struct RasterInfoOptions {
+    std::string path;
+    bool json = false;
+};
+int RunRasterInfo(const RasterInfoOptions& options, std::ostream& out, std::ostream& err);
+
 // Cross sections cut from a map file along its line whose T2 is alignment, at the
 // stations of interval (default 10) or at the chainages of at.
 struct CrossOptions {
@@ -159,6 +165,7 @@ void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
+void AddRasterInfo(CLI::App& app, int& status);
 void AddCross(CLI::App& app, int& status);
 void AddVolume(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);

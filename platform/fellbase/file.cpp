@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "platform/cairn/replacefile.h"
 #include "platform/fellbase/exception.h"
@@ -58,6 +59,14 @@ void VmFile::Save(VmControl* control, VmFileVersion version) {
                         "file version " + std::to_string(version) + " cannot be written");
     if (path_.Empty())
         throw Exception(tarn::key::FileWrite, "the file has no path");
+    if (WritesOwnFiles()) {
+        std::ostringstream nowhere;
+        VmOutput out(nowhere, version);
+        Write(out, control);
+        version_ = version;
+        modified_ = false;
+        return;
+    }
     cairn::ReplaceFile file(path_);
     if (!file.Open())
         throw Exception(tarn::key::FileWrite, path_.String() + ": " + file.Error());

@@ -60,6 +60,11 @@ public:
     void Save(VmControl* control, VmFileVersion version);
     // Reads the whole file from its path.
     void Load(VmControl* control);
+    // Whether Write puts the file's content into files of its own (a raster file
+    // writes only its "crd" file beside the image) rather than into the stream. Save
+    // then hands Write a stream that goes nowhere and never replaces the file at the
+    // path, which is not the file's to write.
+    virtual bool WritesOwnFiles() const { return false; }
 
     virtual unsigned int PointAmount() const { return 0; }
     virtual bool Empty() const { return true; }

@@ -8,6 +8,7 @@
 #include "platform/fellbase/geometry.h"
 #include "platform/fellbase/settpoint.h"
 #include "platform/fellbase/symbol.h"
+#include "platform/owl/dib.h"
 
 void VmGraph::SetRotation(const tool::Angle& horAngle, double originX, double originY) {
     horAngle_ = horAngle;
@@ -131,6 +132,8 @@ std::string Hex(std::uint32_t v) {
 
 } // namespace
 
+void VmPaint::Dib(const tool::Box&, const owl::TDib&) {}
+
 void VmRecordingPaint::Record(std::string call) {
     calls_.push_back(std::move(call));
     if (cancelAfter_ > 0)
@@ -224,6 +227,14 @@ void VmRecordingPaint::Ellipse(const VmCoord& centre, double a, double b, const 
 }
 void VmRecordingPaint::Selected(const VmCoord& at) {
     Record("Selected " + At(at));
+}
+void VmRecordingPaint::Dib(const tool::Box& area, const owl::TDib& dib) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%06X",
+                  static_cast<unsigned int>(dib.GetColor(0).GetValue()));
+    Record("Dib " + Num(area.minX) + " " + Num(area.minY) + " " + Num(area.maxX) + " " +
+           Num(area.maxY) + " " + std::to_string(dib.Width()) + "x" + std::to_string(dib.Height()) +
+           " bits=" + std::to_string(dib.BitsPixel()) + " colour0=" + colour);
 }
 bool VmRecordingPaint::IsCancelled() const {
     return cancelAfter_ == 0;

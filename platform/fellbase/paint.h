@@ -10,6 +10,10 @@
 #include "platform/fellbase/drawdata.h"
 #include "tarn/base/export.h"
 
+namespace owl {
+class TDib;
+}
+
 class VmDisplay;
 class VmFont;
 class VmSettControl;
@@ -213,6 +217,10 @@ public:
                          int mode) = 0;
     // Marks a selected element at a position.
     virtual void Selected(const VmCoord& at) = 0;
+    // Draws the bitmap stretched over the view box (view coordinates). A painter of a
+    // device without images draws nothing; a two-colour bitmap is drawn with its own
+    // two palette colours (the caller recolours it for one-colour drawing).
+    virtual void Dib(const tool::Box& area, const owl::TDib& dib);
 
     // The user asked to stop drawing.
     virtual bool IsCancelled() const = 0;
@@ -268,6 +276,8 @@ public:
     void Ellipse(const VmCoord& centre, double a, double b, const tool::Angle& angle,
                  int mode) override;
     void Selected(const VmCoord& at) override;
+    // "Dib 0.000 0.000 10.000 20.000 4x8 bits=8 colour0=00FF00"
+    void Dib(const tool::Box& area, const owl::TDib& dib) override;
     bool IsCancelled() const override;
 
 private:

@@ -16,6 +16,35 @@ tool::Angle Transformation::TransformAngle(const tool::Angle& angle) const {
     return origin.Direction(step);
 }
 
+void Transformation::TransformBox(tool::Box& box) const {
+    if (box.Empty())
+        return;
+    const bool hasZ = box.HasZ();
+    VmCoord corners[4] = {{box.minX, box.minY, box.minZ},
+                          {box.maxX, box.minY, box.minZ},
+                          {box.minX, box.maxY, box.maxZ},
+                          {box.maxX, box.maxY, box.maxZ}};
+    tool::Box moved;
+    for (VmCoord& corner : corners) {
+        if (!hasZ)
+            corner.ClearCoordFlag(VmCoord::FlagZ);
+        Transform(corner);
+        if (hasZ)
+            moved.Expand(corner.X(), corner.Y(), corner.Z());
+        else
+            moved.Expand(corner.X(), corner.Y());
+    }
+    box = moved;
+}
+
+bool Transformation::InverseTransform(VmCoord&) const {
+    return false;
+}
+
+bool Transformation::GetAffine(tool::Matrix&) const {
+    return false;
+}
+
 AffineTransformation AffineTransformation::Helmert(double tx, double ty, double scale,
                                                    const tool::Angle& rotation) {
     double c = scale * std::cos(rotation.Get()), s = scale * std::sin(rotation.Get());
@@ -39,6 +68,25 @@ void AffineTransformation::Transform(VmCoord& coord) const {
     }
     if (coord.HasZ())
         coord.SetZ(tz_ + sz_ * coord.Z());
+}
+
+bool AffineTransformation::InverseTransform(VmCoord& coord) const {
+    tool::Matrix inverse(a_, b_, c_, d_, tx_, ty_);
+    if (!inverse.Invert() || (coord.HasZ() && sz_ == 0))
+        return false;
+    if (coord.HasX() && coord.HasY()) {
+        tool::Coord p(coord.X(), coord.Y());
+        inverse.Transform(p);
+        coord.Set(p.X, p.Y);
+    }
+    if (coord.HasZ())
+        coord.SetZ((coord.Z() - tz_) / sz_);
+    return true;
+}
+
+bool AffineTransformation::GetAffine(tool::Matrix& matrix) const {
+    matrix = tool::Matrix(a_, b_, c_, d_, tx_, ty_);
+    return true;
 }
 
 } // namespace cairn

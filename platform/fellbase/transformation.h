@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/cairn/angle.h"
+#include "platform/cairn/box.h"
 #include "platform/cairn/coord.h"
+#include "platform/cairn/matrix.h"
 #include "tarn/base/export.h"
 
 class VmCoord;
@@ -40,6 +42,16 @@ public:
     // The direction that a direction has after the transformation (for text angles).
     // The default measures it on a unit step from the origin.
     virtual tool::Angle TransformAngle(const tool::Angle& angle) const;
+    // Moves a box: the box around its four transformed plan corners, and its height
+    // range through the height part. An empty box stays empty.
+    virtual void TransformBox(tool::Box& box) const;
+    // The position that Transform would take to the given one, in place; false (the
+    // coordinate unchanged) when the transformation cannot be undone. Resampling an
+    // image needs it.
+    virtual bool InverseTransform(VmCoord& coord) const;
+    // The plan part as a matrix when it is affine (the resampler then steps along
+    // the rows instead of asking for every pixel); false otherwise.
+    virtual bool GetAffine(tool::Matrix& matrix) const;
 
 private:
     unsigned int flags_ = 0;
@@ -63,6 +75,8 @@ public:
 
     tool::Coord GetScaling() const override;
     void Transform(VmCoord& coord) const override;
+    bool InverseTransform(VmCoord& coord) const override;
+    bool GetAffine(tool::Matrix& matrix) const override;
 
 private:
     double tx_ = 0, ty_ = 0;
