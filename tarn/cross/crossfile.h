@@ -15,6 +15,7 @@ class RmAccess;
 class RmData;
 class RmMapFile;
 class RmOperation;
+class RmVolumeSettings;
 class VmControl;
 class VmGraph;
 class VmPaint;
@@ -63,6 +64,9 @@ public:
 
     RmCrossList* GetCrossList() const { return list_.get(); }
     bool IsProfileFile() const { return GetType() == TypeProfileFile; }
+    // The chainage range of the file: its first to its last cross section, or the A
+    // range of the profiles of a longitudinal profile file. False when there is none.
+    bool ChainageRange(double& first, double& last) const;
 
     // The file header with the file's attributes, the list record, the element end.
     // Reading takes the type of the stream (98 or 99) and replaces the contents only
@@ -98,6 +102,13 @@ public:
     // its head (unless FlagPointsOnly) and each of its points.
     void DataOperation(RmOperation& operation) override;
     void PointOperation(RmOperation& operation) override;
+
+    // The earthwork volumes of every cross section within the settings' chainage
+    // range (tarn/earthwork/cross_volume.cpp): the settings' groups are emptied
+    // first; the control hears of every cross section. Null settings throw
+    // Exception "VA_ERROR". ClearVolumes forgets the results of every cross section.
+    void CalcVolumes(RmVolumeSettings* settings, VmControl* control);
+    void ClearVolumes();
 
 private:
     void ReadContents(VmInput& in, VmControl* control);
