@@ -107,6 +107,12 @@ struct CrossOptions {
 };
 int RunCross(const CrossOptions& options, std::ostream& out, std::ostream& err);
 
+// A cross-section or longitudinal profile file written as Geonic text.
+struct ExportGeonicOptions {
+    std::string in, out;
+};
+int RunExportGeonic(const ExportGeonicOptions& options, std::ostream& out, std::ostream& err);
+
 struct LabelOptions {
     std::string in, out;
     std::string show = "number";
@@ -157,6 +163,7 @@ void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
 void AddRasterInfo(CLI::App& app, int& status);
 void AddCross(CLI::App& app, int& status);
+void AddExportGeonic(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);
 void AddNormalise(CLI::App& app, int& status);
