@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -16,7 +17,7 @@ namespace {
 // Item flags after which the numbering of a profile's points starts again: the gap
 // flag and the centre flag.
 constexpr unsigned int kRestartFlags = 0x9000;
-constexpr long kCodeBase = 9000;
+constexpr long long kCodeBase = 9000;
 
 // One line in printf's rules. The widths are minimum widths: a value that does not
 // fit makes its field, and so the line, longer.
@@ -35,10 +36,14 @@ template <class... Args> void Line(std::ostream& out, const char* format, Args..
 }
 
 // The profile's T1 read as a decimal number (0 when it does not begin with one)
-// plus 9000, as text.
+// plus 9000, as text. A number beyond the range of long long is taken as its
+// nearest end, and the sum stops there too rather than wrap.
 std::string DefaultCode(const std::string& t1) {
-    const long number = std::strtol(t1.c_str(), nullptr, 10);
-    return std::to_string(kCodeBase + number);
+    const long long number = std::strtoll(t1.c_str(), nullptr, 10);
+    const long long code = number > std::numeric_limits<long long>::max() - kCodeBase
+                               ? std::numeric_limits<long long>::max()
+                               : number + kCodeBase;
+    return std::to_string(code);
 }
 
 void WriteProfile(std::ostream& out, const RmCross& cross, const RmProfile& profile, bool along,

@@ -67,7 +67,8 @@ TEST(CrossFileGeonic, CrossSectionLinesOfFixedColumns) {
 
 // Cross sections by chainage, profiles in their order; the numbering starts again
 // in every profile and at gap and centre points; T3 replaces the code; a T1 that is
-// not a number gives 9000, one that is above 100 is not reduced.
+// not a number gives 9000, one that is above 100 is not reduced, and one beyond the
+// range of the numbers saturates instead of wrapping.
 TEST(CrossFileGeonic, NumberingCodesAndOrder) {
     RmCrossFile file;
     RmCrossList& list = *file.GetCrossList();
@@ -76,6 +77,9 @@ TEST(CrossFileGeonic, NumberingCodesAndOrder) {
     RmProfile* ground = AddProfile(*early, "1", {{-3, 1}, {-2, 2}, {-1, 3}, {0, 4}, {1, 5}});
     RmProfile* road = AddProfile(*early, "road", {{-1, 7}, {1, 7}});
     AddProfile(*late, "312", {{0, 8}});
+    AddProfile(*late, "-12x", {{0, 9}});
+    AddProfile(*late, "99999999999999999999", {{0, 6}});
+    AddProfile(*late, "-99999999999999999999", {{0, 5}});
 
     RmProfilePoint* p = ground->First()->GetNext();
     p->SetString(tarn::field::T3, "KERB");
@@ -96,6 +100,11 @@ TEST(CrossFileGeonic, NumberingCodesAndOrder) {
         "    road   20.00    9000       1        20.000        -1.000         7.000",
         "    road   20.00       7       2        20.000         1.000         7.000",
         "     312  120.00    9312       1       120.000         0.000         8.000",
+        "    -12x  120.00    8988       1       120.000         0.000         9.000",
+        "99999999999999999999  120.009223372036854775807       1       120.000         0.000"
+        "         6.000",
+        "-99999999999999999999  120.00-9223372036854766808       1       120.000         0.000"
+        "         5.000",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(steps.count, 2);
