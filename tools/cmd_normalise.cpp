@@ -49,14 +49,6 @@ int RunNormalise(const NormaliseOptions& options, std::ostream& out, std::ostrea
         status = Guard(err, options.in, [&] { file = OpenMap(options.in); });
     if (status == StatusDone)
         status = Guard(err, options.out, [&] {
-            const unsigned int skipped =
-                settings.GetFlags() & (RmNormalize::FlagDuplicates | RmNormalize::FlagArcs);
-            if (skipped != 0) {
-                std::ostringstream steps;
-                steps << std::hex << "0x" << skipped;
-                err << "tarn: warning: steps " << steps.str()
-                    << " (duplicates, arcs) are not available and were skipped\n";
-            }
             const int changes = file->Normalize(settings, codes.get(), 0);
             SaveMap(*file, options.out, options.write, err);
             out << changes << (changes == 1 ? " change\n" : " changes\n");
@@ -81,8 +73,9 @@ void AddNormalise(CLI::App& app, int& status) {
         "  NormalizeFlag=N        the steps, a decimal sum of: 8 sort, 16 attribute order,\n"
         "                         32 orient closed lines, 64 cut at numbering breaks,\n"
         "                         128 text angles, 256 area texts, 512 filled areas,\n"
-        "                         2048 copy arc centres, 16384 dissolve degenerate lines\n"
-        "                         (1 duplicates and 8192 arcs are not available yet)\n"
+        "                         2048 copy arc centres, 16384 dissolve degenerate lines,\n"
+        "                         1 remove duplicate points, 8192 build arcs from the arc\n"
+        "                         codes in T6 (with 2: keep the middle of three-point arcs)\n"
         "  NormalizeLine=N        wanted sign of the area of closed lines (1, -1; 0 none)\n"
         "  NormalizeRotate=N      text angle mode: 1 pi/2 - a, 2 a - pi/2, 3 a + pi/2\n"
         "  NormalizeSort=SPEC     sort specification (as tarn sort --by)\n"

@@ -158,6 +158,7 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
                     std::make_shared<RmCodeFile>(cairn::Path(options.codes)));
             }
             VmSettPoint settings;
+            settings.flags |= 0x10; // areas are filled
             graph.SetDisplay(coded ? static_cast<VmDisplay*>(coded.get()) : &plain);
             graph.SetSettPoint(&settings);
             FitGraph(graph, options.box.empty() ? file->GetArea(nullptr) : box, width, height);

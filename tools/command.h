@@ -75,6 +75,20 @@ struct CodesOptions {
 };
 int RunCodes(const CodesOptions& options, std::ostream& out, std::ostream& err);
 
+struct ClipOptions {
+    std::string in, out, box;
+    bool inside = false;
+    WriteOptions write;
+};
+int RunClip(const ClipOptions& options, std::ostream& out, std::ostream& err);
+
+struct DensifyOptions {
+    std::string in, out;
+    double step = 0;
+    WriteOptions write;
+};
+int RunDensify(const DensifyOptions& options, std::ostream& out, std::ostream& err);
+
 struct ExportLandXmlOptions {
     std::string in, xml, alignment;
     std::string timestamp; // "YYYY-MM-DDThh:mm:ss"; empty: now
@@ -159,6 +173,9 @@ void AddImport(CLI::App& app, int& status);
 void AddExport(CLI::App& app, int& status);
 void AddSort(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
+void AddClip(CLI::App& app, int& status);
+void AddDensify(CLI::App& app, int& status);
+
 void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
 void AddRasterInfo(CLI::App& app, int& status);

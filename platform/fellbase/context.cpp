@@ -118,12 +118,33 @@ void RmPaintContext::SymbolAngleArc(const VmCoord& centre, const VmCoord& point)
 }
 
 void RmPaintContext::Symbol(const VmCoord& at, const std::string& code, const VmPoint* source,
-                            int) {
+                            int options) {
     if (!paint_)
         return;
     const std::string used = code.empty() && source ? source->GetData(2) : code;
     paint_->SetDrawData(VmPaint::KindPoint, nullptr, used);
-    paint_->ScrSymbolPoint(View(GetGraph(), at), nullptr, nullptr, 1.0);
+    // The code's symbol ("first:second" for a split one), turned by the symbol angle.
+    const VmSymbol* symbol = nullptr;
+    const VmSymbol* second = nullptr;
+    if (const VmDisplay* display = GetGraph() ? GetGraph()->GetDisplay() : nullptr) {
+        const std::string name = display->GetSymbolName(used);
+        const std::size_t colon = name.find(':');
+        if (!name.empty())
+            symbol = display->GetSymbol(name.substr(0, colon));
+        if (colon != std::string::npos)
+            second = display->GetSymbol(name.substr(colon + 1));
+    }
+    if (symbol && second) {
+        if (options == SymbolFirstHalf)
+            second = nullptr;
+        else if (options == SymbolSecondHalf)
+            symbol = second, second = nullptr;
+    }
+    VmDrawData draw = paint_->GetDrawData(VmPaint::KindPoint);
+    draw.SetAngle(draw.GetAngle() + symbolAngle_);
+    paint_->SetDrawData(VmPaint::KindPoint, &draw, used);
+    paint_->ScrSymbolPoint(View(GetGraph(), at), symbol, second, 1.0);
+    paint_->RestoreDrawData(VmPaint::KindPoint);
     paint_->RestoreDrawData(VmPaint::KindPoint);
 }
 

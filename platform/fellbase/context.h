@@ -75,8 +75,13 @@ public:
     void SymbolAnglePoint(const VmCoord& a, const VmCoord& b, const VmCoord& c) override;
     void SymbolAngleLine(const VmCoord& a, const VmCoord& b) override;
     void SymbolAngleArc(const VmCoord& centre, const VmCoord& point) override;
+    // The code's symbol from the graph's display (a dot without one) at the symbol
+    // angle; of a split symbol ("first:second") options 0x4 draw the first half
+    // only, 0x8 the second, anything else both.
     void Symbol(const VmCoord& at, const std::string& code, const VmPoint* source,
                 int options) override;
+    static constexpr int SymbolFirstHalf = 0x4;
+    static constexpr int SymbolSecondHalf = 0x8;
     void StartLine(const VmCoord& at, const std::string& code, int mode, int width) override;
     void ContinueLine(const VmCoord& at) override;
     void EndLine(int mode) override;

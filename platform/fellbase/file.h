@@ -66,6 +66,9 @@ public:
     // path, which is not the file's to write.
     virtual bool WritesOwnFiles() const { return false; }
 
+    // How the file is drawn (the file kinds name the modes); 0 by default.
+    virtual int GetDrawMode() const { return 0; }
+
     virtual unsigned int PointAmount() const { return 0; }
     virtual bool Empty() const { return true; }
     virtual void Clear() {}

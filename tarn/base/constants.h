@@ -93,4 +93,16 @@ inline constexpr const char* FileWrite = "VA_ERROR_FILE_WRITE";
 inline constexpr const char* BadSort = "VA_ERROR_SORT";
 } // namespace key
 
+// Arc codes: the integer value of field T6 of a line point or a line record.
+namespace arccode {
+inline constexpr int Close = 51;       // last point: close the line
+inline constexpr int Rectangle = 52;   // last point: add the fourth corner, then close
+inline constexpr int Tangent = 62;     // the piece to the next point is a tangent arc
+inline constexpr int ThreePoint = 63;  // the next point is a middle point; a line: one arc
+inline constexpr int Middle = 64;      // middle point of an arc through its neighbours
+inline constexpr int Alternating = 65; // every second point is a middle point
+inline constexpr int ChainStart = 66;  // a chain of arcs starts here
+inline constexpr int ChainEnd = 67;    // the chain of arcs ends here
+} // namespace arccode
+
 } // namespace tarn

@@ -142,7 +142,7 @@ public:
     void SetIndex(int index) { index_ = index; }
     int GetBaseValue() const { return baseValue_; }
     void SetBaseValue(int value) { baseValue_ = value; }
-    int GetDrawMode() const { return drawMode_; }
+    int GetDrawMode() const override { return drawMode_; }
     void SetDrawMode(int mode) { drawMode_ = mode; }
 
     // The running number that the lists give each point they write; the file's

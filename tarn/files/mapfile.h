@@ -161,6 +161,18 @@ public:
     // takes the path of the first file that delivered. This file itself is skipped:
     // picking from itself would append to the lists it walks. Returns the total.
     template <class Files> unsigned int GetSelectedPoints(const Files& files, bool vectorOnly);
+    // Clips all four lists by the box's rectangle or by a closed line (flags of
+    // RmLineList::ClipLine; the point lists by the side bit 4): the lines are cut
+    // at the boundary, and what lies on the side to remove goes. Returns the
+    // points removed plus the points added where lines cross the boundary (as
+    // RmLineList::ClipLine counts). 0 for a box without plan extent or a line of
+    // fewer than 3 points. With OptionModify the file is marked modified when
+    // anything changed.
+    unsigned int ClipRect(const tool::Box& box, unsigned int options) override;
+    unsigned int ClipLine(const RmLine* line, unsigned int options) override;
+    // The same, giving the crossings apart: the result is the points removed only.
+    unsigned int ClipRect(const tool::Box& box, unsigned int options, int& crossings);
+    unsigned int ClipLine(const RmLine* line, unsigned int options, int& crossings);
     // The same over the files of a file list.
     unsigned int GetSelectedPoints(const RmFileList& files, bool vectorOnly);
     // Text sizes in millimetres on paper become sizes in ground units (negative).

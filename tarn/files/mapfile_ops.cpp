@@ -76,6 +76,7 @@ tool::Box RmVectorFile::GetArea(VmGraph* graph) {
 
 void RmVectorFile::Sort(const std::string& key, unsigned int options) {
     points_->Sort(key, options);
+    lines_->Sort(key, options);
 }
 
 void RmVectorFile::SetFields(RmData& fields, unsigned int options, int start) {
@@ -84,11 +85,7 @@ void RmVectorFile::SetFields(RmData& fields, unsigned int options, int start) {
 }
 
 unsigned int RmVectorFile::RemoveDuplicates(unsigned int options) {
-    // Along a line only successive points can repeat each other.
-    int count = points_->RemoveDuplicates(options);
-    for (RmLine* line = lines_->First(); line != lines_->End(); line = line->GetNext())
-        if (line->Amount() >= 2)
-            count += line->RemoveDuplicates(options | RmPointList::OptionNeighbours);
+    const int count = points_->RemoveDuplicates(options) + lines_->RemoveDuplicates(options);
     return static_cast<unsigned int>(count);
 }
 

@@ -14,6 +14,7 @@
 
 class VmControl;
 class VmGraph;
+class VmPaint;
 namespace cairn {
 class Transformation;
 }
@@ -80,6 +81,14 @@ public:
 
     void Transform(cairn::Transformation* transformation) override;
     tool::Box GetArea(VmGraph* graph) override;
+
+    // Drawing (tarn/lines/line_paint.cpp). Paint draws the line with its body,
+    // labels, symbols and points; LinePaint the body with the painter's current line
+    // draw data; AreaPaint fills the area bounded by the line (arcs densified into
+    // chords with densify, the area draw data of T1 instead of T3 with byT1).
+    void Paint(VmPaint* paint) const override;
+    void LinePaint(VmPaint* paint) const;
+    void AreaPaint(VmPaint* paint, bool densify, bool byT1) const;
 
     // The first point's selected bit; false without points.
     bool Selected() const;
@@ -158,6 +167,70 @@ public:
     // Turns a full circle into count arcs in the circle's sense; false (nothing
     // changed) for a line that is not a circle or a count below 2.
     bool DivideCircle(int count);
+
+    // Arc conversion and densification. One option word serves all of them; each
+    // operation reads its own bits. Arc codes are the integer values of field T6
+    // (tarn::arccode); a code that has been used is cleared.
+    static constexpr unsigned int OptionArcLines = 0x1;      // list: every arc a line of its own
+    static constexpr unsigned int OptionArcCodes = 0x2;      // build arcs from arc codes
+    static constexpr unsigned int OptionThreePoint = 0x4;    // without 2: arcs to three points
+    static constexpr unsigned int OptionAngleStep = 0x8;     // the step is an angle in radians
+    static constexpr unsigned int OptionEqualPieces = 0x20;  // floor(n + 1) equal pieces
+    static constexpr unsigned int OptionKeepMiddle = 0x200;  // keep a three-point arc's middle
+    static constexpr unsigned int OptionSkipNine = 0x800;    // leave lines whose T1 is "9"
+    static constexpr unsigned int OptionCloseCodes = 0x1000; // list: codes 51 and 52
+    static constexpr unsigned int OptionModify = 0x20000000; // mark the file modified
+
+    // With OptionArcCodes: three-point arcs (64 on the middle point, 63 before it,
+    // or every second point with 65 on the line or its first point) and tangent
+    // arcs (62) become centre points; with OptionKeepMiddle a three-point arc
+    // keeps its middle point between two centres on one circle. Without it,
+    // OptionThreePoint moves every centre (not of a circle) to its arc's middle
+    // and codes it 64. Arc chains (66 to 67) are built whatever the options.
+    // Arcs that cannot be built (points in line, flat arcs) leave the points and
+    // their codes as they are. Lines of fewer than 3 points stay.
+    void ConvertArcs(unsigned int options);
+    // Replaces the arc of the centre by chords: points every step along the arc
+    // (an angle with OptionAngleStep; equal pieces with OptionEqualPieces), Z
+    // interpolated, then the centre goes. A step not above 1e-9 leaves the chord
+    // (a circle stays). Returns the points added; 0 for a point that is not a
+    // centre inside this line. A locked centre throws "VA_ERROR_FILE_LOCKED"
+    // before anything changes.
+    int BreakArc(RmPoint* centre, double step, unsigned int options);
+    // BreakArc of every centre; the points added.
+    int BreakArcs(double step, unsigned int options);
+    // Divides the straight piece from the point to its successor into pieces of
+    // step (equal pieces with OptionEqualPieces), Z interpolated. New points are
+    // copies of the point with the line's fields, neither gaps nor selected. A
+    // gap (the successor starts a new part) is not filled, nor an arc. Returns
+    // the points added.
+    int BreakSegment(const RmPoint* point, double step, unsigned int options);
+    // BreakSegment of every point; the points added.
+    int BreakLine(double step, unsigned int options);
+
+    // Mode of JoinIsland: bridge the island in (without it: add it as parts behind
+    // gaps).
+    static constexpr unsigned int JoinBridge = 0x1;
+    // Joins the island line into this area line so that the area leaves it out.
+    // Gap mode: the island, made to run against this line's sense, follows behind
+    // a gap, the line is closed and its T1 becomes its area (3 decimals). Bridge
+    // mode: the island is inserted in front of the nearest point P (not a centre,
+    // not after a centre), joined by a bridge from and back to P's predecessor.
+    // Returns true when the island was joined; it is then consumed (taken out of
+    // its list, if any, and deleted). False (nothing changed, the caller keeps the
+    // island) for an island without points or equal to this line, or in bridge
+    // mode without a point to bridge from.
+    bool JoinIsland(RmLine* island, unsigned int mode);
+    // Removes spikes (a point that leaves the line and returns on the same track)
+    // and points where the line goes there and back. A closed line stays closed.
+    void RemovePeek();
+    // Options of Equal: do not compare T1, T3.
+    static constexpr unsigned int EqualAnyT1 = 0x1;
+    static constexpr unsigned int EqualAnyT3 = 0x2;
+    // The same number of points, pairwise within the tolerances of the axes that
+    // both the point and the tolerance coordinate carry; T1 and T3 equal unless
+    // the options say otherwise.
+    bool Equal(const RmLine* other, const VmCoord& tolerance, unsigned int options) const;
 
     // Fields 0 to 5 (T1 to T6) and attributes of the line's own record.
     std::string GetString(int index) const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/cairn/box.h"
@@ -16,6 +17,7 @@ class RmAccess;
 class RmPoint;
 class VmControl;
 class VmGraph;
+class VmPaint;
 
 // The lines of a map file. The list owns its lines (and through them their points);
 // its sentinel is a bare line that is never counted or written. Lines are found by
@@ -46,6 +48,9 @@ public:
     // Removes the selected lines and the selected points of the others (a line left
     // without points goes too); returns the number of points removed.
     unsigned int ClearSelected() override;
+    // Fills the closed lines of area codes 71 and then 72 (T6) when the settings point
+    // fills areas, then draws every line; stops when the painter is cancelled.
+    void Paint(VmPaint* paint) const override;
 
     // Moves every line of other in front of before (null: at the end); other is left
     // empty. Returns other.
@@ -95,6 +100,61 @@ public:
     // comes back with the next free numbers.
     void SetFields(RmData& fields, unsigned int mask, int start);
     bool HasArcs() const;
+
+    // Arc conversion over the list (the options of RmLine::ConvertArcs):
+    // OptionCloseCodes closes the lines whose last point has code 51 (52: after
+    // adding the rectangle's fourth corner), OptionArcLines cuts every arc out into
+    // a line of its own (its record coded 63), then every line is converted.
+    void ConvertArcs(unsigned int options);
+    // RmLine::BreakArcs of every line; a step of exactly 0 deletes the circles
+    // instead (with OptionSkipNine not those whose T1 is "9").
+    void BreakArcs(double step, unsigned int options);
+    // RmLine::BreakLine of every line.
+    void BreakLines(double step, unsigned int options);
+
+    // Flags of ClipLine and ClipRect.
+    static constexpr unsigned int ClipWhole = 0x1;       // lines stay or go whole, never cut
+    static constexpr unsigned int ClipCutOnly = 0x2;     // cut, but remove nothing
+    static constexpr unsigned int ClipInside = 0x4;      // remove inside (else outside)
+    static constexpr unsigned int ClipAddBoundary = 0x8; // append a copy of the boundary
+    static constexpr unsigned int ClipRectangle = 0x10;  // set by ClipRect
+    // Cuts the lines at the closed boundary (a circle as two arcs) and removes the
+    // pieces on the side the flags name. Returns the crossings added plus the
+    // points of the lines removed. A boundary of fewer than 3 points does nothing;
+    // a boundary that is itself a line of this list is left as it is.
+    int ClipLine(const RmLine* boundary, unsigned int flags);
+    // The same, giving the crossings added apart: the result is the points removed.
+    int ClipLine(const RmLine* boundary, unsigned int flags, int& crossings);
+    // ClipLine with the box's rectangle; 0 for a box without plan extent.
+    int ClipRect(const tool::Box& box, unsigned int flags);
+    int ClipRect(const tool::Box& box, unsigned int flags, int& crossings);
+
+    // Axes bit of JoinLines: the joint gets the mean height of the two ends (alone
+    // it means the space axes as well).
+    static constexpr unsigned int JoinMeanHeight = 0x2000000;
+    // Joins open lines end to end where their ends lie within tolerance (under the
+    // axes mask) and, with a mask other than 0, their masked fields agree. Passes
+    // repeat until one joins nothing; a line joins at most once per pass. Stops
+    // when the user cancels. Returns the joins.
+    int JoinLines(unsigned int mask, double tolerance, unsigned int axes);
+    // Appends to each line the points of every later line with the same masked
+    // fields (no geometric test) and deletes those lines; returns how many went.
+    // The user is asked after each line; a cancel stops there.
+    int ConnectLines(unsigned int mask);
+    // Removes a point equal in space to its predecessor in the line, with the
+    // same axes and the same masked fields; returns how many went.
+    int RemoveDuplicates(unsigned int mask);
+    // Splits every line at its gaps; the parts go to the end of the list (a part
+    // of one point is dropped). The argument is not used.
+    void SplitIslands(unsigned int = 0);
+    // Mode bit of Sort: also sort the points of every open line.
+    static constexpr unsigned int SortPoints = 0x1;
+    // Numbers the lines 1, 2, 3 ... in their present order, then sorts them by the
+    // keys (see RmSort) of their records; equal keys keep the order.
+    void Sort(const std::string& key, unsigned int mode);
+    // One record per distinct value of field index among the lines' own records
+    // (see RmPointList::CreateCodeList); owned by the caller.
+    std::unique_ptr<RmPointList> CreateCodeList(int index) const;
 
     // Lines by their records under the list's sort keys.
     int Compare(const RmLine* a, const RmLine* b) const override;

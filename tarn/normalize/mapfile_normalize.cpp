@@ -14,6 +14,7 @@
 #include "tarn/codes/codefile.h"
 #include "tarn/codes/codelist.h"
 #include "tarn/files/mapfile.h"
+#include "tarn/lines/linelist.h"
 #include "tarn/model/attrib.h"
 #include "tarn/normalize/normalize.h"
 
@@ -62,6 +63,34 @@ int SortStep(RmMapFile& file, const std::string& spec, bool& changed) {
     if (Order(file.GetPoints()) != points || Order(file.GetLines()) != lines)
         changed = true;
     return 0;
+}
+
+// What the arc step may change in the lines: their points with positions, flags
+// and arc codes.
+std::vector<double> ArcShape(const RmLineList& lines) {
+    std::vector<double> shape;
+    for (const RmLine* line = lines.First(); line != lines.End(); line = line->GetNext()) {
+        shape.push_back(static_cast<double>(line->Amount()));
+        for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext()) {
+            shape.insert(shape.end(), {p->X(), p->Y(), p->Z(), static_cast<double>(p->GetFlags()),
+                                       static_cast<double>(p->GetCoordFlags()),
+                                       static_cast<double>(p->GetString(tarn::field::T6).size())});
+            shape.push_back(cairn::ConvertInt(p->GetString(tarn::field::T6)));
+        }
+    }
+    return shape;
+}
+
+// The arc codes become arcs; the step counts 1 when it changed anything (a run that
+// changes nothing is no change, nor does it mark the file modified).
+int ArcStep(RmLineList& lines, bool keepMiddle, bool& changed) {
+    const std::vector<double> before = ArcShape(lines);
+    lines.ConvertArcs(RmLine::OptionArcCodes | RmLine::OptionCloseCodes |
+                      (keepMiddle ? RmLine::OptionKeepMiddle : 0u));
+    if (ArcShape(lines) == before)
+        return 0;
+    changed = true;
+    return 1;
 }
 
 int OrientStep(RmLineList& lines, int orientation, bool& changed) {
@@ -360,6 +389,13 @@ int RmMapFile::Normalize(RmNormalize& settings, const RmCodeFile* codes, unsigne
 
     if (steps & RmNormalize::FlagSort)
         count += SortStep(*this, settings.GetSortSpec(), changed);
+    if (steps & RmNormalize::FlagDuplicates) {
+        const auto options = static_cast<unsigned int>(settings.GetSameOptions());
+        count += points_->RemoveDuplicates(options);
+        count += lines_->RemoveDuplicates(options);
+    }
+    if (steps & RmNormalize::FlagArcs)
+        count += ArcStep(*lines_, (settings.GetFlags() & RmNormalize::FlagArcMiddle) != 0, changed);
     if ((steps & RmNormalize::FlagAttributeOrder) && codes) {
         RmAttributeSort sort(codes, 0);
         DataOperation(sort);

@@ -54,12 +54,10 @@ public:
     static constexpr unsigned int FlagArcCentres = 0x800;
     static constexpr unsigned int FlagArcs = 0x2000;
     static constexpr unsigned int FlagDegenerate = 0x4000;
-    // The steps that RmMapFile::Normalize performs in this build. The duplicate and
-    // arc steps need line list operations that are not yet part of the library: their
-    // flags are kept, loaded and saved, but Normalize does not run them.
-    static constexpr unsigned int StepsBuilt = FlagSort | FlagAttributeOrder | FlagOrient |
-                                               FlagNumbering | FlagTextAngles | FlagAreaTexts |
-                                               FlagFilledAreas | FlagArcCentres | FlagDegenerate;
+    // Every step that RmMapFile::Normalize performs.
+    static constexpr unsigned int StepsBuilt =
+        FlagSort | FlagDuplicates | FlagArcs | FlagAttributeOrder | FlagOrient | FlagNumbering |
+        FlagTextAngles | FlagAreaTexts | FlagFilledAreas | FlagArcCentres | FlagDegenerate;
 
     explicit RmNormalize(unsigned int flags = 0) : flags_(flags) {}
     RmNormalize(const RmNormalize&) = default;

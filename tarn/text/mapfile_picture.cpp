@@ -9,10 +9,27 @@
 #include "platform/fellbase/settpoint.h"
 #include "tarn/base/constants.h"
 #include "tarn/files/mapfile.h"
+#include "tarn/lines/internal/line_paint.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
 #include "tarn/text/label.h"
 #include "tarn/text/picturecontext.h"
+
+namespace {
+
+// The labels and symbols of a line as the screen places them, made into map elements.
+void PictureLineLabels(const RmLine* line, RmMapFile* target, const VmGraph* graph) {
+    RmPictureContext context(target, graph, 0);
+    if (ShowsLineLabels(graph, *line))
+        PaintLineLabels(context, *line);
+    const VmDrawData* draw = line->Record()->GetDrawData();
+    const VmDisplay* display = graph->GetDisplay();
+    if (!draw && display)
+        draw = display->GetDraw(line->GetString(tarn::field::T3), VmPaint::KindPoint);
+    PaintLineSymbols(context, *line, draw ? *draw : VmDrawData::Default());
+}
+
+} // namespace
 
 void RmMapFile::Picture(RmMapFile* target, VmGraph* graph) const {
     if (!target)
@@ -27,6 +44,8 @@ void RmMapFile::Picture(RmMapFile* target, VmGraph* graph) const {
         for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
             PictureLabel(p, target, graph);
         target->GetLines()->Add(RmLine::Create(*line));
+        if (graph)
+            PictureLineLabels(line, target, graph);
     }
 
     const VmSettPoint* settings = graph ? graph->GetSettPoint() : nullptr;

@@ -117,4 +117,27 @@ TEST_F(CommandTest, OutputOntoTheInputIsRefused) {
     EXPECT_NE(err.str().find("the output is the input file"), std::string::npos) << err.str();
 }
 
+TEST_F(CommandTest, ClipThenDensifyReportTheirCounts) {
+    const std::string site = Site();
+    ASSERT_EQ(RunClip({site, Path("part.xy"), "2000,5000,2100,5050", false, {}}, out, err),
+              StatusDone)
+        << err.str();
+    EXPECT_EQ(out.str(), "removed 253 points, added 4 crossings\n");
+    out.str("");
+    ASSERT_EQ(RunDensify({Path("part.xy"), Path("dense.xy"), 0.5, {}}, out, err), StatusDone)
+        << err.str();
+    EXPECT_NE(out.str().find("line points 63 -> "), std::string::npos) << out.str();
+    std::ostringstream info;
+    ASSERT_EQ(RunInfo({Path("dense.xy"), true}, info, err), StatusDone);
+    const auto j = nlohmann::json::parse(info.str());
+    EXPECT_EQ(j["lines"], 6);
+    EXPECT_LE(j["extent"]["max"][0].get<double>(), 2100.0);
+    EXPECT_GT(j["line_points"].get<int>(), 63);
+
+    std::ostringstream usage;
+    EXPECT_EQ(RunClip({site, Path("bad.xy"), "1,2", false, {}}, out, usage), StatusUsage);
+    EXPECT_EQ(RunDensify({site, Path("bad.xy"), 0, {}}, out, usage), StatusUsage);
+    EXPECT_FALSE(fs::exists(Path("bad.xy")));
+}
+
 } // namespace

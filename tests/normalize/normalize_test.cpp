@@ -321,6 +321,50 @@ TEST(Normalize, DissolvesDegenerateLines) {
     EXPECT_TRUE(file.IsModified());
 }
 
+TEST(Normalize, DuplicatesAndArcCodes) {
+    struct Case {
+        const char* name;
+        unsigned int flags;
+        int count;
+        unsigned int points; // of the line
+        unsigned int centres;
+        unsigned int loose; // points of the point list
+    };
+    const unsigned int both = RmNormalize::FlagDuplicates | RmNormalize::FlagArcs;
+    const Case cases[] = {
+        {"duplicates", RmNormalize::FlagDuplicates, 2, 3, 0, 1},
+        {"arcs", RmNormalize::FlagArcs, 1, 4, 1, 2},
+        {"both", both, 3, 3, 1, 1},
+        {"both, middle kept", both | RmNormalize::FlagArcMiddle, 3, 5, 2, 1},
+    };
+    for (const Case& c : cases) {
+        RmMapFile file;
+        // A repeated end point, a three-point arc coded 64 and a rectangle closed by
+        // code 52 in a second line; two equal loose points.
+        RmLine* line = file.GetLines()->Add(
+            MakeLine("L", {{0, 0, "1"}, {5, 2, "2"}, {10, 0, "3"}, {10, 0, "3"}}));
+        line->GetItem(1)->SetInt(tarn::field::T6, 64);
+        RmLine* box = file.GetLines()->Add(MakeLine("B", {{0, 5}, {10, 5}, {10, 10}}));
+        box->Last()->SetInt(tarn::field::T6, 52);
+        for (int i = 0; i < 2; ++i)
+            file.GetPoints()->Add(RmPoint::Create(VmCoord(7, 7, 1), 21));
+        EXPECT_EQ(Normalise(file, c.flags), c.count) << c.name;
+        EXPECT_EQ(line->Amount(), c.points) << c.name;
+        unsigned int centres = 0;
+        for (const RmPoint* p = line->First(); p != line->End(); p = p->GetNext())
+            centres += p->HasItemFlag(VmItem::FlagCentre) ? 1u : 0u;
+        EXPECT_EQ(centres, c.centres) << c.name;
+        EXPECT_EQ(file.GetPoints()->Amount(), c.loose) << c.name;
+        EXPECT_EQ(box->Amount(), c.flags & RmNormalize::FlagArcs ? 5u : 3u) << c.name;
+        EXPECT_TRUE(file.IsModified()) << c.name;
+    }
+    // Nothing to build: no change, the file stays unmodified.
+    RmMapFile plain;
+    plain.GetLines()->Add(MakeLine("L", {{0, 0}, {5, 2}, {10, 0}}));
+    EXPECT_EQ(Normalise(plain, both), 0);
+    EXPECT_FALSE(plain.IsModified());
+}
+
 TEST(Normalize, NothingToDoReturnsZeroAndLeavesTheFileUnmodified) {
     RmMapFile file;
     file.GetLines()->Add(MakeLine("L", {{0, 0, "1"}, {1, 0, "2"}, {2, 0, "3"}}));

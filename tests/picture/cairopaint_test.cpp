@@ -11,6 +11,11 @@
 #include "platform/fellbase/drawdata.h"
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
+#include "platform/fellbase/settpoint.h"
+#include "tarn/base/constants.h"
+#include "tarn/files/mapfile.h"
+#include "tarn/lines/line.h"
+#include "tarn/lines/linelist.h"
 #include "tools/command.h"
 
 namespace {
@@ -84,6 +89,38 @@ TEST(CairoPaint, BytesThatAreNoPngAreSaidSo) {
     long drawn = 0;
     EXPECT_FALSE(VmCountPngPixels("", White, width, height, drawn));
     EXPECT_FALSE(VmCountPngPixels("\x89PNG\r\n\x1a\n-cut", White, width, height, drawn));
+}
+
+TEST(CairoPaint, TheLinesAndAreasOfAMapLeaveInk) {
+    VmGraph graph = Graph();
+    VmDisplay display;
+    VmSettPoint settings;
+    settings.flags = 0;
+    graph.SetDisplay(&display);
+    graph.SetSettPoint(&settings);
+    RmMapFile map;
+    map.GetLines()->Add(RmLine::Create(RmData(), VmCoord(5, 25), VmCoord(95, 25)));
+    RmData fill;
+    fill.SetString(tarn::field::T6, "71");
+    RmLine* area = RmLine::Create(fill, tool::Box(10, 5, 40, 20));
+    map.GetLines()->Add(area);
+    auto count = [&] {
+        VmCairoPaint paint(&graph, VmCairoPaint::Format::Png, 400, 200);
+        map.Paint(&paint);
+        int width = 0, height = 0;
+        long drawn = 0;
+        EXPECT_TRUE(VmCountPngPixels(paint.Bytes(), White, width, height, drawn));
+        return drawn;
+    };
+    // The line across 90 units and the square's outline: some hundreds of pixels.
+    const long outlines = count();
+    EXPECT_GT(outlines, 360);
+    EXPECT_LT(outlines, 2000);
+    // Filled, the square's 120 x 60 pixels come in as well.
+    settings.flags = 0x10;
+    const long filled = count();
+    EXPECT_GT(filled, outlines + 6000);
+    EXPECT_LT(filled, outlines + 120 * 60 + 1000);
 }
 
 TEST(CairoPaint, TheRenderCommandDrawsTheExampleAlignment) {
