@@ -80,6 +80,9 @@ public:
 
     RmCrossList* GetCrossList() const { return list_.get(); }
     bool IsProfileFile() const { return GetType() == TypeProfileFile; }
+    // The chainage range of the file: its first to its last cross section, or the A
+    // range of the profiles of a longitudinal profile file. False when there is none.
+    bool ChainageRange(double& first, double& last) const;
 
     // The file header with the file's attributes, the list record, the element end.
     // Reading takes the type of the stream (98 or 99) and replaces the contents only
