@@ -123,6 +123,12 @@ struct CrossOptions {
 };
 int RunCross(const CrossOptions& options, std::ostream& out, std::ostream& err);
 
+// A cross-section or longitudinal profile file written as Geonic text.
+struct ExportGeonicOptions {
+    std::string in, out;
+};
+int RunExportGeonic(const ExportGeonicOptions& options, std::ostream& out, std::ostream& err);
+
 // The earthwork volumes of a cross-section file between from and to (default the
 // file's first and last chainage), with border areas from a map file.
 struct VolumeOptions {
@@ -186,6 +192,7 @@ void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
 void AddRasterInfo(CLI::App& app, int& status);
 void AddCross(CLI::App& app, int& status);
+void AddExportGeonic(CLI::App& app, int& status);
 void AddVolume(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);
