@@ -110,8 +110,10 @@ void RmCrossCutter::ChainageRange(const RmLine& alignment, double& first, double
         last = piece.from + piece.length;
 }
 
-bool RmCrossCutter::StationAt(const RmLine& alignment, double chainage, Station& station) {
-    const std::vector<Piece> pieces = Pieces(alignment);
+namespace {
+
+// The station at a chainage of the alignment's pieces; see RmCrossCutter::StationAt.
+bool StationOn(const std::vector<Piece>& pieces, double chainage, RmCrossCutter::Station& station) {
     if (pieces.empty())
         return false;
     const double first = pieces.front().from;
@@ -119,9 +121,10 @@ bool RmCrossCutter::StationAt(const RmLine& alignment, double chainage, Station&
     if (!(chainage >= first - kBound && chainage <= last + kBound))
         return false;
     const double c = std::clamp(chainage, first, last);
-    std::size_t i = 0;
-    while (i + 1 < pieces.size() && c > pieces[i].from + pieces[i].length)
-        ++i;
+    // The first piece that reaches c (the last one for c at the very end).
+    const auto reaching = std::partition_point(
+        pieces.begin(), pieces.end() - 1, [c](const Piece& p) { return c > p.from + p.length; });
+    const std::size_t i = static_cast<std::size_t>(reaching - pieces.begin());
     const Piece& piece = pieces[i];
     const double s = std::clamp(c - piece.from, 0.0, piece.length);
     tool::Angle travel = piece.Tangent(s);
@@ -141,6 +144,12 @@ bool RmCrossCutter::StationAt(const RmLine& alignment, double chainage, Station&
     station.at = piece.At(s);
     station.direction = tool::Angle(travel.Get() + kHalfPi).Normalize();
     return true;
+}
+
+} // namespace
+
+bool RmCrossCutter::StationAt(const RmLine& alignment, double chainage, Station& station) {
+    return StationOn(Pieces(alignment), chainage, station);
 }
 
 std::vector<double> RmCrossCutter::Chainages(double first, double last, double interval,
@@ -170,11 +179,13 @@ int RmCrossCutter::CutAlong(const RmLine& alignment, const std::vector<double>& 
                             double left, double right, double distance, const std::string& code,
                             RmCrossList& list, VmControl* control) const {
     int added = 0;
+    // The pieces once for all stations, not once per station.
+    const std::vector<Piece> pieces = Pieces(alignment);
     for (double chainage : chainages) {
         if (control)
             control->Step(-1, {});
         Station station;
-        if (!StationAt(alignment, chainage, station))
+        if (!StationOn(pieces, chainage, station))
             continue;
         auto cross = std::make_unique<RmCross>();
         RmSection section;
