@@ -121,6 +121,16 @@ struct CrossOptions {
 };
 int RunCross(const CrossOptions& options, std::ostream& out, std::ostream& err);
 
+// The earthwork volumes of a cross-section file between from and to (default the
+// file's first and last chainage), with border areas from a map file.
+struct VolumeOptions {
+    std::string path, border;
+    std::optional<double> from, to;
+    bool json = false;
+    bool save = false;
+};
+int RunVolume(const VolumeOptions& options, std::ostream& out, std::ostream& err);
+
 struct LabelOptions {
     std::string in, out;
     std::string show = "number";
@@ -174,6 +184,7 @@ void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
 void AddRasterInfo(CLI::App& app, int& status);
 void AddCross(CLI::App& app, int& status);
+void AddVolume(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);
 void AddNormalise(CLI::App& app, int& status);

@@ -215,8 +215,22 @@ public:
     void CreateUpperSurface();
     int CreateCurtain();
 
-    // The folder into which CreateCurtain writes its trace file "curtain.gt"; empty
-    // (the default) writes none.
+    // The earthwork volumes of the cross section (defined with the slices, in
+    // tarn/earthwork/cross_volume.cpp). CalcVolume computes the zone between the
+    // start and end chainage into the result sets and the section point's "VOL"
+    // attributes; without settings it only paints with the limits and border of the
+    // last computation. CreateCutProfile fills a profile with the A positions at
+    // which the slices change (crossFile: the section runs across the alignment),
+    // CreateCutLine one with the crossings of the line a-b with the zone lines and
+    // the border, A measured from a less offset; both return the number of points.
+    void CalcVolume(double start, double end, RmVolumeSettings* settings, VmControl* control,
+                    VmPaint* paint);
+    int CreateCutProfile(RmProfile& cut, RmVolumeSettings* settings, bool crossFile) const;
+    int CreateCutLine(RmProfile& cut, RmVolumeSettings* settings, const VmCoord& a,
+                      const VmCoord& b, double offset) const;
+
+    // The folder into which CreateCurtain and CalcVolume write their trace files
+    // "curtain.gt" and "slice.gt"; empty (the default) writes none.
     static void SetTraceFolder(const cairn::Path& folder);
     static cairn::Path GetTraceFolder();
 

@@ -15,6 +15,7 @@ class RmAccess;
 class RmData;
 class RmMapFile;
 class RmOperation;
+class RmVolumeSettings;
 class VmControl;
 class VmGraph;
 class VmPaint;
@@ -98,6 +99,13 @@ public:
     // its head (unless FlagPointsOnly) and each of its points.
     void DataOperation(RmOperation& operation) override;
     void PointOperation(RmOperation& operation) override;
+
+    // The earthwork volumes of every cross section within the settings' chainage
+    // range (tarn/earthwork/cross_volume.cpp): the settings' groups are emptied
+    // first; the control hears of every cross section. Null settings throw
+    // Exception "VA_ERROR". ClearVolumes forgets the results of every cross section.
+    void CalcVolumes(RmVolumeSettings* settings, VmControl* control);
+    void ClearVolumes();
 
 private:
     void ReadContents(VmInput& in, VmControl* control);

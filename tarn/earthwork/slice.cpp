@@ -7,6 +7,7 @@
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
 #include "tarn/base/constants.h"
+#include "tarn/cross/cross.h"
 #include "tarn/profiles/profile.h"
 
 namespace {
@@ -111,6 +112,13 @@ void RmSlice::AddProfile(RmProfile const& profile, double const& a0, double cons
         Insert(RmSliceItem(name, start.Z(), end.Z(), a1 - a0));
 }
 
+void RmSlice::AddProfiles(RmCross const* cross, double const& a0, double const& a1) {
+    if (!cross)
+        return;
+    for (const RmProfile* p = cross->First(); p != cross->End(); p = p->GetNext())
+        AddProfile(*p, a0, a1);
+}
+
 bool RmSlice::AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lower) {
     const double t = upper.GetMeanHeight() - lower.GetMeanHeight();
     if (!(t > MinThickness))
@@ -170,6 +178,17 @@ void RmSlice::Book(RmVolumeSet& set) {
     TopOfSpacedConstructions();
     BookCut(set);
     BookFill(set);
+}
+
+void RmSlice::Calculate(RmVolumeSet& set, VmPaint* paint, RmCross const* cross) {
+    Book(set);
+    if (paint)
+        Paint(paint, cross);
+}
+
+void RmSlice::Paint(VmPaint* paint, RmCross const* cross) const {
+    if (cross)
+        PaintLayers(paint, cross->GetVolumes(), cross->GetSurfaceCodes());
 }
 
 void RmSlice::BookAllVolumes(RmVolumeSet& set) {

@@ -11,6 +11,7 @@
 #include "tarn/base/export.h"
 #include "tarn/volume/volume.h"
 
+class RmCross;
 class RmProfile;
 class VmPaint;
 
@@ -134,6 +135,8 @@ public:
     // The item of a profile between the offsets a0 and a1: inserted when the profile
     // (not a free profile "9") has a height at the middle and at both edges.
     void AddProfile(RmProfile const& profile, double const& a0, double const& a1);
+    // AddProfile for every profile of the cross section.
+    void AddProfiles(RmCross const* cross, double const& a0, double const& a1);
 
     // Books the layer between the upper and the lower item into the row: nothing and
     // false when it is not thicker than MinThickness. The section area grows by the
@@ -149,6 +152,8 @@ public:
     // Books every layer of the slice into the set (see the booking rules in
     // slice.cpp); nothing with fewer than two items.
     void Book(RmVolumeSet& set);
+    // Book, then, with a paint object, Paint.
+    void Calculate(RmVolumeSet& set, VmPaint* paint, RmCross const* cross);
 
     // The first item (highest first) whose code part is code; end() when none is.
     iterator FindItem(std::string const& code);
@@ -167,6 +172,8 @@ public:
     // thinNames are the cross section's canal rows judged thin by their average.
     void PaintLayers(VmPaint* paint, RmVolumeSet const& crossResult,
                      VmStringSet const& thinNames) const;
+    // PaintLayers with the cross section's result set and thin canal names.
+    void Paint(VmPaint* paint, RmCross const* cross) const;
 
     const Items& GetItems() const { return items_; }
     iterator begin() { return items_.begin(); }

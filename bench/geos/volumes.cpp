@@ -1,0 +1,105 @@
+// The earthwork volumes of the 2 km road of bench/road_sections.h beside the same
+// quantities done with polygons through GEOS, timed in the same run: for every cross
+// section the area under each surface is a polygon, the cut and fill areas are the
+// polygon differences between surfaces (ground less formation, formation less
+// ground, subsoil and rock less formation, and the two construction layers), times
+// the length of road the cross section stands for. The counter ratio_vs_geos is
+// library time / GEOS time (below 1: faster than GEOS).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/road_sections.h"
+#include "tarn/earthwork/slice.h"
+#include "tarn/volume/volumesettings.h"
+#include "tests/support/geos_shapes.h"
+
+using namespace tarn::test;
+
+namespace {
+
+constexpr double kBase = 80; // below every surface
+
+GeosGeometry Under(const GeosContext& geos, const RmProfile& profile) {
+    std::vector<double> xy;
+    for (const RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
+        xy.push_back(p->GetA());
+        xy.push_back(p->Z());
+    }
+    xy.push_back(profile.Last()->GetA());
+    xy.push_back(kBase);
+    xy.push_back(profile.First()->GetA());
+    xy.push_back(kBase);
+    xy.push_back(xy[0]);
+    xy.push_back(xy[1]);
+    GEOSCoordSequence* seq = GEOSCoordSeq_copyFromBuffer_r(
+        geos, xy.data(), static_cast<unsigned int>(xy.size() / 2), 0, 0);
+    GEOSGeometry* shell = GEOSGeom_createLinearRing_r(geos, seq);
+    return Own(geos, GEOSGeom_createPolygon_r(geos, shell, nullptr, 0));
+}
+
+double DifferenceArea(const GeosContext& geos, const GeosGeometry& a, const GeosGeometry& b) {
+    GeosGeometry d = Own(geos, GEOSDifference_r(geos, a.get(), b.get()));
+    double area = 0;
+    GEOSArea_r(geos, d.get(), &area);
+    return area;
+}
+
+// The volumes by layer over the whole file, with polygons.
+std::map<std::string, double> GeosVolumes(const GeosContext& geos, const RmCrossFile& file) {
+    std::map<std::string, double> totals;
+    const RmCrossList& list = *file.GetCrossList();
+    for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext()) {
+        const RmCross* prev = c->GetPrev() == list.End() ? nullptr : c->GetPrev();
+        const RmCross* next = c->GetNext() == list.End() ? nullptr : c->GetNext();
+        const double length = ((next ? next->GetChainage() - c->GetChainage() : 0) +
+                               (prev ? c->GetChainage() - prev->GetChainage() : 0)) /
+                              2;
+        std::map<std::string, GeosGeometry> under;
+        for (const RmProfile* p = c->First(); p != c->End(); p = p->GetNext())
+            under.emplace(p->GetString(tarn::field::T1), Under(geos, *p));
+        const auto& g = under.at("1");
+        const auto& f = under.at("11");
+        totals["1"] += length * DifferenceArea(geos, g, f);
+        totals["11"] += length * DifferenceArea(geos, f, g);
+        totals["3"] += length * DifferenceArea(geos, under.at("3"), f);
+        totals["2"] += length * DifferenceArea(geos, under.at("2"), f);
+        totals["12"] += length * DifferenceArea(geos, f, under.at("12"));
+        totals["13"] += length * DifferenceArea(geos, under.at("12"), under.at("13"));
+    }
+    return totals;
+}
+
+void VolumesOfARoadBesideGeos(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    GeosContext geos;
+    RmCrossFile file;
+    tarn::bench::FillRoad(file, count);
+    RmVolumeSettings settings;
+    settings.startChainage = 0;
+    settings.endChainage = tarn::bench::kRoadLength;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        file.CalcVolumes(&settings, nullptr);
+        const auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(GeosVolumes(geos, file));
+        const auto end = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(middle - start).count();
+        theirs += std::chrono::duration<double>(end - middle).count();
+    }
+    const double sections = static_cast<double>(state.iterations()) * count;
+    state.counters["ratio_vs_geos"] = ours / theirs;
+    state.counters["tarn_us_per_section"] = 1e6 * ours / sections;
+    state.counters["geos_us_per_section"] = 1e6 * theirs / sections;
+}
+BENCHMARK(VolumesOfARoadBesideGeos)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
