@@ -23,6 +23,7 @@
 #include "tarn/display/display.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/sections/sectionfile.h"
+#include "tarn/volume/volumesettings.h"
 #include "tools/command.h"
 
 #ifdef TARN_HAVE_CAIRO
@@ -256,6 +257,25 @@ std::vector<RmCross*> Sections(const RmCrossFile& file) {
     return sections;
 }
 
+// Gives every cross section without results of its own the earthwork volumes over
+// the file's chainage range, computed on a copy of the file so that the drawing shows
+// the surfaces as they are stored (the computation joins and checks them).
+void AddVolumes(RmCrossFile& file) {
+    const RmCrossList& list = *file.GetCrossList();
+    if (file.IsProfileFile() || list.CrossAmount() == 0)
+        return;
+    RmCrossFile copy(file);
+    RmVolumeSettings settings;
+    settings.startChainage = list.First()->GetChainage();
+    settings.endChainage = list.Last()->GetChainage();
+    copy.CalcVolumes(&settings, nullptr);
+    const RmCrossList& computed = *copy.GetCrossList();
+    for (RmCross *c = list.First(), *d = computed.First(); c != list.End() && d != computed.End();
+         c = c->GetNext(), d = d->GetNext())
+        if (c->GetVolumes().empty())
+            c->GetVolumes() = d->GetVolumes();
+}
+
 // A sheet of the cross sections in a grid of cells about twice as wide as high, in
 // chainage order by rows.
 void PaintSheet(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, int width, int height) {
@@ -319,6 +339,16 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
             file = map.get();
         }
     });
+    if (status == StatusDone && cross) {
+        // The volumes are part of the caption only: without them the sections are
+        // still drawn.
+        try {
+            AddVolumes(*cross);
+        } catch (const Exception& e) {
+            err << "tarn: render: " << options.in << ": the volumes are left out: " << e.what()
+                << "\n";
+        }
+    }
     if (status == StatusDone)
         status = Guard(err, options.out, [&] {
             VmGraph graph;
@@ -392,8 +422,10 @@ void AddRender(CLI::App& app, int& status) {
                         "the part of the map to draw, XMIN,YMIN,XMAX,YMAX (default: all)");
     command->footer("The drawing fills the picture with a margin, at one scale in both\n"
                     "directions. A cross-section file is drawn one section per page (PDF) or as a\n"
-                    "sheet of its sections (PNG, SVG), with offsets and heights on axes and the\n"
-                    "chainage above (--box does not apply to it).\n"
+                    "sheet of its sections (PNG, SVG), with offsets and heights on axes and,\n"
+                    "above, the chainage and the earthwork volumes over the file's chainages\n"
+                    "(computed on a copy: the surfaces are drawn as stored); --box does not\n"
+                    "apply to it.\n"
                     "Example: tarn render site.xy site.svg --size 1200x800");
     command->callback([options, &status] { status = RunRender(*options, std::cout, std::cerr); });
 }

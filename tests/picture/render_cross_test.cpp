@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tarn/cross/crossfile.h"
+#include "tarn/volume/volumesettings.h"
 #include "tests/cross/cross_calc_fixture.h"
 #include "tools/command.h"
 #include "tools/picture/cairopaint.h"
@@ -155,6 +157,40 @@ TEST(RenderCross, AnSvgSheetPutsEachSectionInItsCell) {
     // Offsets and heights of the sections on the axes.
     EXPECT_TRUE(has("0"));
     EXPECT_TRUE(has("100"));
+}
+
+TEST(RenderCross, TheCaptionHasTheVolumesOfItsSection) {
+    Work work;
+    const std::string path = SaveSections(work, 2);
+    // The results the library computes for the file, as the caption writes them.
+    auto file = RmCrossFile::Open(cairn::Path(path));
+    RmVolumeSettings settings;
+    settings.startChainage = 0;
+    settings.endChainage = 10;
+    file->CalcVolumes(&settings, nullptr);
+    std::vector<std::vector<std::string>> expected;
+    for (const RmCross* c = file->GetCrossList()->First(); c != file->GetCrossList()->End();
+         c = c->GetNext()) {
+        expected.emplace_back();
+        for (const auto& [name, row] : c->GetVolumes()) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%s: area %.2f, volume %.2f", name.c_str(),
+                          row.Get(RmVolume::SectionArea), row.Get(RmVolume::Volume));
+            expected.back().push_back(line);
+        }
+    }
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_FALSE(expected[0].empty());
+
+    const std::string svg = Render(path, work / "volumes.svg", "800x300");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(svg.c_str()));
+    std::vector<std::string> cells[2];
+    for (const pugi::xml_node node : doc.child("svg").children("text"))
+        if (std::string(node.child_value()).find(": area ") != std::string::npos)
+            cells[node.attribute("x").as_double() < 400 ? 0 : 1].push_back(node.child_value());
+    EXPECT_EQ(cells[0], expected[0]);
+    EXPECT_EQ(cells[1], expected[1]);
 }
 
 TEST(RenderCross, ALongitudinalProfileFileIsDrawnAlongTheAlignment) {
