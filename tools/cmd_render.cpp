@@ -183,7 +183,10 @@ void PaintCross(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, RmCross
     const double plotH = std::max(1.0, cell.h - top - bottom);
 
     tool::Box box = cross.GetAZArea();
-    if (box.Empty())
+    // A section without points, or with coordinates beyond numbers, gets a small
+    // frame about the origin.
+    if (box.Empty() || !std::isfinite(box.Width()) || !std::isfinite(box.maxY - box.minY) ||
+        !std::isfinite(box.CenterX()) || !std::isfinite(box.minY + box.maxY))
         box = tool::Box(-1, 0, 1, 1);
     const double boxW = std::max(box.Width(), 1e-3);
     const double boxH = std::max(box.maxY - box.minY, 1e-3);

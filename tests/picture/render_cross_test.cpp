@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,6 +105,34 @@ TEST(RenderCross, AFileWithoutSectionsIsAnError) {
         const std::string err = Render(path, work / name, "300x200", tarn::cli::StatusFailed);
         EXPECT_NE(err.find("no cross sections"), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists(work / name)) << name;
+    }
+}
+
+TEST(RenderCross, SectionsBeyondNumbersStillMakeAPicture) {
+    Work work;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double huge = std::numeric_limits<double>::max();
+    for (const std::vector<std::pair<double, double>>& points :
+         {std::vector<std::pair<double, double>>{{-inf, 100}, {inf, 100}},
+          {{-huge, -huge}, {huge, huge}},
+          {{0, std::nan("")}, {1, 2}}}) {
+        RmCrossFile file;
+        RmCross* c = AddCross(*file.GetCrossList(), 0, 0, 0, 0);
+        RmProfile* p = c->CreateProfile("1");
+        for (const auto& [a, z] : points) {
+            auto* point = new RmProfilePoint();
+            point->SetAZ(a, z);
+            point->SetZ(z);
+            p->Add(point);
+        }
+        const std::string path = work / "beyond.cs";
+        file.SaveAs(cairn::Path(path));
+        int width = 0, height = 0;
+        long drawn = 0;
+        ASSERT_TRUE(VmCountPngPixels(Render(path, work / "beyond.png", "300x200"), White, width,
+                                     height, drawn));
+        EXPECT_EQ(width, 300);
+        EXPECT_GT(drawn, 0); // the frame and the caption at least
     }
 }
 
