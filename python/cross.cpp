@@ -19,6 +19,8 @@
 #include "tarn/lines/linelist.h"
 #include "tarn/profiles/profile.h"
 #include "tarn/profiles/profilepoint.h"
+#include "tarn/volume/volume.h"
+#include "tarn/volume/volumesettings.h"
 
 namespace tarn::python {
 
@@ -65,6 +67,81 @@ py::dict CrossRow(const RmCross& cross) {
     }
     row["profiles"] = std::move(profiles);
     return row;
+}
+
+// The quantities of a result row, under the names the program's JSON uses.
+struct QuantityName {
+    const char* name;
+    RmVolume::Quantity quantity;
+};
+constexpr QuantityName Quantities[] = {
+    {"volume", RmVolume::Volume},
+    {"thin_volume", RmVolume::ThinVolume},
+    {"horizontal_area", RmVolume::HorizontalArea},
+    {"slope_area", RmVolume::SlopeArea},
+    {"thin_horizontal_area", RmVolume::ThinHorizontalArea},
+    {"thin_slope_area", RmVolume::ThinSlopeArea},
+    {"section_area", RmVolume::SectionArea},
+    {"construction_area_under_rock", RmVolume::RockArea},
+};
+
+py::list Rows(const RmVolumeSet& set) {
+    py::list rows;
+    for (const auto& [name, row] : set) {
+        py::dict d;
+        d["name"] = name;
+        for (const QuantityName& q : Quantities)
+            d[q.name] = row.Get(q.quantity);
+        rows.append(std::move(d));
+    }
+    return rows;
+}
+
+// Computes the volumes of the file between the chainages (default: its first to its
+// last cross section), with the border areas of a map file when given.
+py::dict Volumes(RmCrossFile& file, std::optional<double> start, std::optional<double> end,
+                 const RmMapFile* border) {
+    double first = 0, last = 0;
+    if (!file.ChainageRange(first, last))
+        throw py::value_error("the file holds no cross sections");
+    RmVolumeSettings settings;
+    settings.startChainage = start.value_or(first);
+    settings.endChainage = end.value_or(last);
+    if (settings.startChainage > settings.endChainage)
+        throw py::value_error("start lies after end");
+    settings.SetBorder(border);
+    struct Release {
+        RmVolumeSettings& settings;
+        ~Release() { settings.SetBorder(nullptr); }
+    } release{settings};
+    {
+        py::gil_scoped_release unlocked;
+        file.CalcVolumes(&settings, nullptr);
+    }
+    py::list sections;
+    RmVolumeSet totals;
+    const RmCrossList& list = *file.GetCrossList();
+    for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext()) {
+        totals.Add(c->GetVolumes(), 1.0);
+        if (c->GetVolumes().empty())
+            continue;
+        py::dict section;
+        section["chainage"] = c->GetChainage();
+        section["rows"] = Rows(c->GetVolumes());
+        sections.append(std::move(section));
+    }
+    py::list groups;
+    for (const RmVolumeSet& group : settings.groups) {
+        py::dict g;
+        g["area"] = group.GetName();
+        g["rows"] = Rows(group);
+        groups.append(std::move(g));
+    }
+    py::dict result;
+    result["sections"] = std::move(sections);
+    result["totals"] = Rows(totals);
+    result["groups"] = std::move(groups);
+    return result;
 }
 
 std::string CrossRepr(const RmCrossFile& file) {
@@ -173,6 +250,17 @@ MapFile.cross_sections(...) cuts one from a map; tarn.open(path) reads one.)")
             py::arg("path"), py::arg("version") = 28,
             "Writes the file to path in the version (18, 23 or 28) and makes path its own;\n"
             "a failed save raises tarn.WriteError and keeps the previous file.")
+        .def("volumes", &Volumes, py::arg("start") = py::none(), py::arg("end") = py::none(),
+             py::arg("border") = nullptr,
+             "Computes the earthwork volumes between the chainages start and end (default\n"
+             "the file's first to last cross section), with the closed lines of the map\n"
+             "file border as border areas (named by their T2). Returns a dict like the\n"
+             "program's `tarn volume --json`: 'sections' (chainage and rows), 'totals'\n"
+             "and 'groups' (per border area); each row a dict of name, volume,\n"
+             "thin_volume, horizontal_area, slope_area, thin_horizontal_area,\n"
+             "thin_slope_area, section_area and construction_area_under_rock, ready for\n"
+             "pandas.DataFrame. The cross sections keep their results and 'VOL'\n"
+             "attributes (save() writes them).")
         .def("__repr__", &CrossRepr);
 
     auto map = py::reinterpret_borrow<py::class_<RmMapFile>>(m.attr("MapFile"));

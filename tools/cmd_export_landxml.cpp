@@ -2,6 +2,7 @@
 #include <iostream>
 #include <regex>
 
+#include "tarn/cross/crossfile.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/landxml/landxml.h"
 #include "tarn/version.h"
@@ -29,9 +30,17 @@ int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream&, std::os
     }
     const XySystemScope xy(options.xySystem);
     int status = Guard(err, options.xml, [&] { CheckNotInput(options.in, options.xml); });
+    if (status == StatusDone && !options.cross.empty())
+        status = Guard(err, options.xml, [&] { CheckNotInput(options.cross, options.xml); });
     std::unique_ptr<RmMapFile> file;
     if (status == StatusDone)
         status = Guard(err, options.in, [&] { file = OpenMap(options.in); });
+    std::unique_ptr<RmCrossFile> cross;
+    if (status == StatusDone && !options.cross.empty())
+        status = Guard(err, options.cross, [&] {
+            cross = RmCrossFile::Open(cairn::Path(options.cross), Progress());
+            write.cross = cross.get();
+        });
     RmLandXmlCounts counts;
     if (status == StatusDone)
         status = Guard(err, options.xml, [&] {
@@ -41,7 +50,8 @@ int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream&, std::os
     if (status == StatusDone && counts.skipped)
         Warn(err, options.in,
              std::to_string(counts.skipped) +
-                 " points without a plan position or lines without a piece were not written");
+                 " points without a plan position, lines without a piece or profile points "
+                 "without a height were not written");
     Dispose(std::move(file));
     return status;
 }
@@ -54,14 +64,20 @@ void AddExportLandXml(CLI::App& app, int& status) {
         ->required();
     command->add_option("--alignment", options->alignment,
                         "the line number (T2) of the line to write as the alignment");
+    command
+        ->add_option("--cross", options->cross,
+                     "a cross-section file whose cross sections go under the alignment")
+        ->needs("--alignment");
     command->add_option("--timestamp", options->timestamp,
                         "the document's date and time, YYYY-MM-DDThh:mm:ss (default: now, UTC)");
     AddXySystemOption(*command, options->xySystem);
     command->footer("Points become CgPoints (name T4, code T3), lines PlanFeatures (name T2,\n"
                     "code T3) with Line and Curve pieces; \"northing easting elevation\" in\n"
                     "metres, the map's X and Y taken as easting and northing (--xy-system 1:\n"
-                    "as northing and easting).\n"
-                    "Example: tarn export-landxml site.xy site.xml --alignment 7");
+                    "as northing and easting). With --cross the cross sections become the\n"
+                    "alignment's CrossSects: sta, a CrossSectSurf (name T1) per profile with\n"
+                    "\"offset elevation\" pairs.\n"
+                    "Example: tarn export-landxml site.xy site.xml --alignment 7 --cross site.cs");
     command->callback(
         [options, &status] { status = RunExportLandXml(*options, std::cout, std::cerr); });
 }

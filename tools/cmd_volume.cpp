@@ -94,27 +94,6 @@ std::string Chainage(double value) {
     return text.str();
 }
 
-// The chainage range of the file: its first to its last cross section, or the A
-// range of the profiles of a longitudinal profile file.
-bool FileRange(const RmCrossFile& file, double& first, double& last) {
-    const RmCrossList& list = *file.GetCrossList();
-    first = std::numeric_limits<double>::infinity();
-    last = -first;
-    for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext()) {
-        if (!file.IsProfileFile()) {
-            first = std::min(first, c->GetChainage());
-            last = std::max(last, c->GetChainage());
-            continue;
-        }
-        for (const RmProfile* p = c->First(); p != c->End(); p = p->GetNext())
-            if (p->Amount() > 0) {
-                first = std::min(first, p->First()->GetA());
-                last = std::max(last, p->Last()->GetA());
-            }
-    }
-    return first <= last;
-}
-
 } // namespace
 
 int RunVolume(const VolumeOptions& options, std::ostream& out, std::ostream& err) {
@@ -134,7 +113,7 @@ int RunVolume(const VolumeOptions& options, std::ostream& out, std::ostream& err
     if (status == StatusDone && !options.border.empty())
         status = Guard(err, options.border, [&] { border = OpenMap(options.border); });
     double first = 0, last = 0;
-    if (status == StatusDone && !FileRange(*file, first, last))
+    if (status == StatusDone && !file->ChainageRange(first, last))
         status = Report(err, options.path, "the file holds no cross sections");
     if (status != StatusDone) {
         Dispose(std::move(border));

@@ -24,9 +24,10 @@ namespace tarn::cli {
 
 const std::vector<AddCommand>& Commands() {
     static const std::vector<AddCommand> commands = {
-        AddInfo,  AddConvert, AddImport,        AddExport,        AddSort,       AddCodes,
-        AddClip,  AddDensify, AddExportLandXml, AddImportLandXml, AddCross,      AddVolume,
-        AddLabel, AddReport,  AddRender,        AddNormalise,     AddCheckLines, AddRasterInfo};
+        AddInfo,   AddConvert,      AddImport,     AddExport,        AddSort,
+        AddCodes,  AddClip,         AddDensify,    AddExportLandXml, AddImportLandXml,
+        AddCross,  AddExportGeonic, AddVolume,     AddLabel,         AddReport,
+        AddRender, AddNormalise,    AddCheckLines, AddRasterInfo};
     return commands;
 }
 

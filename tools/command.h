@@ -91,6 +91,7 @@ int RunDensify(const DensifyOptions& options, std::ostream& out, std::ostream& e
 
 struct ExportLandXmlOptions {
     std::string in, xml, alignment;
+    std::string cross;     // a cross-section file written under the alignment; empty: none
     std::string timestamp; // "YYYY-MM-DDThh:mm:ss"; empty: now
     int xySystem = 0;      // GetXySystem() for the run: 1 when X is the northing
 };
@@ -98,6 +99,7 @@ int RunExportLandXml(const ExportLandXmlOptions& options, std::ostream& out, std
 
 struct ImportLandXmlOptions {
     std::string xml, out;
+    std::string cross; // the cross-section file to write as well; empty: none
     WriteOptions write;
     int xySystem = 0; // GetXySystem() for the run: 1 when X is the northing
 };
@@ -120,6 +122,12 @@ struct CrossOptions {
     int version = 28;
 };
 int RunCross(const CrossOptions& options, std::ostream& out, std::ostream& err);
+
+// A cross-section or longitudinal profile file written as Geonic text.
+struct ExportGeonicOptions {
+    std::string in, out;
+};
+int RunExportGeonic(const ExportGeonicOptions& options, std::ostream& out, std::ostream& err);
 
 // The earthwork volumes of a cross-section file between from and to (default the
 // file's first and last chainage), with border areas from a map file.
@@ -184,6 +192,7 @@ void AddExportLandXml(CLI::App& app, int& status);
 void AddImportLandXml(CLI::App& app, int& status);
 void AddRasterInfo(CLI::App& app, int& status);
 void AddCross(CLI::App& app, int& status);
+void AddExportGeonic(CLI::App& app, int& status);
 void AddVolume(CLI::App& app, int& status);
 void AddLabel(CLI::App& app, int& status);
 void AddReport(CLI::App& app, int& status);

@@ -61,9 +61,28 @@ public:
     // saving fails.
     void SaveAs(const cairn::Path& path, VmFileVersion version = VmVersionCurrent,
                 VmControl* control = nullptr);
+    // Writes the profile points as Geonic text, one line per point ending in a line
+    // feed, with no header. In a cross-section file, for every cross section in
+    // chainage order and every profile in list order, the line is
+    // "%8s%8.2lf%8s%8ld%14.3lf%14.3lf%14.3lf": T1 of the profile, the chainage, the
+    // point code, the running number, the chainage, the point's A and Z. In a
+    // longitudinal profile file it is "%8s%8s%8s%8ld%14.3lf%14.3lf%14.3lf": T1, "1",
+    // the point code, the running number, A, B and Z. The widths are minimum widths:
+    // a line is 75 bytes when every value fits its width, longer when one does not.
+    // The point code is the point's T3, or when that is empty the profile's T1 read
+    // as a decimal number (0 when it does not begin with one) plus 9000. The running
+    // number starts at 1 in every profile and at a point with a gap or centre flag
+    // (0x9000). The control steps after every cross section (after every point of a
+    // longitudinal profile file). Written through a temporary file renamed over the
+    // path; a file that cannot be created or written throws Exception
+    // ("VA_ERROR_FILE_OPEN", "VA_ERROR_FILE_WRITE") and leaves the path as it was.
+    void WriteGeonic(const cairn::Path& path, VmControl* control = nullptr) const;
 
     RmCrossList* GetCrossList() const { return list_.get(); }
     bool IsProfileFile() const { return GetType() == TypeProfileFile; }
+    // The chainage range of the file: its first to its last cross section, or the A
+    // range of the profiles of a longitudinal profile file. False when there is none.
+    bool ChainageRange(double& first, double& last) const;
 
     // The file header with the file's attributes, the list record, the element end.
     // Reading takes the type of the stream (98 or 99) and replaces the contents only

@@ -1,13 +1,22 @@
 #include "tarn/landxml/landxml.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <memory>
 #include <ostream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/exception.h"
 #include "tarn/base/constants.h"
+#include "tarn/cross/cross.h"
+#include "tarn/cross/crosscutter.h"
+#include "tarn/cross/crossfile.h"
+#include "tarn/cross/crosslist.h"
+#include "tarn/earthwork/slice.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/landxml/internal/reader.h"
 #include "tarn/landxml/internal/writer.h"
@@ -16,6 +25,7 @@
 #include "tarn/lines/linelist.h"
 #include "tarn/model/data.h"
 #include "tarn/model/point.h"
+#include "tarn/volume/volume.h"
 
 using tarn::landxml::LxReader;
 using tarn::landxml::LxSource;
@@ -43,7 +53,126 @@ bool Keep(RmMapFile& map, std::unique_ptr<RmLine> line) {
     return true;
 }
 
+// A quantity of a CrossSect (an area: power 2, a volume: 3) in the map's units; 0
+// when the attribute is absent.
+double Quantity(const LxReader& reader, pugi::xml_node node, const char* name, int power) {
+    const double value = reader.Source().Real(node, name, 0) * std::pow(reader.Scale(), power);
+    if (!std::isfinite(value))
+        reader.Source().Fail(node, std::string(name) + " too large in the map's units");
+    return value;
+}
+
+// The cross section of a CrossSect on the alignment.
+std::unique_ptr<RmCross> ReadCross(const LxReader& reader, pugi::xml_node node,
+                                   const RmLine& alignment) {
+    const LxSource& source = reader.Source();
+    const double chainage = reader.Metres(node, source.RequiredReal(node, "sta"));
+    RmCrossCutter::Station station;
+    if (!RmCrossCutter::StationAt(alignment, chainage, station))
+        source.Fail(node, "the CrossSect at sta " + tarn::landxml::FormatReal(chainage) +
+                              " lies off its alignment");
+    auto cross = std::make_unique<RmCross>();
+    double left = 0, right = 0;
+    bool any = false;
+    source.ForChildren(node, "CrossSectSurf", [&](pugi::xml_node surface) {
+        auto profile =
+            std::make_unique<RmProfile>(tarn::landxml::Utf8Text(surface.attribute("name").value()));
+        source.ForChildren(surface, "PntList2D", [&](pugi::xml_node list) {
+            const std::vector<double> numbers = source.Numbers(list);
+            if (numbers.size() % 2 != 0)
+                source.Fail(list, "PntList2D holds " + std::to_string(numbers.size()) +
+                                      " numbers, not offset and elevation pairs");
+            for (std::size_t i = 0; i < numbers.size(); i += 2) {
+                const double a = reader.Offset(reader.Metres(list, numbers[i]));
+                VmCoord at = station.at;
+                at.Move(station.direction, a, 0, tarn::axis::Plan);
+                at.SetZ(reader.Metres(list, numbers[i + 1]));
+                if (!std::isfinite(at.X()) || !std::isfinite(at.Y()))
+                    source.Fail(list, "an offset beyond the numbers");
+                profile->Add(new RmProfilePoint(at, a));
+                left = any ? std::min(left, a) : a;
+                right = any ? std::max(right, a) : a;
+                any = true;
+            }
+        });
+        if (profile->First() != profile->End())
+            cross->Add(profile.release());
+    });
+    RmSection section;
+    section.VmCoord::Set(station.at, tarn::axis::Space);
+    section.SetA(chainage);
+    section.SetDirection(station.direction);
+    if (any) {
+        section.SetLeft(std::min(left, 0.0));
+        section.SetRight(std::max(right, 0.0));
+    }
+    cross->SetSection(section);
+    if (node.attribute("areaCut") || node.attribute("areaFill") || node.attribute("volumeCut") ||
+        node.attribute("volumeFill")) {
+        RmVolume cut({}, "1"), fill({}, "11");
+        cut.Set(RmVolume::SectionArea, Quantity(reader, node, "areaCut", 2));
+        cut.Set(RmVolume::Volume, Quantity(reader, node, "volumeCut", 3));
+        fill.Set(RmVolume::SectionArea, Quantity(reader, node, "areaFill", 2));
+        fill.Set(RmVolume::Volume, Quantity(reader, node, "volumeFill", 3));
+        cross->GetVolumes().Add({}, cut, 1);
+        cross->GetVolumes().Add({}, fill, 1);
+    }
+    return cross;
+}
+
+// The cross sections of the alignment's CrossSects, in ascending chainage; two at
+// the same chainage are a fault of the later one.
+std::vector<std::unique_ptr<RmCross>> ReadCrossSects(const LxReader& reader,
+                                                     pugi::xml_node alignment, const RmLine& line) {
+    std::vector<std::pair<std::unique_ptr<RmCross>, pugi::xml_node>> read;
+    reader.Source().ForChildren(alignment, "CrossSects", [&](pugi::xml_node group) {
+        reader.Source().ForChildren(group, "CrossSect", [&](pugi::xml_node node) {
+            read.emplace_back(ReadCross(reader, node, line), node);
+        });
+    });
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
+        return a.first->GetChainage() < b.first->GetChainage();
+    });
+    for (std::size_t i = 1; i < read.size(); ++i) {
+        if (read[i].first->GetChainage() - read[i - 1].first->GetChainage() <
+            RmCrossList::SameChainage) {
+            const pugi::xml_node later =
+                read[i].second.offset_debug() > read[i - 1].second.offset_debug()
+                    ? read[i].second
+                    : read[i - 1].second;
+            reader.Source().Fail(later,
+                                 "a second CrossSect at sta " +
+                                     tarn::landxml::FormatReal(read[i].first->GetChainage()));
+        }
+    }
+    std::vector<std::unique_ptr<RmCross>> sections;
+    sections.reserve(read.size());
+    for (auto& [cross, node] : read)
+        sections.push_back(std::move(cross));
+    return sections;
+}
+
 } // namespace
+
+RmLandXmlCutFill RmLandXmlCutFill::Of(const RmVolumeSet& set) {
+    RmLandXmlCutFill sums;
+    for (const auto& [name, row] : set) {
+        const std::size_t colon = name.find(':');
+        const std::string_view code = colon == std::string::npos
+                                          ? std::string_view(name)
+                                          : std::string_view(name).substr(colon + 1);
+        const double area = row.Get(RmVolume::SectionArea);
+        const double volume = row.Get(RmVolume::Volume) + row.Get(RmVolume::ThinVolume);
+        if (RmSliceItem::IsSoilCode(code) || code == "18") {
+            sums.areaCut += area;
+            sums.volumeCut += volume;
+        } else if (RmSliceItem::IsFillCode(code)) {
+            sums.areaFill += area;
+            sums.volumeFill += volume;
+        }
+    }
+    return sums;
+}
 
 RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
                                 const RmLandXmlOptions& options) {
@@ -58,6 +187,24 @@ RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
             throw Exception(tarn::key::Error, "the alignment \"" +
                                                   cairn::Excerpt(options.alignment) +
                                                   "\" has fewer than two points");
+    }
+    if (options.cross && !alignment)
+        throw Exception(tarn::key::Error,
+                        "cross sections are written under an alignment: name one");
+    if (options.cross && options.cross->IsProfileFile())
+        throw Exception(tarn::key::Error,
+                        "a longitudinal profile file holds no cross sections to write");
+    if (options.cross) {
+        // A cross section off the alignment would make a document that reads back to
+        // nothing: most likely the cross sections of another alignment.
+        const RmCrossList& list = *options.cross->GetCrossList();
+        RmCrossCutter::Station station;
+        for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext())
+            if (!RmCrossCutter::StationAt(*alignment, c->GetChainage(), station))
+                throw Exception(tarn::key::Error, "the cross section at " +
+                                                      tarn::landxml::FormatReal(c->GetChainage()) +
+                                                      " lies off the alignment \"" +
+                                                      cairn::Excerpt(options.alignment) + "\"");
     }
     RmLandXmlCounts counts;
     LxWriter writer(options);
@@ -87,14 +234,24 @@ RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
     if (!features.first_child())
         writer.Root().remove_child(features);
     if (alignment) {
-        writer.AppendAlignment(writer.AppendGroup("Alignments"), *alignment);
+        pugi::xml_node element =
+            writer.AppendAlignment(writer.AppendGroup("Alignments"), *alignment);
         ++counts.alignments;
+        if (options.cross) {
+            const RmCrossList& list = *options.cross->GetCrossList();
+            counts.skipped += writer.AppendCrossSects(element, list);
+            counts.crossSections = list.CrossAmount();
+        }
     }
     writer.Save(out);
     return counts;
 }
 
-RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
+RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file, RmCrossFile* cross) {
+    if (cross && cross->IsProfileFile())
+        throw Exception(tarn::key::Error,
+                        "cross sections are read into a cross-section file, not a longitudinal "
+                        "profile file");
     std::string text;
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
@@ -106,6 +263,7 @@ RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
     const LxReader reader(source);
     RmLandXmlCounts counts;
     RmMapFile read;
+    std::vector<std::unique_ptr<RmCross>> sections;
     for (const LxReader::Position& p : reader.Points()) {
         auto* point = new RmPoint(p.at, RmListPoint::TypeListPoint);
         if (!p.name.empty())
@@ -154,9 +312,21 @@ RmLandXmlCounts RmImportLandXml(std::istream& in, RmMapFile& file) {
                 counts.skipped += reader.ReadCoordGeom(geometry, *line);
             });
             line->SetStartSection(start);
-            counts.alignments += Keep(read, std::move(line));
+            const RmLine* kept = line.get();
+            if (!Keep(read, std::move(line)))
+                return;
+            ++counts.alignments;
+            if (cross && sections.empty())
+                sections = ReadCrossSects(reader, alignment, *kept);
         });
     });
     file.Move(&read);
+    if (cross) {
+        for (auto& section : sections)
+            cross->GetCrossList()->Add(section.release());
+        counts.crossSections = static_cast<unsigned int>(sections.size());
+        cross->SetModified();
+        cross->Invalidate();
+    }
     return counts;
 }

@@ -11,6 +11,7 @@
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/geometry.h"
 #include "tarn/base/constants.h"
+#include "tarn/cross/crosslist.h"
 #include "tarn/landxml/internal/xml.h"
 #include "tarn/landxml/landxml.h"
 #include "tarn/lines/line.h"
@@ -196,6 +197,55 @@ pugi::xml_node LxWriter::AppendAlignment(pugi::xml_node group, const RmLine& lin
     alignment.append_attribute("staStart").set_value(Number(line.GetStartSection(0), what).c_str());
     AppendCoordGeom(alignment, line);
     return alignment;
+}
+
+unsigned int LxWriter::AppendCrossSects(pugi::xml_node alignment, const RmCrossList& list) const {
+    if (list.CrossAmount() == 0)
+        return 0;
+    unsigned int skipped = 0;
+    pugi::xml_node group = alignment.append_child("CrossSects");
+    for (const RmCross* cross = list.First(); cross != list.End(); cross = cross->GetNext()) {
+        const auto what = [&] {
+            return "a number of the cross section at " + std::to_string(cross->GetChainage());
+        };
+        pugi::xml_node section = group.append_child("CrossSect");
+        section.append_attribute("sta").set_value(Number(cross->GetChainage(), what).c_str());
+        const RmVolumeSet& volumes = cross->GetVolumes();
+        if (!volumes.empty()) {
+            const RmLandXmlCutFill sums = RmLandXmlCutFill::Of(volumes);
+            section.append_attribute("areaCut").set_value(Number(sums.areaCut, what).c_str());
+            section.append_attribute("areaFill").set_value(Number(sums.areaFill, what).c_str());
+            section.append_attribute("volumeCut").set_value(Number(sums.volumeCut, what).c_str());
+            section.append_attribute("volumeFill").set_value(Number(sums.volumeFill, what).c_str());
+        }
+        for (const RmProfile* profile = cross->First(); profile != cross->End();
+             profile = profile->GetNext()) {
+            // The offset is A where X is the northing and -A where X is the easting
+            // (A grows to the left on the ground there), so that it is negative on the
+            // left as LandXML has it; points in ascending offset unless the profile
+            // keeps an order of its own.
+            const bool reverse = !northingIsX_ && !profile->IsFreeOrder();
+            std::string text;
+            for (const RmProfilePoint* p = reverse ? profile->Last() : profile->First();
+                 p != profile->End(); p = reverse ? p->GetPrev() : p->GetNext()) {
+                if (!p->HasZ()) {
+                    ++skipped;
+                    continue;
+                }
+                if (!text.empty())
+                    text += ' ';
+                text += Number(northingIsX_ ? p->GetA() : 0.0 - p->GetA(), what);
+                text += ' ';
+                text += Number(p->Z(), what);
+            }
+            if (text.empty())
+                continue;
+            pugi::xml_node surface = section.append_child("CrossSectSurf");
+            SetText(surface, "name", profile->GetString(0).c_str());
+            surface.append_child("PntList2D").text().set(text.c_str());
+        }
+    }
+    return skipped;
 }
 
 void LxWriter::Save(std::ostream& out) const {

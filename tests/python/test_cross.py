@@ -1,4 +1,6 @@
+import json
 import math
+import os
 import subprocess
 
 import numpy as np
@@ -87,3 +89,40 @@ def test_a_cut_file_is_a_format_error(site, tmp_path):
     cut_path.write_bytes(path.read_bytes()[:-9])
     with pytest.raises(tarn.FormatError):
         tarn.open(str(cut_path))
+
+
+@pytest.fixture(scope="module")
+def road(tmp_path_factory, tarn_program):
+    """The example road cut into cross sections by the tarn program."""
+    source = os.path.join(os.environ["TARN_SOURCE_DIR"], "examples", "road.csv")
+    folder = tmp_path_factory.mktemp("road")
+    subprocess.run([tarn_program, "import", source, str(folder / "road.xy")], check=True,
+                   capture_output=True)
+    subprocess.run([tarn_program, "cross", str(folder / "road.xy"), str(folder / "road.crs"),
+                    "--alignment", "100", "--interval", "50", "--left", "30", "--right", "30"],
+                   check=True, capture_output=True)
+    return folder / "road.crs"
+
+
+def test_the_road_gives_the_programs_volumes(road, tarn_program):
+    expected = json.loads(subprocess.run([tarn_program, "volume", str(road), "--json"],
+                                         check=True, capture_output=True, text=True).stdout)
+    got = tarn.open(str(road)).volumes()
+    assert got == expected
+    names = {row["name"] for row in got["totals"]}
+    assert {"1", "2", "11"} <= names  # cut of ground and rock, fill of the formation
+
+
+def test_volumes_of_a_range_and_the_vol_attributes(road, tmp_path):
+    f = tarn.open(str(road))
+    part = f.volumes(start=50.0, end=100.0)
+    assert [s["chainage"] for s in part["sections"]] == [50.0, 100.0]
+    whole = tarn.open(str(road)).volumes()
+    assert len(whole["sections"]) > 2
+    saved = tmp_path / "saved.crs"
+    f.save(str(saved))
+    assert tarn.open(str(saved)).sections()[1]["chainage"] == 50.0
+    with pytest.raises(ValueError, match="after"):
+        f.volumes(start=100.0, end=50.0)
+    with pytest.raises(ValueError, match="no cross sections"):
+        tarn.CrossFile().volumes()

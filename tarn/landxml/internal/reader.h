@@ -39,6 +39,11 @@ public:
     // document's unit), in metres; no X and Y for another count of numbers. A value
     // that is no longer finite in metres is a fault of the element.
     VmCoord MapCoord(pugi::xml_node node, const double* numbers, std::size_t count) const;
+    // The A of a profile point for an offset of the document (in metres) and the
+    // other way round: A grows to the left on the ground where X is the easting
+    // (plan system 0) and to the right where X is the northing, while an offset of
+    // LandXML is negative to the left.
+    double Offset(double offset) const { return northingIsX_ ? offset : 0.0 - offset; }
     // A length of the document in metres; a fault of the element when it overflows.
     double Metres(pugi::xml_node node, double length) const;
     // A position element (Start, Center, End ...): its text, or the CgPoint its

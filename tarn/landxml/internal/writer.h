@@ -6,6 +6,7 @@
 
 #include "platform/fellbase/coord.h"
 
+class RmCrossList;
 class RmLine;
 class RmPoint;
 struct RmLandXmlOptions;
@@ -45,6 +46,14 @@ public:
     // line has a piece. The element is returned for what goes into it next (its
     // cross sections).
     pugi::xml_node AppendAlignment(pugi::xml_node group, const RmLine& line) const;
+
+    // The CrossSects of the list under the alignment element: a CrossSect per cross
+    // section (sta; areaCut, areaFill, volumeCut, volumeFill when its result set has
+    // rows), a CrossSectSurf per profile with points that have a height (name T1,
+    // PntList2D of offset and elevation Z; the offset is A or -A as LxReader::Offset
+    // says). No element for an empty list. The number of profile points without a
+    // height, not written.
+    unsigned int AppendCrossSects(pugi::xml_node alignment, const RmCrossList& list) const;
 
     void Save(std::ostream& out) const;
 
