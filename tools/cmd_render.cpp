@@ -1,8 +1,9 @@
-// tarn render: a map or section file drawn by the library's own drawing code into a
-// picture file.
+// tarn render: a map, section or cross-section file drawn by the library's own
+// drawing code into a picture file.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,9 +17,13 @@
 #include "platform/fellbase/svgpaint.h"
 #include "tarn/base/constants.h"
 #include "tarn/codes/codefile.h"
+#include "tarn/cross/cross.h"
+#include "tarn/cross/crossfile.h"
+#include "tarn/cross/crosslist.h"
 #include "tarn/display/display.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/sections/sectionfile.h"
+#include "tarn/volume/volumesettings.h"
 #include "tools/command.h"
 
 #ifdef TARN_HAVE_CAIRO
@@ -113,6 +118,193 @@ int HeaderType(const std::string& path) {
     return RmFile::HeaderType(cairn::Path(path));
 }
 
+// A rectangle of the picture in device pixels.
+struct Cell {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+// Sizes on the drawing of a cross section, in millimetres and pixels.
+constexpr double CaptionMm = 2.5;
+constexpr double NumberMm = 2.0;
+constexpr double TickPixels = 5;
+constexpr double LinePixels = CaptionMm * PixelsPerMm * 1.4;
+
+// The smallest step of 1, 2 or 5 times a power of ten that is at least the length.
+double NiceStep(double length) {
+    if (!(length > 0) || !std::isfinite(length))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(length)));
+    for (double f : {1.0, 2.0, 5.0, 10.0})
+        if (f * power >= length * (1 - 1e-9))
+            return f * power;
+    return 10 * power;
+}
+
+std::string Number(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::abs(value) < 1e-9 ? 0.0 : value);
+    return text;
+}
+
+// Decimals that tell steps of that size apart.
+int StepDecimals(double step) {
+    return step >= 1 ? 0 : std::min(6, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+}
+
+// A rough width of a text in pixels (the painters draw from the baseline start).
+double TextWidth(const std::string& text, double mm) {
+    return 0.55 * mm * PixelsPerMm * static_cast<double>(text.size());
+}
+
+// The caption of a cross section: its chainage (or, in a longitudinal profile file,
+// the kind of file) and a line per row of its volume results.
+std::vector<std::string> Caption(const RmCrossFile& file, const RmCross& cross) {
+    std::vector<std::string> lines;
+    lines.push_back(file.IsProfileFile() ? std::string("Longitudinal profile")
+                                         : "Chainage " + Number(cross.GetChainage(), 3));
+    for (const auto& [name, row] : cross.GetVolumes())
+        lines.push_back(name + ": area " + Number(row.Get(RmVolume::SectionArea), 2) + ", volume " +
+                        Number(row.Get(RmVolume::Volume), 2));
+    return lines;
+}
+
+// Draws the cross section into the cell: its surfaces through the file's own drawing
+// in a section view, a frame with offsets (along) and heights (up) ticked and
+// numbered, and the caption above. The graph is set so that the section's A-Z extent
+// fills the cell's plot area at one scale in both directions.
+void PaintCross(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, RmCross& cross,
+                const Cell& cell, int width, int height) {
+    const std::vector<std::string> caption = Caption(file, cross);
+    const double top = std::min(cell.h / 3, 6 + LinePixels * static_cast<double>(caption.size()));
+    const double left = std::min(cell.w / 4, 12 + TextWidth("-0000.0", NumberMm));
+    const double bottom = std::min(cell.h / 4, 8 + 2 * NumberMm * PixelsPerMm);
+    const double right = std::min(cell.w / 8, 16.0);
+    const double plotW = std::max(1.0, cell.w - left - right);
+    const double plotH = std::max(1.0, cell.h - top - bottom);
+
+    tool::Box box = cross.GetAZArea();
+    // A section without points, or with coordinates beyond numbers, gets a small
+    // frame about the origin.
+    if (box.Empty() || !std::isfinite(box.Width()) || !std::isfinite(box.maxY - box.minY) ||
+        !std::isfinite(box.CenterX()) || !std::isfinite(box.minY + box.maxY))
+        box = tool::Box(-1, 0, 1, 1);
+    const double boxW = std::max(box.Width(), 1e-3);
+    const double boxH = std::max(box.maxY - box.minY, 1e-3);
+    const double perUnit = std::min(plotW / boxW, plotH / boxH);
+    const double centerA = box.CenterX();
+    const double centerZ = (box.minY + box.maxY) / 2;
+    const double plotX = cell.x + left + plotW / 2;
+    const double plotY = cell.y + top + plotH / 2;
+    const double minX = centerA - plotX / perUnit;
+    const double maxY = centerZ + plotY / perUnit;
+    graph.SetVisibleArea(tool::Box(minX, maxY - height / perUnit, minX + width / perUnit, maxY));
+    graph.SetScale(1000 * PixelsPerMm / perUnit);
+    auto at = [&](double px, double py) {
+        return VmCoord(minX + px / perUnit, maxY - py / perUnit);
+    };
+
+    const double aMin = centerA - plotW / 2 / perUnit, aMax = centerA + plotW / 2 / perUnit;
+    const double zMin = centerZ - plotH / 2 / perUnit, zMax = centerZ + plotH / 2 / perUnit;
+    VmDrawData number;
+    number.SetFirstSize(NumberMm);
+    number.SetColor(0xFF000000u);
+    const double numberPixels = NumberMm * PixelsPerMm;
+    const double tick = TickPixels / perUnit;
+    paint.SetColor(0xFF808080u);
+    paint.Line(VmCoord(aMin, zMin), VmCoord(aMax, zMin));
+    paint.Line(VmCoord(aMin, zMin), VmCoord(aMin, zMax));
+    // Offsets: numbers at least their width and a gap apart.
+    const double aStep = NiceStep((TextWidth("-000.0", NumberMm) + 12) / perUnit);
+    for (double k = std::ceil(aMin / aStep - 1e-9); k * aStep <= aMax + 1e-9 * aStep; ++k) {
+        const double a = k * aStep;
+        const std::string text = Number(a, StepDecimals(aStep));
+        paint.Line(VmCoord(a, zMin), VmCoord(a, zMin - tick));
+        paint.String(VmCoord(a - TextWidth(text, NumberMm) / 2 / perUnit,
+                             zMin - (TickPixels + 2 + numberPixels) / perUnit),
+                     text, number);
+    }
+    // Heights: numbers two text heights apart at least.
+    const double zStep = NiceStep(2.5 * numberPixels / perUnit);
+    for (double k = std::ceil(zMin / zStep - 1e-9); k * zStep <= zMax + 1e-9 * zStep; ++k) {
+        const double z = k * zStep;
+        const std::string text = Number(z, StepDecimals(zStep));
+        paint.Line(VmCoord(aMin - tick, z), VmCoord(aMin, z));
+        paint.String(VmCoord(aMin - (TickPixels + 3 + TextWidth(text, NumberMm)) / perUnit,
+                             z - numberPixels / 2 / perUnit),
+                     text, number);
+    }
+    paint.SetColor(0xFF000000u);
+
+    file.GetCrossList()->SetCurrent(&cross);
+    file.Paint(&paint);
+
+    VmDrawData text;
+    text.SetFirstSize(CaptionMm);
+    text.SetColor(0xFF000000u);
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        const double y = cell.y + LinePixels * static_cast<double>(i + 1);
+        if (y > cell.y + top)
+            break;
+        paint.String(at(cell.x + left, y), caption[i], text);
+    }
+}
+
+// The cross sections of the file in chainage order.
+std::vector<RmCross*> Sections(const RmCrossFile& file) {
+    std::vector<RmCross*> sections;
+    const RmCrossList* list = file.GetCrossList();
+    for (RmCross* c = list->First(); c != list->End(); c = c->GetNext())
+        sections.push_back(c);
+    if (sections.empty())
+        throw Exception(tarn::key::EmptyList, "the file holds no cross sections");
+    return sections;
+}
+
+// Gives every cross section without results of its own the earthwork volumes over
+// the file's chainage range, computed on a copy of the file so that the drawing shows
+// the surfaces as they are stored (the computation joins and checks them).
+void AddVolumes(RmCrossFile& file) {
+    const RmCrossList& list = *file.GetCrossList();
+    if (file.IsProfileFile() || list.CrossAmount() == 0)
+        return;
+    RmCrossFile copy(file);
+    RmVolumeSettings settings;
+    settings.startChainage = list.First()->GetChainage();
+    settings.endChainage = list.Last()->GetChainage();
+    copy.CalcVolumes(&settings, nullptr);
+    const RmCrossList& computed = *copy.GetCrossList();
+    for (RmCross *c = list.First(), *d = computed.First(); c != list.End() && d != computed.End();
+         c = c->GetNext(), d = d->GetNext())
+        if (c->GetVolumes().empty())
+            c->GetVolumes() = d->GetVolumes();
+}
+
+// A sheet of the cross sections in a grid of cells about twice as wide as high, in
+// chainage order by rows.
+void PaintSheet(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, int width, int height) {
+    const std::vector<RmCross*> sections = Sections(file);
+    const double n = static_cast<double>(sections.size());
+    int columns = static_cast<int>(std::round(std::sqrt(n * width / height / 2)));
+    columns = std::clamp(columns, 1, static_cast<int>(sections.size()));
+    const int rows = (static_cast<int>(sections.size()) + columns - 1) / columns;
+    const double w = static_cast<double>(width) / columns;
+    const double h = static_cast<double>(height) / rows;
+    const auto across = static_cast<std::size_t>(columns);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const Cell cell{w * static_cast<double>(i % across), h * static_cast<double>(i / across), w,
+                        h};
+        PaintCross(paint, graph, file, *sections[i], cell, width, height);
+    }
+}
+
+// Sets the graph for the section view of the file: the cross-section mode, or the
+// longitudinal mode for a longitudinal profile file.
+void SectionView(VmGraph& graph, const RmCrossFile& file) {
+    graph.SetViewKind(VmGraph::ViewSection);
+    graph.SetFlags(file.IsProfileFile() ? RmCrossList::FlagLongitudinal : 0);
+    graph.SetPixelsPerMm(PixelsPerMm);
+}
+
 } // namespace
 
 int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
@@ -135,9 +327,14 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
 
     std::unique_ptr<RmMapFile> map;
     std::unique_ptr<RmSectionFile> sections;
+    std::unique_ptr<RmCrossFile> cross;
     RmFile* file = nullptr;
     status = Guard(err, options.in, [&] {
-        if (HeaderType(options.in) == tarn::filetype::Section) {
+        const int type = HeaderType(options.in);
+        if (type == tarn::filetype::Cross || type == tarn::filetype::Profile) {
+            cross = RmCrossFile::Open(cairn::Path(options.in), Progress());
+            file = cross.get();
+        } else if (type == tarn::filetype::Section) {
             sections = RmSectionFile::Open(options.in, Progress());
             file = sections.get();
         } else {
@@ -145,6 +342,16 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
             file = map.get();
         }
     });
+    if (status == StatusDone && cross) {
+        // The volumes are part of the caption only: without them the sections are
+        // still drawn.
+        try {
+            AddVolumes(*cross);
+        } catch (const Exception& e) {
+            err << "tarn: render: " << options.in << ": the volumes are left out: " << e.what()
+                << "\n";
+        }
+    }
     if (status == StatusDone)
         status = Guard(err, options.out, [&] {
             VmGraph graph;
@@ -161,11 +368,17 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
             settings.flags |= 0x10; // areas are filled
             graph.SetDisplay(coded ? static_cast<VmDisplay*>(coded.get()) : &plain);
             graph.SetSettPoint(&settings);
-            FitGraph(graph, options.box.empty() ? file->GetArea(nullptr) : box, width, height);
+            if (cross)
+                SectionView(graph, *cross);
+            else
+                FitGraph(graph, options.box.empty() ? file->GetArea(nullptr) : box, width, height);
             std::string bytes;
             if (extension == ".svg") {
                 VmSvgPaint paint(&graph, width, height);
-                file->Paint(&paint);
+                if (cross)
+                    PaintSheet(paint, graph, *cross, width, height);
+                else
+                    file->Paint(&paint);
                 bytes = paint.Document();
             }
 #ifdef TARN_HAVE_CAIRO
@@ -174,7 +387,21 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
                                    extension == ".png" ? VmCairoPaint::Format::Png
                                                        : VmCairoPaint::Format::Pdf,
                                    width, height);
-                file->Paint(&paint);
+                if (cross && extension == ".pdf") {
+                    const std::vector<RmCross*> all = Sections(*cross);
+                    for (std::size_t i = 0; i < all.size(); ++i) {
+                        if (i > 0)
+                            paint.NextPage();
+                        PaintCross(
+                            paint, graph, *cross, *all[i],
+                            Cell{0, 0, static_cast<double>(width), static_cast<double>(height)},
+                            width, height);
+                    }
+                } else if (cross) {
+                    PaintSheet(paint, graph, *cross, width, height);
+                } else {
+                    file->Paint(&paint);
+                }
                 bytes = paint.Bytes();
             }
 #endif
@@ -185,7 +412,8 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
 }
 
 void AddRender(CLI::App& app, int& status) {
-    auto* command = app.add_subcommand("render", "Draw a map or section file into a picture");
+    auto* command =
+        app.add_subcommand("render", "Draw a map, section or cross-section file into a picture");
     auto options = std::make_shared<RenderOptions>();
     command->add_option("IN", options->in, "the map or section file")->required();
     command->add_option("OUT", options->out, "the picture to write: " + FormatList())->required();
@@ -196,7 +424,12 @@ void AddRender(CLI::App& app, int& status) {
     command->add_option("--box", options->box,
                         "the part of the map to draw, XMIN,YMIN,XMAX,YMAX (default: all)");
     command->footer("The drawing fills the picture with a margin, at one scale in both\n"
-                    "directions. Example: tarn render site.xy site.svg --size 1200x800");
+                    "directions. A cross-section file is drawn one section per page (PDF) or as a\n"
+                    "sheet of its sections (PNG, SVG), with offsets and heights on axes and,\n"
+                    "above, the chainage and the earthwork volumes over the file's chainages\n"
+                    "(computed on a copy: the surfaces are drawn as stored); --box does not\n"
+                    "apply to it.\n"
+                    "Example: tarn render site.xy site.svg --size 1200x800");
     command->callback([options, &status] { status = RunRender(*options, std::cout, std::cerr); });
 }
 
