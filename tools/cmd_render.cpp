@@ -157,14 +157,15 @@ double TextWidth(const std::string& text, double mm) {
 }
 
 // The caption of a cross section: its chainage (or, in a longitudinal profile file,
-// the kind of file) and a line per row of its volume results.
+// the kind of file) and a line per row of its volume results (the volume with its
+// thin part).
 std::vector<std::string> Caption(const RmCrossFile& file, const RmCross& cross) {
     std::vector<std::string> lines;
     lines.push_back(file.IsProfileFile() ? std::string("Longitudinal profile")
                                          : "Chainage " + Number(cross.GetChainage(), 3));
     for (const auto& [name, row] : cross.GetVolumes())
         lines.push_back(name + ": area " + Number(row.Get(RmVolume::SectionArea), 2) + ", volume " +
-                        Number(row.Get(RmVolume::Volume), 2));
+                        Number(row.Get(RmVolume::Volume) + row.Get(RmVolume::ThinVolume), 2));
     return lines;
 }
 

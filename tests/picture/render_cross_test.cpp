@@ -205,7 +205,8 @@ TEST(RenderCross, TheCaptionHasTheVolumesOfItsSection) {
         for (const auto& [name, row] : c->GetVolumes()) {
             char line[128];
             std::snprintf(line, sizeof line, "%s: area %.2f, volume %.2f", name.c_str(),
-                          row.Get(RmVolume::SectionArea), row.Get(RmVolume::Volume));
+                          row.Get(RmVolume::SectionArea),
+                          row.Get(RmVolume::Volume) + row.Get(RmVolume::ThinVolume));
             expected.back().push_back(line);
         }
     }
