@@ -21,6 +21,7 @@
 #include "tarn/cross/crossfile.h"
 #include "tarn/cross/crosslist.h"
 #include "tarn/display/display.h"
+#include "tarn/earthwork/slice.h"
 #include "tarn/files/mapfile.h"
 #include "tarn/sections/sectionfile.h"
 #include "tarn/volume/volumesettings.h"
@@ -156,6 +157,16 @@ double TextWidth(const std::string& text, double mm) {
     return 0.55 * mm * PixelsPerMm * static_cast<double>(text.size());
 }
 
+// The earthwork computation of a cross-section file, done on a copy so that the
+// drawing shows the surfaces as they are stored (the computation joins and checks
+// them): the copy paints the layers between the surfaces of each cross section.
+struct Layers {
+    std::unique_ptr<RmCrossFile> computed;
+    std::vector<RmCross*> twins; // the computed twin of each cross section, in order
+    double start = 0;
+    double end = 0;
+};
+
 // The caption of a cross section: its chainage (or, in a longitudinal profile file,
 // the kind of file) and a line per row of its volume results (the volume with its
 // thin part).
@@ -174,7 +185,7 @@ std::vector<std::string> Caption(const RmCrossFile& file, const RmCross& cross) 
 // numbered, and the caption above. The graph is set so that the section's A-Z extent
 // fills the cell's plot area at one scale in both directions.
 void PaintCross(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, RmCross& cross,
-                const Cell& cell, int width, int height) {
+                const Cell& cell, int width, int height, const Layers& layers, RmCross* twin) {
     const std::vector<std::string> caption = Caption(file, cross);
     const double top = std::min(cell.h / 3, 6 + LinePixels * static_cast<double>(caption.size()));
     const double left = std::min(cell.w / 4, 12 + TextWidth("-0000.0", NumberMm));
@@ -236,6 +247,13 @@ void PaintCross(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, RmCross
     }
     paint.SetColor(0xFF000000u);
 
+    // The cut and fill layers as the computation books them, under the surfaces.
+    if (twin) {
+        if (VmDisplay* display = graph.GetDisplay())
+            display->SetFlags(display->GetFlags() | RmSlice::DisplayCutLayers |
+                              RmSlice::DisplayFillLayers);
+        twin->CalcVolume(layers.start, layers.end, nullptr, nullptr, &paint);
+    }
     file.GetCrossList()->SetCurrent(&cross);
     file.Paint(&paint);
 
@@ -261,28 +279,32 @@ std::vector<RmCross*> Sections(const RmCrossFile& file) {
     return sections;
 }
 
-// Gives every cross section without results of its own the earthwork volumes over
-// the file's chainage range, computed on a copy of the file so that the drawing shows
-// the surfaces as they are stored (the computation joins and checks them).
-void AddVolumes(RmCrossFile& file) {
+// Computes the earthwork volumes over the file's chainage range on a copy; every
+// cross section without results of its own takes its twin's.
+Layers AddVolumes(RmCrossFile& file) {
+    Layers layers;
     const RmCrossList& list = *file.GetCrossList();
     if (file.IsProfileFile() || list.CrossAmount() == 0)
-        return;
-    RmCrossFile copy(file);
+        return layers;
+    layers.computed = std::make_unique<RmCrossFile>(file);
     RmVolumeSettings settings;
-    settings.startChainage = list.First()->GetChainage();
-    settings.endChainage = list.Last()->GetChainage();
-    copy.CalcVolumes(&settings, nullptr);
-    const RmCrossList& computed = *copy.GetCrossList();
+    layers.start = settings.startChainage = list.First()->GetChainage();
+    layers.end = settings.endChainage = list.Last()->GetChainage();
+    layers.computed->CalcVolumes(&settings, nullptr);
+    const RmCrossList& computed = *layers.computed->GetCrossList();
     for (RmCross *c = list.First(), *d = computed.First(); c != list.End() && d != computed.End();
-         c = c->GetNext(), d = d->GetNext())
+         c = c->GetNext(), d = d->GetNext()) {
         if (c->GetVolumes().empty())
             c->GetVolumes() = d->GetVolumes();
+        layers.twins.push_back(d);
+    }
+    return layers;
 }
 
 // A sheet of the cross sections in a grid of cells about twice as wide as high, in
 // chainage order by rows.
-void PaintSheet(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, int width, int height) {
+void PaintSheet(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, int width, int height,
+                const Layers& layers) {
     const std::vector<RmCross*> sections = Sections(file);
     const double n = static_cast<double>(sections.size());
     int columns = static_cast<int>(std::round(std::sqrt(n * width / height / 2)));
@@ -294,7 +316,8 @@ void PaintSheet(VmPaint& paint, VmGraph& graph, const RmCrossFile& file, int wid
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const Cell cell{w * static_cast<double>(i % across), h * static_cast<double>(i / across), w,
                         h};
-        PaintCross(paint, graph, file, *sections[i], cell, width, height);
+        PaintCross(paint, graph, file, *sections[i], cell, width, height, layers,
+                   i < layers.twins.size() ? layers.twins[i] : nullptr);
     }
 }
 
@@ -343,11 +366,12 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
             file = map.get();
         }
     });
+    Layers layers;
     if (status == StatusDone && cross) {
-        // The volumes are part of the caption only: without them the sections are
-        // still drawn.
+        // The volumes are the caption and the layers only: without them the sections
+        // are still drawn.
         try {
-            AddVolumes(*cross);
+            layers = AddVolumes(*cross);
         } catch (const Exception& e) {
             err << "tarn: render: " << options.in << ": the volumes are left out: " << e.what()
                 << "\n";
@@ -377,7 +401,7 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
             if (extension == ".svg") {
                 VmSvgPaint paint(&graph, width, height);
                 if (cross)
-                    PaintSheet(paint, graph, *cross, width, height);
+                    PaintSheet(paint, graph, *cross, width, height, layers);
                 else
                     file->Paint(&paint);
                 bytes = paint.Document();
@@ -396,10 +420,11 @@ int RunRender(const RenderOptions& options, std::ostream&, std::ostream& err) {
                         PaintCross(
                             paint, graph, *cross, *all[i],
                             Cell{0, 0, static_cast<double>(width), static_cast<double>(height)},
-                            width, height);
+                            width, height, layers,
+                            i < layers.twins.size() ? layers.twins[i] : nullptr);
                     }
                 } else if (cross) {
-                    PaintSheet(paint, graph, *cross, width, height);
+                    PaintSheet(paint, graph, *cross, width, height, layers);
                 } else {
                     file->Paint(&paint);
                 }

@@ -222,6 +222,24 @@ TEST(RenderCross, TheCaptionHasTheVolumesOfItsSection) {
             cells[node.attribute("x").as_double() < 400 ? 0 : 1].push_back(node.child_value());
     EXPECT_EQ(cells[0], expected[0]);
     EXPECT_EQ(cells[1], expected[1]);
+
+    // The booked layers are filled under the surfaces, each inside its own cell: one
+    // filled polygon per booked slice at least.
+    int fills[2] = {0, 0};
+    for (const pugi::xml_node node : doc.child("svg").children("polygon")) {
+        if (!node.attribute("fill-opacity"))
+            continue; // the background and the dots of points are opaque
+        const std::vector<double> xs = Xs(node.attribute("points").value());
+        ASSERT_FALSE(xs.empty());
+        const int cell = xs.front() < 400 ? 0 : 1;
+        ++fills[cell];
+        for (double x : xs) {
+            EXPECT_GE(x, 400 * cell - 1);
+            EXPECT_LE(x, 400 * (cell + 1) + 1);
+        }
+    }
+    EXPECT_GT(fills[0], 0);
+    EXPECT_GT(fills[1], 0);
 }
 
 TEST(RenderCross, ALongitudinalProfileFileIsDrawnAlongTheAlignment) {
