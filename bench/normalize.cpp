@@ -73,7 +73,7 @@ void BM_Normalize(benchmark::State& state) {
     const auto points = static_cast<std::size_t>(state.range(0));
     const auto codes = MakeCodes();
     RmNormalize settings(static_cast<unsigned int>(state.range(1)));
-    settings.SetSortSpec("T3");
+    settings.SetSortKeys("T3");
     settings.SetRotateMode(1);
     settings.SetAreaCodes("101,102");
     settings.SetAreaFormats("A-B-C-D");

@@ -78,7 +78,7 @@ void AddNormalise(CLI::App& app, int& status) {
         "                         codes in T6 (with 2: keep the middle of three-point arcs)\n"
         "  NormalizeLine=N        wanted sign of the area of closed lines (1, -1; 0 none)\n"
         "  NormalizeRotate=N      text angle mode: 1 pi/2 - a, 2 a - pi/2, 3 a + pi/2\n"
-        "  NormalizeSort=SPEC     sort specification (as tarn sort --by)\n"
+        "  NormalizeSort=KEYS     sort keys (as tarn sort --by)\n"
         "  NormalizeAreaCode=...  groups of point patterns (\";\" between groups, \",\"\n"
         "                         between patterns: CODE, T1.CODE, T1.*, *)\n"
         "  NormalizeAreaFormat=.. one format per group, letters A to F for the parts;\n"

@@ -56,10 +56,10 @@ namespace {
 constexpr int AreaGroups = 49;
 constexpr int AreaPatterns = 50;
 
-int SortStep(RmMapFile& file, const std::string& spec, bool& changed) {
+int SortStep(RmMapFile& file, const std::string& keys, bool& changed) {
     const auto points = Order(file.GetPoints());
     const auto lines = Order(file.GetLines());
-    file.Sort(spec, 0);
+    file.Sort(keys, 0);
     if (Order(file.GetPoints()) != points || Order(file.GetLines()) != lines)
         changed = true;
     return 0;
@@ -388,7 +388,7 @@ int RmMapFile::Normalize(RmNormalize& settings, const RmCodeFile* codes, unsigne
     } mark{*this, changed};
 
     if (steps & RmNormalize::FlagSort)
-        count += SortStep(*this, settings.GetSortSpec(), changed);
+        count += SortStep(*this, settings.GetSortKeys(), changed);
     if (steps & RmNormalize::FlagDuplicates) {
         const auto options = static_cast<unsigned int>(settings.GetSameOptions());
         count += points_->RemoveDuplicates(options);

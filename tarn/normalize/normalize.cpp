@@ -17,7 +17,7 @@ void RmNormalize::Load(cairn::Config* config, const std::string& section) {
     areaFormats_ = store.GetString(section, "NormalizeAreaFormat", areaFormats_);
     flags_ = static_cast<unsigned int>(store.GetInt(section, "NormalizeFlag", 0));
     rotateMode_ = store.GetInt(section, "NormalizeRotate", 0);
-    sortSpec_ = store.GetString(section, "NormalizeSort", sortSpec_);
+    sortKeys_ = store.GetString(section, "NormalizeSort", sortKeys_);
     lineOrientation_ = store.GetInt(section, "NormalizeLine", 0);
     sameOptions_ = store.GetInt(section, "NormalizeSame", 0);
 }
@@ -30,7 +30,7 @@ void RmNormalize::Save(cairn::Config* config, const std::string& section) const 
     store.SetString(section, "NormalizeAreaFormat", areaFormats_);
     store.SetInt(section, "NormalizeFlag", static_cast<int>(flags_));
     store.SetInt(section, "NormalizeRotate", rotateMode_);
-    store.SetString(section, "NormalizeSort", sortSpec_);
+    store.SetString(section, "NormalizeSort", sortKeys_);
     store.SetInt(section, "NormalizeLine", lineOrientation_);
     store.SetInt(section, "NormalizeSame", sameOptions_);
     batch.Commit();

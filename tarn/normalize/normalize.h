@@ -86,8 +86,8 @@ public:
     int GetSameOptions() const { return sameOptions_; }
     void SetSameOptions(int options) { sameOptions_ = options; }
     // The sort specification (RmSort).
-    const std::string& GetSortSpec() const { return sortSpec_; }
-    void SetSortSpec(const std::string& spec) { sortSpec_ = spec; }
+    const std::string& GetSortKeys() const { return sortKeys_; }
+    void SetSortKeys(const std::string& keys) { sortKeys_ = keys; }
     // Groups of patterns of the area texts, separated by ";", patterns by ",".
     const std::string& GetAreaCodes() const { return areaCodes_; }
     void SetAreaCodes(const std::string& codes) { areaCodes_ = codes; }
@@ -103,7 +103,7 @@ private:
     int lineOrientation_ = 1;
     int rotateMode_ = 0;
     int sameOptions_ = 0;
-    std::string sortSpec_;
+    std::string sortKeys_;
     std::string areaCodes_;
     std::string areaCity_;
     std::string areaFormats_;

@@ -398,7 +398,7 @@ TEST(Normalize, SortsPointsAndLines) {
         p->SetString(tarn::field::T4, number);
     }
     RmNormalize settings(RmNormalize::FlagSort);
-    settings.SetSortSpec("T4");
+    settings.SetSortKeys("T4");
     file.SetModified(false);
     EXPECT_EQ(file.Normalize(settings, nullptr, 0), 0); // sorting is not counted
     EXPECT_TRUE(file.IsModified());
@@ -457,7 +457,7 @@ TEST(Normalize, RandomMapsNormaliseAndReadBack) {
         settings.SetAreaCodes("101,102;P.*;*");
         settings.SetAreaFormats("A-B-C-D;B/A;K");
         settings.SetAreaCity(round % 2 ? "091" : "");
-        settings.SetSortSpec(round % 2 ? "T4" : "T3");
+        settings.SetSortKeys(round % 2 ? "T4" : "T3");
         file.Normalize(settings, codes.get(), 0);
         for (const RmLine* line : Lines(file))
             EXPECT_EQ(line->End()->GetFlags() & VmItem::FlagSentinel, VmItem::FlagSentinel);

@@ -24,7 +24,7 @@ RmNormalize Filled() {
     s.SetLineOrientation(-1);
     s.SetRotateMode(3);
     s.SetSameOptions(0x400);
-    s.SetSortSpec("T3,T4");
+    s.SetSortKeys("T3,T4");
     s.SetAreaCodes("101,102;P.*");
     s.SetAreaCity("091");
     s.SetAreaFormats("A-B-C-D;K");
@@ -36,7 +36,7 @@ void ExpectSame(const RmNormalize& a, const RmNormalize& b) {
     EXPECT_EQ(a.GetLineOrientation(), b.GetLineOrientation());
     EXPECT_EQ(a.GetRotateMode(), b.GetRotateMode());
     EXPECT_EQ(a.GetSameOptions(), b.GetSameOptions());
-    EXPECT_EQ(a.GetSortSpec(), b.GetSortSpec());
+    EXPECT_EQ(a.GetSortKeys(), b.GetSortKeys());
     EXPECT_EQ(a.GetAreaCodes(), b.GetAreaCodes());
     EXPECT_EQ(a.GetAreaCity(), b.GetAreaCity());
     EXPECT_EQ(a.GetAreaFormats(), b.GetAreaFormats());
@@ -104,7 +104,7 @@ TEST(NormalizeSettings, MissingKeys) {
     EXPECT_EQ(s.GetLineOrientation(), 0);
     EXPECT_EQ(s.GetRotateMode(), 0);
     EXPECT_EQ(s.GetSameOptions(), 0);
-    EXPECT_EQ(s.GetSortSpec(), "T3,T4");
+    EXPECT_EQ(s.GetSortKeys(), "T3,T4");
     EXPECT_EQ(s.GetAreaCodes(), "101,102;P.*");
     EXPECT_EQ(s.GetAreaCity(), "091");
     EXPECT_EQ(s.GetAreaFormats(), "A-B-C-D;K");
