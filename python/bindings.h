@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/cairn/path.h"
 #include "platform/fellbase/stream.h"
 
 class RmData;
@@ -30,6 +31,27 @@ void BindStations(py::module_& m);
 
 // The version as a stream version; a version that cannot be written is a ValueError.
 VmFileVersion CheckedVersion(int version);
+
+// What every file class of the module has: its path and version, and save().
+template <class File, class Class> Class& BindFileBasics(Class& cls) {
+    cls.def_property_readonly(
+           "path", [](const File& file) { return file.GetPath().String(); },
+           "The path the file was read from or last saved to ('' for a new file).")
+        .def_property_readonly(
+            "version", [](const File& file) { return static_cast<int>(file.GetVersion()); },
+            "The version the file was read in or last saved in.")
+        .def(
+            "save",
+            [](File& file, const std::string& path, int version) {
+                const VmFileVersion checked = CheckedVersion(version);
+                py::gil_scoped_release unlocked;
+                file.SaveAs(cairn::Path(path), checked);
+            },
+            py::arg("path"), py::arg("version") = 28,
+            "Writes the file to path in the version (18, 23 or 28) and makes path its own;\n"
+            "a failed save raises tarn.WriteError and keeps the previous file.");
+    return cls;
+}
 
 // The six data fields of a record as {"T1": ..., "T6": ...}, every key present.
 py::dict FieldsOf(const RmData& data);

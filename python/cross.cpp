@@ -211,57 +211,45 @@ std::unique_ptr<RmCrossFile> CutCrossSections(RmMapFile& map, const std::string&
 } // namespace
 
 void BindCross(py::module_& m) {
-    py::class_<RmCrossFile>(m, "CrossFile",
-                            R"(A cross-section file: cross sections along an alignment, each with
+    auto crossFile =
+        py::class_<RmCrossFile>(
+            m, "CrossFile",
+            R"(A cross-section file: cross sections along an alignment, each with
 its section point (chainage, position, direction, left and right widths) and the
 profiles of the surfaces cut there, as offset A and height Z. A longitudinal profile
 file holds one cross section whose profiles run along the alignment.
 
 MapFile.cross_sections(...) cuts one from a map; tarn.open(path) reads one.)")
-        .def(py::init([] { return RmCrossFile::Create(); }), "An empty cross-section file.")
-        .def(
-            "sections",
-            [](const RmCrossFile& file) {
-                py::list rows;
-                const RmCrossList& list = *file.GetCrossList();
-                for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext())
-                    rows.append(CrossRow(*c));
-                return rows;
-            },
-            "The cross sections in chainage order as a list of dicts: chainage, x, y, z,\n"
-            "direction (radians), left, right, and profiles, a dict of surface name (the\n"
-            "profile's T1, such as '1' or 'A:11') to an (N, 2) float64 array of A and Z.")
-        .def("__len__", [](const RmCrossFile& file) { return file.GetCrossList()->CrossAmount(); })
-        .def_property_readonly("is_longitudinal", &RmCrossFile::IsProfileFile,
-                               "True for a longitudinal profile file (type 99).")
-        .def_property_readonly(
-            "path", [](const RmCrossFile& file) { return file.GetPath().String(); },
-            "The path the file was read from or last saved to ('' for a new file).")
-        .def_property_readonly(
-            "version", [](const RmCrossFile& file) { return static_cast<int>(file.GetVersion()); },
-            "The version the file was read in or last saved in.")
-        .def(
-            "save",
-            [](RmCrossFile& file, const std::string& path, int version) {
-                const VmFileVersion checked = CheckedVersion(version);
-                py::gil_scoped_release unlocked;
-                file.SaveAs(cairn::Path(path), checked);
-            },
-            py::arg("path"), py::arg("version") = 28,
-            "Writes the file to path in the version (18, 23 or 28) and makes path its own;\n"
-            "a failed save raises tarn.WriteError and keeps the previous file.")
-        .def("volumes", &Volumes, py::arg("start") = py::none(), py::arg("end") = py::none(),
-             py::arg("border") = nullptr,
-             "Computes the earthwork volumes between the chainages start and end (default\n"
-             "the file's first to last cross section), with the closed lines of the map\n"
-             "file border as border areas (named by their T2). Returns a dict like the\n"
-             "program's `tarn volume --json`: 'sections' (chainage and rows), 'totals'\n"
-             "and 'groups' (per border area); each row a dict of name, volume,\n"
-             "thin_volume, horizontal_area, slope_area, thin_horizontal_area,\n"
-             "thin_slope_area, section_area and construction_area_under_rock, ready for\n"
-             "pandas.DataFrame. The cross sections keep their results and 'VOL'\n"
-             "attributes (save() writes them).")
-        .def("__repr__", &CrossRepr);
+            .def(py::init([] { return RmCrossFile::Create(); }), "An empty cross-section file.")
+            .def(
+                "sections",
+                [](const RmCrossFile& file) {
+                    py::list rows;
+                    const RmCrossList& list = *file.GetCrossList();
+                    for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext())
+                        rows.append(CrossRow(*c));
+                    return rows;
+                },
+                "The cross sections in chainage order as a list of dicts: chainage, x, y, z,\n"
+                "direction (radians), left, right, and profiles, a dict of surface name (the\n"
+                "profile's T1, such as '1' or 'A:11') to an (N, 2) float64 array of A and Z.")
+            .def("__len__",
+                 [](const RmCrossFile& file) { return file.GetCrossList()->CrossAmount(); })
+            .def_property_readonly("is_longitudinal", &RmCrossFile::IsProfileFile,
+                                   "True for a longitudinal profile file (type 99).")
+            .def("volumes", &Volumes, py::arg("start") = py::none(), py::arg("end") = py::none(),
+                 py::arg("border") = nullptr,
+                 "Computes the earthwork volumes between the chainages start and end (default\n"
+                 "the file's first to last cross section), with the closed lines of the map\n"
+                 "file border as border areas (named by their T2). Returns a dict like the\n"
+                 "program's `tarn volume --json`: 'sections' (chainage and rows), 'totals'\n"
+                 "and 'groups' (per border area); each row a dict of name, volume,\n"
+                 "thin_volume, horizontal_area, slope_area, thin_horizontal_area,\n"
+                 "thin_slope_area, section_area and construction_area_under_rock, ready for\n"
+                 "pandas.DataFrame. The cross sections keep their results and 'VOL'\n"
+                 "attributes (save() writes them).")
+            .def("__repr__", &CrossRepr);
+    BindFileBasics<RmCrossFile>(crossFile);
 
     auto map = py::reinterpret_borrow<py::class_<RmMapFile>>(m.attr("MapFile"));
     map.def("cross_sections", &CutCrossSections, py::arg("alignment"),

@@ -47,68 +47,59 @@ std::string MapRepr(const RmMapFile& file) {
 } // namespace
 
 void BindFiles(py::module_& m) {
-    py::class_<RmMapFile>(m, "MapFile",
-                          R"(A map file: points, lines, texts and marks, and attributes of its own.
+    auto mapFile =
+        py::class_<RmMapFile>(
+            m, "MapFile",
+            R"(A map file: points, lines, texts and marks, and attributes of its own.
 
 MapFile() makes an empty one; tarn.open(path) reads one from a file. save() writes
 it in version 28 (or 23 or 18): the previous file is replaced only when the whole
 file was written.)")
-        .def(py::init([] { return RmMapFile::Create(); }), "An empty map file.")
-        .def_property_readonly("points", &RmMapFile::GetPoints,
-                               py::return_value_policy::reference_internal,
-                               "The point list (tarn.PointList).")
-        .def_property_readonly("lines", &RmMapFile::GetLines,
-                               py::return_value_policy::reference_internal,
-                               "The line list (tarn.LineList).")
-        .def_property_readonly("texts", &RmMapFile::GetTexts,
-                               py::return_value_policy::reference_internal,
-                               "The text points (tarn.PointList).")
-        .def_property(
-            "attributes", [](const RmMapFile& file) { return AttributesOf(file.GetFilePoint()); },
-            [](RmMapFile& file, const py::dict& attributes) {
-                SetAttributesFrom(file.GetFilePoint(), attributes);
-            },
-            "The file's own free attributes, id to text; assigning a dict replaces them.")
-        .def_property_readonly(
-            "path", [](const RmMapFile& file) { return file.GetPath().String(); },
-            "The path the file was read from or last saved to ('' for a new file).")
-        .def_property_readonly(
-            "version", [](const RmMapFile& file) { return static_cast<int>(file.GetVersion()); },
-            "The version the file was read in or last saved in.")
-        .def(
-            "coords",
-            [](const RmMapFile& file) {
-                const auto count = static_cast<py::ssize_t>(file.PointAmount());
-                py::array_t<double> coords({count, py::ssize_t{3}});
-                double* out = coords.mutable_data();
-                double* const end = out + 3 * count;
-                for (const RmPoint* p = file.FirstPoint(); p && out != end; p = file.NextPoint(p))
-                    out = PutCoord(out, *p);
-                if (out != end) // a count that does not match the walk: never leave garbage
-                    throw py::value_error("the file's point count does not match its points");
-                return coords;
-            },
-            "The coordinates of every point of the file (the point list, then the points\n"
-            "of every line in line order, then the texts) as a new float64 array of shape\n"
-            "(N, 3); an axis a point does not have is NaN.")
-        .def_property_readonly("extent", &Extent,
-                               "{'min': (x, y, z), 'max': (x, y, z)} over every point, or None\n"
-                               "for a file without positions; z is None without heights.")
-        .def(
-            "save",
-            [](RmMapFile& file, const std::string& path, int version) {
-                const VmFileVersion checked = CheckedVersion(version);
-                py::gil_scoped_release unlocked;
-                file.SaveAs(cairn::Path(path), checked);
-            },
-            py::arg("path"), py::arg("version") = 28,
-            "Writes the file to path in the version (18, 23 or 28) and makes path its own;\n"
-            "a failed save raises tarn.WriteError and keeps the previous file.")
-        .def(
-            "sort", [](RmMapFile& file, const std::string& by) { file.Sort(by, 0); }, py::arg("by"),
-            "Sorts the points and lines by a sort specification, such as '3X' (by T3,\n"
-            "then by X); a sort specification that cannot be read raises tarn.Error.")
-        .def("__repr__", &MapRepr);
+            .def(py::init([] { return RmMapFile::Create(); }), "An empty map file.")
+            .def_property_readonly("points", &RmMapFile::GetPoints,
+                                   py::return_value_policy::reference_internal,
+                                   "The point list (tarn.PointList).")
+            .def_property_readonly("lines", &RmMapFile::GetLines,
+                                   py::return_value_policy::reference_internal,
+                                   "The line list (tarn.LineList).")
+            .def_property_readonly("texts", &RmMapFile::GetTexts,
+                                   py::return_value_policy::reference_internal,
+                                   "The text points (tarn.PointList).")
+            .def_property(
+                "attributes",
+                [](const RmMapFile& file) { return AttributesOf(file.GetFilePoint()); },
+                [](RmMapFile& file, const py::dict& attributes) {
+                    SetAttributesFrom(file.GetFilePoint(), attributes);
+                },
+                "The file's own free attributes, id to text; assigning a dict replaces them.")
+            .def(
+                "coords",
+                [](const RmMapFile& file) {
+                    const auto count = static_cast<py::ssize_t>(file.PointAmount());
+                    py::array_t<double> coords({count, py::ssize_t{3}});
+                    double* out = coords.mutable_data();
+                    double* const end = out + 3 * count;
+                    for (const RmPoint* p = file.FirstPoint(); p && out != end;
+                         p = file.NextPoint(p))
+                        out = PutCoord(out, *p);
+                    if (out != end) // a count that does not match the walk: never leave garbage
+                        throw py::value_error("the file's point count does not match its points");
+                    return coords;
+                },
+                "The coordinates of every point of the file (the point list, then the points\n"
+                "of every line in line order, then the texts) as a new float64 array of shape\n"
+                "(N, 3); an axis a point does not have is NaN.")
+            .def_property_readonly(
+                "extent", &Extent,
+                "{'min': (x, y, z), 'max': (x, y, z)} over every point, or None\n"
+                "for a file without positions; z is None without heights.")
+            .def(
+                "sort", [](RmMapFile& file, const std::string& by) { file.Sort(by, 0); },
+                py::arg("by"),
+                "Sorts the points and lines by a sort specification, such as '3X' (by T3,\n"
+                "then by X); a sort specification that cannot be read raises tarn.Error.")
+            .def("__repr__", &MapRepr);
+    BindFileBasics<RmMapFile>(mapFile);
 
     m.def(
         "open",

@@ -73,46 +73,32 @@ std::string StationRepr(const RmStationFile& file) {
 } // namespace
 
 void BindStations(py::module_& m) {
-    py::class_<RmStationFile>(m, "ObservationFile",
-                              R"(An observation file: the stations where the instrument stood, each
+    auto stationFile =
+        py::class_<RmStationFile>(
+            m, "ObservationFile",
+            R"(An observation file: the stations where the instrument stood, each
 with its references (the points it was oriented on) and the survey points measured
 from it, every one with its observations (direction and zenith angle in gon, slope
 distance), and a list of free points. tarn.open(path) reads one.)")
-        .def(py::init([] { return RmStationFile::Create(); }), "An empty observation file.")
-        .def(
-            "stations",
-            [](const RmStationFile& file) {
-                py::list rows;
-                const RmStationList& list = *file.GetStations();
-                for (const RmStation* s = list.First(); s != list.End(); s = s->GetNext())
-                    rows.append(StationRow(*s));
-                return rows;
-            },
-            "The stations as a list of dicts: x, y, z (NaN where not given), T1 to T6,\n"
-            "references and survey, each a list of dicts of the point (x, y, z, T1 to T6)\n"
-            "with its observations (type, direction, zenith, distance, extra).")
-        .def_property_readonly("points", &RmStationFile::GetPoints,
-                               py::return_value_policy::reference_internal,
-                               "The free points of the file (tarn.PointList).")
-        .def("__len__", [](const RmStationFile& file) { return StationCount(file); })
-        .def_property_readonly(
-            "path", [](const RmStationFile& file) { return file.GetPath().String(); },
-            "The path the file was read from or last saved to ('' for a new file).")
-        .def_property_readonly(
-            "version",
-            [](const RmStationFile& file) { return static_cast<int>(file.GetVersion()); },
-            "The version the file was read in or last saved in.")
-        .def(
-            "save",
-            [](RmStationFile& file, const std::string& path, int version) {
-                const VmFileVersion checked = CheckedVersion(version);
-                py::gil_scoped_release unlocked;
-                file.SaveAs(cairn::Path(path), checked);
-            },
-            py::arg("path"), py::arg("version") = 28,
-            "Writes the file to path in the version (18, 23 or 28) and makes path its own;\n"
-            "a failed save raises tarn.WriteError and keeps the previous file.")
-        .def("__repr__", &StationRepr);
+            .def(py::init([] { return RmStationFile::Create(); }), "An empty observation file.")
+            .def(
+                "stations",
+                [](const RmStationFile& file) {
+                    py::list rows;
+                    const RmStationList& list = *file.GetStations();
+                    for (const RmStation* s = list.First(); s != list.End(); s = s->GetNext())
+                        rows.append(StationRow(*s));
+                    return rows;
+                },
+                "The stations as a list of dicts: x, y, z (NaN where not given), T1 to T6,\n"
+                "references and survey, each a list of dicts of the point (x, y, z, T1 to T6)\n"
+                "with its observations (type, direction, zenith, distance, extra).")
+            .def_property_readonly("points", &RmStationFile::GetPoints,
+                                   py::return_value_policy::reference_internal,
+                                   "The free points of the file (tarn.PointList).")
+            .def("__len__", [](const RmStationFile& file) { return StationCount(file); })
+            .def("__repr__", &StationRepr);
+    BindFileBasics<RmStationFile>(stationFile);
 }
 
 } // namespace tarn::python
