@@ -1,14 +1,17 @@
 #include "tarn/cross/cross.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
 #include "tarn/cross/crossfile.h"
 #include "tarn/cross/crosslist.h"
 #include "tarn/model/access.h"
+#include "tarn/profiles/internal/crossing.h"
 #include "tarn/util/codestring.h"
 
 namespace {
@@ -199,15 +202,44 @@ void RmCross::CalculateXY() {
 }
 
 void RmCross::CalcIntersections() {
-    for (RmProfile* p = First(); p != End(); p = p->GetNext()) {
-        if (p->Amount() < 2 || IsFree(p))
-            continue;
-        for (RmProfile* q = First(); q != End(); q = q->GetNext()) {
-            if (q == p || q->Amount() < 2 || IsFree(q))
+    // Most pairs of surfaces do not cross. Each profile is read once into an array,
+    // and a pair of sorted ones goes to RmProfile::CalcIntersections only when a
+    // scan of the arrays finds segments that may cross; the answer holds for both
+    // orders of the pair until a crossing changes one of the two.
+    std::vector<RmProfile*> profiles;
+    for (RmProfile* p = First(); p != End(); p = p->GetNext())
+        if (p->Amount() >= 2 && !IsFree(p))
+            profiles.push_back(p);
+    const std::size_t n = profiles.size();
+    if (n < 2)
+        return;
+    std::vector<RmProfileCrossing::Points> points(n);
+    for (std::size_t i = 0; i < n; ++i)
+        points[i].Load(*profiles[i]);
+    enum : unsigned char { Unknown, Apart, MayCross };
+    std::vector<unsigned char> pair(n * n, Unknown);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            if (i == j)
                 continue;
-            p->CalcIntersections(section_, q);
+            if (points[i].sorted && points[j].sorted) {
+                unsigned char& known = pair[std::min(i, j) * n + std::max(i, j)];
+                if (known == Unknown)
+                    known = RmProfileCrossing::MayCross(points[i], points[j]) ? MayCross : Apart;
+                if (known == Apart)
+                    continue;
+            }
+            // Crossings that fall on points already there add nothing.
+            const unsigned int before = profiles[i]->Amount() + profiles[j]->Amount();
+            if (profiles[i]->CalcIntersections(section_, profiles[j]) == 0 ||
+                profiles[i]->Amount() + profiles[j]->Amount() == before)
+                continue;
+            for (const std::size_t changed : {i, j}) {
+                points[changed].Load(*profiles[changed]);
+                for (std::size_t k = 0; k < n; ++k)
+                    pair[std::min(changed, k) * n + std::max(changed, k)] = Unknown;
+            }
         }
-    }
 }
 
 void RmCross::SetFields(const RmData& source, unsigned int mask) {

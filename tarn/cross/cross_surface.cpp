@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tarn/base/constants.h"
@@ -48,6 +49,64 @@ std::optional<double> HeightAt(const RmProfile* profile, double a) {
     return probe.Z();
 }
 
+// Not free-ordered and in strictly ascending A.
+bool Ascending(const RmProfile& profile) {
+    if (profile.IsFreeOrder())
+        return false;
+    for (const RmProfilePoint* p = profile.First();
+         p != profile.End() && p->GetNext() != profile.End(); p = p->GetNext())
+        if (!(p->GetA() < p->GetNext()->GetA()))
+            return false;
+    return true;
+}
+
+// The heights that RmProfile::Height gives, for A that never decrease, on a profile
+// in strictly ascending A: one walk along the profile for all of them instead of a
+// scan from the first point for each. Height takes the first segment in order that
+// answers (a point within 0.0005 of A at either end of a segment that is not a gap
+// on both sides, or a segment holding A that does not end in a gap), then the last
+// point. The walk leaves behind the segments that answer neither this A nor any
+// larger one, and stops at a point past A by more than 0.0005, from where no later
+// segment answers.
+class HeightWalk {
+public:
+    explicit HeightWalk(const RmProfile& profile)
+        : profile_(profile), at_(profile.First()), usable_(profile.Amount() >= 2) {}
+
+    std::optional<double> At(double a) {
+        if (!usable_)
+            return std::nullopt;
+        const RmProfilePoint* last = profile_.Last();
+        while (at_ != last) {
+            const RmProfilePoint* n = at_->GetNext();
+            if (!(at_->GetA() < a && !(std::fabs(at_->GetA() - a) <= kTolerance) && n->GetA() < a))
+                break;
+            at_ = n;
+        }
+        for (const RmProfilePoint* p = at_; p != last; p = p->GetNext()) {
+            const RmProfilePoint* n = p->GetNext();
+            if (std::fabs(p->GetA() - a) <= kTolerance) {
+                if (!p->IsGap() || !n->IsGap())
+                    return p->Z();
+            } else if (p->GetA() > a) {
+                return std::nullopt;
+            } else if (a <= n->GetA() && !n->IsGap()) {
+                const double from = p->GetA();
+                return p->Z() + (n->Z() - p->Z()) * ((a - from) / (n->GetA() - from));
+            }
+        }
+        if (std::fabs(last->GetA() - a) <= kTolerance && !last->IsGap())
+            return last->Z();
+        return std::nullopt;
+    }
+
+private:
+    static constexpr double kTolerance = 0.0005;
+    const RmProfile& profile_;
+    const RmProfilePoint* at_;
+    bool usable_;
+};
+
 } // namespace
 
 void RmCross::JoinConstructSurfaces() {
@@ -88,17 +147,46 @@ void RmCross::JoinConstructSurfaces() {
 void RmCross::RaiseSurface(const RmProfile* lower, RmProfile* upper) {
     if (!lower || !upper || lower->Amount() < 2)
         return;
+    auto newPoint = [&](double a, double h) {
+        auto* point = new RmProfilePoint();
+        point->SetFields(*upper->End(), RmData::MaskAllFields);
+        VmCoord at(section_.X(), section_.Y());
+        at.Move(section_.GetDirection(), a, 0, kPlan);
+        point->SetAZPoint(at.X(), at.Y(), h, a, 0);
+        return point;
+    };
+    if (lower != upper && Ascending(*lower) && Ascending(*upper)) {
+        // Both in ascending A: the heights by walks along them. The points to add
+        // are found on the upper surface as it stands, then added in the same order,
+        // each with the point it goes before as a hint (Add checks it).
+        std::vector<std::pair<double, double>> added;
+        HeightWalk onUpper(*upper);
+        for (const RmProfilePoint* p = lower->First(); p != lower->End(); p = p->GetNext()) {
+            const std::optional<double> h = onUpper.At(p->GetA());
+            if (h && p->Z() > *h)
+                added.emplace_back(p->GetA(), *h);
+        }
+        RmProfilePoint* successor = upper->First();
+        for (const auto& [a, h] : added) {
+            while (successor != upper->End() && !(successor->GetA() > a))
+                successor = successor->GetNext();
+            upper->Add(newPoint(a, h), successor != upper->End() ? successor : nullptr);
+        }
+        HeightWalk onLower(*lower);
+        for (RmProfilePoint* u = upper->First(); u != upper->End(); u = u->GetNext()) {
+            const std::optional<double> g = onLower.At(u->GetA());
+            if (g && *g >= u->Z())
+                u->SetZ(*g + kAbove);
+        }
+        upper->Invalidate();
+        return;
+    }
     const RmProfile original(*upper);
     for (const RmProfilePoint* p = lower->First(); p != lower->End(); p = p->GetNext()) {
         const std::optional<double> h = HeightAt(&original, p->GetA());
         if (!h || !(p->Z() > *h))
             continue;
-        auto* point = new RmProfilePoint();
-        point->SetFields(*upper->End(), RmData::MaskAllFields);
-        VmCoord at(section_.X(), section_.Y());
-        at.Move(section_.GetDirection(), p->GetA(), 0, kPlan);
-        point->SetAZPoint(at.X(), at.Y(), *h, p->GetA(), 0);
-        upper->Add(point);
+        upper->Add(newPoint(p->GetA(), *h));
     }
     for (RmProfilePoint* u = upper->First(); u != upper->End(); u = u->GetNext()) {
         const std::optional<double> g = HeightAt(lower, u->GetA());

@@ -1,8 +1,11 @@
 // Interpolation, crossings, clipping, plan chainage and extents of a profile.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "platform/fellbase/paint.h"
+#include "tarn/profiles/internal/crossing.h"
 #include "tarn/profiles/profile.h"
 #include "tarn/sections/section.h"
 
@@ -34,6 +37,120 @@ void MoveTo(RmProfilePoint* p, const RmProfilePoint& towards, double a) {
 }
 
 } // namespace
+
+// The answers of MayMeet. Each test passes a pair by only where Intersection cannot
+// find a crossing within both segments.
+//
+// - Margin, Apart and the first test here: the segments lie farther apart than any
+//   crossing found within both leaves them. In exact arithmetic that crossing is
+//   within the tolerance t of each segment. The parameters computed in floating
+//   point are off by at most 2 eps / 1e-12 (Intersection refuses lines whose cross
+//   product is below 1e-12 of the product of their lengths) times the lengths of
+//   the segments and of the vector between their starts, whose sum is at most the
+//   extent e of Margin: the crossing found lies within 2 t + 0.00045 e of both
+//   segments, and the margin 3 t + 0.002 e covers that with room for the rounding of
+//   the tests themselves. Apart compares the boxes of the segments; here one segment
+//   lies wholly on one side of the other's line, farther from it than the margin
+//   (the cross product against the sum of the absolute differences, which is never
+//   less than the length).
+// - The parameters t and u of Intersection, computed the same way from the same
+//   values, against bounds that are never narrower than its own (the largest
+//   coordinate difference is never more than the length that it divides the
+//   tolerance by), and its test of parallel lines with the largest differences,
+//   never more than the lengths that it scales by. Swapping the segments swaps t
+//   and u exactly and changes the sign of the cross product only.
+//
+// Comparisons are written so that a NaN passes nothing by.
+bool RmProfileCrossing::MayMeetNear(double a1a, double a1z, double a2a, double a2z, double b1a,
+                                    double b1z, double b2a, double b2z, double margin) {
+    const double tolerance = Tolerance(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z);
+    const double rx = a2a - a1a, ry = a2z - a1z;
+    const double sx = b2a - b1a, sy = b2z - b1z;
+    // Both ends of the segment from p1 to p2 on one side of the line through o with
+    // the direction (dx, dz), farther than the margin.
+    auto beside = [margin](double p1a, double p1z, double p2a, double p2z, double oa, double oz,
+                           double dx, double dz) {
+        const double c1 = dx * (p1z - oz) - dz * (p1a - oa);
+        const double c2 = dx * (p2z - oz) - dz * (p2a - oa);
+        const double bound = margin * (std::fabs(dx) + std::fabs(dz));
+        return (c1 > bound && c2 > bound) || (c1 < -bound && c2 < -bound);
+    };
+    if (beside(a1a, a1z, a2a, a2z, b1a, b1z, sx, sy) ||
+        beside(b1a, b1z, b2a, b2z, a1a, a1z, rx, ry))
+        return false;
+    const double denom = rx * sy - ry * sx;
+    const double ra = std::max(std::fabs(rx), std::fabs(ry));
+    const double sa = std::max(std::fabs(sx), std::fabs(sy));
+    if (std::fabs(denom) <= 1e-12 * (ra * sa))
+        return false;
+    if (!(ra > 0 && sa > 0 && std::isfinite(ra) && std::isfinite(sa)))
+        return true;
+    const double qx = b1a - a1a, qy = b1z - a1z;
+    const double t = (qx * sy - qy * sx) / denom;
+    const double ta = tolerance / ra;
+    if (t < -ta || t > 1 + ta)
+        return false;
+    const double u = (qx * ry - qy * rx) / denom;
+    const double tb = tolerance / sa;
+    return !(u < -tb || u > 1 + tb);
+}
+
+void RmProfileCrossing::Points::Load(const RmProfile& profile) {
+    points.clear();
+    sorted = !profile.IsFreeOrder();
+    for (const RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
+        if (!points.empty() && !(points.back().a < p->GetA()))
+            sorted = false;
+        points.push_back({p->GetA(), p->Z(), p->IsGap(), p->HasZ()});
+    }
+}
+
+bool RmProfileCrossing::MayCross(const Points& x, const Points& y) {
+    const std::size_t n = x.points.size(), m = y.points.size();
+    if (n < 2 || m < 2)
+        return false;
+    const Vertex* xs = x.points.data();
+    const Vertex* ys = y.points.data();
+    std::size_t cursor = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Vertex& p = xs[i];
+        const Vertex& q = xs[i + 1];
+        if (q.gap)
+            continue;
+        // As the sorted walk of Hit: the segments of y from the first that does not
+        // end before this one's A range to the last that starts within it.
+        while (cursor + 1 < m && ys[cursor + 1].a < p.a)
+            ++cursor;
+        // The run of candidates as a whole first.
+        std::size_t last = cursor;
+        while (last + 1 < m && !(ys[last].a > q.a))
+            ++last;
+        if (last == cursor)
+            continue;
+        bool heights = p.hasZ && q.hasZ;
+        double lowZ = ys[cursor].z, highZ = lowZ, magnitude = 0;
+        for (std::size_t k = cursor; k <= last; ++k) {
+            heights = heights && ys[k].hasZ;
+            lowZ = std::min(lowZ, ys[k].z);
+            highZ = std::max(highZ, ys[k].z);
+            magnitude = std::max(magnitude, std::fabs(ys[k].z));
+        }
+        const double lowA = ys[cursor].a, highA = ys[last].a;
+        magnitude = std::max(magnitude, std::max(std::fabs(lowA), std::fabs(highA)));
+        if (heights && RunApart(p.a, p.z, q.a, q.z, lowA, highA, lowZ, highZ, magnitude))
+            continue;
+        for (std::size_t k = cursor; k + 1 < m && !(ys[k].a > q.a); ++k) {
+            const Vertex& r = ys[k];
+            const Vertex& s = ys[k + 1];
+            if (s.gap)
+                continue;
+            if (!(p.hasZ && q.hasZ && r.hasZ && s.hasZ) ||
+                MayMeet(r.a, r.z, s.a, s.z, p.a, p.z, q.a, q.z))
+                return true;
+        }
+    }
+    return false;
+}
 
 bool RmProfile::Height(RmAZPoint* point) const {
     if (!point || count_ < 2)
@@ -90,11 +207,37 @@ bool RmProfile::Hit(const RmProfilePoint*& cursor, bool sorted, const RmAZPoint&
             cursor = cursor->GetNext();
     double best = farthest ? -kNone : kNone;
     bool found = false;
+    // Without heights AZIntersection works on other values: no pair is passed by.
+    const bool heights = start.HasZ() && end.HasZ();
+    const double s1a = start.GetA(), s1z = start.Z(), s2a = end.GetA(), s2z = end.Z();
+    if (sorted && heights && cursor != End() && cursor->GetNext() != End()) {
+        // The run of candidates as a whole first: points of increasing A.
+        double lowZ = cursor->Z(), highZ = lowZ, magnitude = 0;
+        const RmProfilePoint* p = cursor;
+        bool run = true;
+        for (; p != End() && p->GetNext() != End() && !(p->GetA() > high); p = p->GetNext()) {
+            const RmProfilePoint* n = p->GetNext();
+            run = run && p->HasZ() && n->HasZ();
+            lowZ = std::min(lowZ, std::min(p->Z(), n->Z()));
+            highZ = std::max(highZ, std::max(p->Z(), n->Z()));
+            magnitude = std::max(magnitude, std::max(std::fabs(p->Z()), std::fabs(n->Z())));
+        }
+        if (p == cursor)
+            return false;
+        const double lowA = cursor->GetA(), highA = p->GetA();
+        magnitude = std::max(magnitude, std::max(std::fabs(lowA), std::fabs(highA)));
+        if (run &&
+            RmProfileCrossing::RunApart(s1a, s1z, s2a, s2z, lowA, highA, lowZ, highZ, magnitude))
+            return false;
+    }
     for (const RmProfilePoint* p = cursor; p != End() && p->GetNext() != End(); p = p->GetNext()) {
         if (sorted && p->GetA() > high)
             break;
         const RmProfilePoint* n = p->GetNext();
         if (n->IsGap())
+            continue;
+        if (heights && p->HasZ() && n->HasZ() &&
+            !RmProfileCrossing::MayMeet(p->GetA(), p->Z(), n->GetA(), n->Z(), s1a, s1z, s2a, s2z))
             continue;
         RmAZPoint crossing;
         if (!crossing.AZIntersection(*p, *n, start, end))
@@ -140,6 +283,8 @@ int RmProfile::CalcIntersections(const RmSection& section, RmProfile* other) {
     };
     int crossings = 0;
     bool firstSegment = true;
+    // Only A and Z are set by a hit, and only read after one.
+    RmAZPoint hit;
     for (RmProfilePoint* p = First(); p != End() && p->GetNext() != End(); p = p->GetNext()) {
         const RmProfilePoint* n = p->GetNext();
         if (n->IsGap()) {
@@ -148,7 +293,6 @@ int RmProfile::CalcIntersections(const RmSection& section, RmProfile* other) {
         }
         if (!sorted)
             cursor = other->First();
-        RmAZPoint hit;
         // A crossing at the start of a segment is the end of the one before (or the
         // point just inserted): only the first segment takes it.
         const bool found = other->Hit(cursor, sorted, *p, *n, false, !firstSegment, &hit);
@@ -160,7 +304,18 @@ int RmProfile::CalcIntersections(const RmSection& section, RmProfile* other) {
         onOther->SetFields(*other->End(), RmData::MaskAllFields);
         onOther->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
         place(onOther.get(), hit.GetA());
-        other->Add(onOther.release());
+        // In a sorted profile the point goes before the first one past it, which lies
+        // a step or two on from the cursor: Add takes that as its place when it is
+        // one (the same place its search from the end finds), else it searches.
+        RmProfilePoint* successor = nullptr;
+        if (sorted) {
+            const RmProfilePoint* s = cursor;
+            while (s != other->End() && !(s->GetA() > hit.GetA()))
+                s = s->GetNext();
+            if (s != other->End())
+                successor = const_cast<RmProfilePoint*>(s);
+        }
+        other->Add(onOther.release(), successor);
         if (hit.GetA() - p->GetA() > SameA) {
             auto onThis = std::make_unique<RmProfilePoint>();
             onThis->SetFields(*End(), RmData::MaskAllFields);

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "platform/fellbase/coord.h"
+
+class RmProfile;
+
+// Cheap answers to "may these segments cross?" for the crossing scans of profiles
+// (RmProfile::CalcIntersections, RmCross::CalcIntersections). A crossing is what
+// RmAZPoint::AZIntersection reports within both segments, through
+// VmCoord::Intersection with A for X and Z for Y. The answers err only one way: a
+// pair said not to meet is one that AZIntersection finds no crossing of, so a scan
+// may pass it by and find exactly what it found before.
+namespace RmProfileCrossing {
+
+// The margin of Apart and MayMeet: the distance between two segments that a
+// crossing found within both can leave at most, with room to spare. Its reasons are
+// given with the profile geometry (tarn/profiles/profile_geometry.cpp).
+// VmCoord::ToleranceAt of the largest coordinate, as Intersection takes it.
+inline double Tolerance(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
+                        double b2a, double b2z) {
+    const double magnitude =
+        std::max(std::max(std::max(std::fabs(a1a), std::fabs(a1z)),
+                          std::max(std::fabs(a2a), std::fabs(a2z))),
+                 std::max(std::max(std::fabs(b1a), std::fabs(b1z)),
+                          std::max(std::fabs(b2a), std::fabs(b2z))));
+    return std::max(VmCoord::Tolerance, 16 * std::numeric_limits<double>::epsilon() * magnitude);
+}
+
+inline double Margin(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
+                     double b2a, double b2z) {
+    const double tolerance = Tolerance(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z);
+    // The sum of the absolute coordinate differences of the two segments and of the
+    // vector between their starts: never less than their lengths.
+    const double extent = std::fabs(a2a - a1a) + std::fabs(a2z - a1z) + std::fabs(b2a - b1a) +
+                          std::fabs(b2z - b1z) + std::fabs(b1a - a1a) + std::fabs(b1z - a1z);
+    return 3 * tolerance + 0.002 * extent;
+}
+
+// The boxes of the segments lie apart, in A or in Z, by more than the margin: no
+// crossing can be found within both. Written so that a NaN passes nothing by.
+inline bool Apart(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
+                  double b2a, double b2z, double margin) {
+    return std::max(std::min(a1z, a2z), std::min(b1z, b2z)) -
+                   std::min(std::max(a1z, a2z), std::max(b1z, b2z)) >
+               margin ||
+           std::max(std::min(a1a, a2a), std::min(b1a, b2a)) -
+                   std::min(std::max(a1a, a2a), std::max(b1a, b2a)) >
+               margin;
+}
+
+// The segment (p1a, p1z)-(p2a, p2z) of one profile and a run of segments of another,
+// all of whose points lie in A from lowA to highA and in Z from lowZ to highZ (and
+// no farther than magnitude from 0 in A and Z). True where no segment of the run
+// can cross the segment: its box lies apart from the run's in Z by more than the
+// margin of any pair of the two (3 times the extent of the union of the boxes
+// bounds the extent of Margin of every pair).
+inline bool RunApart(double p1a, double p1z, double p2a, double p2z, double lowA, double highA,
+                     double lowZ, double highZ, double magnitude) {
+    const double pLowZ = std::min(p1z, p2z), pHighZ = std::max(p1z, p2z);
+    magnitude = std::max(std::max(magnitude, std::max(std::fabs(p1a), std::fabs(p2a))),
+                         std::max(std::fabs(p1z), std::fabs(p2z)));
+    const double tolerance =
+        std::max(VmCoord::Tolerance, 16 * std::numeric_limits<double>::epsilon() * magnitude);
+    const double extent = (std::max(highA, std::max(p1a, p2a)) - std::min(lowA, std::min(p1a, p2a))) +
+                          (std::max(highZ, pHighZ) - std::min(lowZ, pLowZ));
+    return std::max(lowZ, pLowZ) - std::min(highZ, pHighZ) > 3 * tolerance + 0.006 * extent;
+}
+
+// The tests after Apart, out of line: see MayMeet.
+bool MayMeetNear(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
+                 double b2a, double b2z, double margin);
+
+// The segment (a1a, a1z)-(a2a, a2z) of one profile and (b1a, b1z)-(b2a, b2z) of
+// another. False only where AZIntersection(a1, a2, b1, b2) finds no crossing within
+// both; the answer is the same with the segments swapped.
+inline bool MayMeet(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
+                    double b2a, double b2z) {
+    const double margin = Margin(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z);
+    return !Apart(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z, margin) &&
+           MayMeetNear(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z, margin);
+}
+
+// A profile point as the scans read it.
+struct Vertex {
+    double a, z;
+    bool gap;  // IsGap: no segment ends here
+    bool hasZ; // without a height AZIntersection works on other values
+};
+
+// The points of a profile in order, and whether the profile is sorted as
+// RmProfile::CalcIntersections asks it (not free-ordered, A strictly ascending).
+struct Points {
+    std::vector<Vertex> points;
+    bool sorted = false;
+    void Load(const RmProfile& profile);
+};
+
+// Both sorted: false only where RmProfile::CalcIntersections of the two (either
+// way round) finds no crossing and changes nothing. It visits the pairs of segments
+// that the sorted walk of CalcIntersections tries, those whose closed A ranges
+// overlap, the same either way round.
+bool MayCross(const Points& x, const Points& y);
+
+} // namespace RmProfileCrossing
