@@ -231,11 +231,17 @@ void RmCross::CalcIntersections() {
             }
             // Crossings that fall on points already there add nothing.
             const unsigned int before = profiles[i]->Amount() + profiles[j]->Amount();
-            if (profiles[i]->CalcIntersections(section_, profiles[j]) == 0 ||
-                profiles[i]->Amount() + profiles[j]->Amount() == before)
+            const bool sorted = points[i].sorted && points[j].sorted;
+            const int crossings =
+                sorted ? RmProfileCrossing::CalcIntersections(section_, *profiles[i], points[i],
+                                                              *profiles[j], points[j])
+                       : profiles[i]->CalcIntersections(section_, profiles[j]);
+            if (crossings == 0 || profiles[i]->Amount() + profiles[j]->Amount() == before)
                 continue;
             for (const std::size_t changed : {i, j}) {
-                points[changed].Load(*profiles[changed]);
+                // The sorted walk kept the arrays as the profiles are.
+                if (!sorted)
+                    points[changed].Load(*profiles[changed]);
                 for (std::size_t k = 0; k < n; ++k)
                     pair[std::min(changed, k) * n + std::max(changed, k)] = Unknown;
             }

@@ -98,10 +98,13 @@ bool RmProfileCrossing::MayMeetNear(double a1a, double a1z, double a2a, double a
 void RmProfileCrossing::Points::Load(const RmProfile& profile) {
     points.clear();
     sorted = !profile.IsFreeOrder();
+    magnitude = 0;
     for (const RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
         if (!points.empty() && !(points.back().a < p->GetA()))
             sorted = false;
-        points.push_back({p->GetA(), p->Z(), p->IsGap(), p->HasZ()});
+        magnitude = std::max(magnitude, std::max(std::fabs(p->GetA()), std::fabs(p->Z())));
+        points.push_back(
+            {p->GetA(), p->Z(), p->IsGap(), p->HasZ(), const_cast<RmProfilePoint*>(p)});
     }
 }
 
@@ -111,6 +114,7 @@ bool RmProfileCrossing::MayCross(const Points& x, const Points& y) {
         return false;
     const Vertex* xs = x.points.data();
     const Vertex* ys = y.points.data();
+    const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
     std::size_t cursor = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const Vertex& p = xs[i];
@@ -128,16 +132,14 @@ bool RmProfileCrossing::MayCross(const Points& x, const Points& y) {
         if (last == cursor)
             continue;
         bool heights = p.hasZ && q.hasZ;
-        double lowZ = ys[cursor].z, highZ = lowZ, magnitude = 0;
+        double lowZ = ys[cursor].z, highZ = lowZ;
         for (std::size_t k = cursor; k <= last; ++k) {
             heights = heights && ys[k].hasZ;
             lowZ = std::min(lowZ, ys[k].z);
             highZ = std::max(highZ, ys[k].z);
-            magnitude = std::max(magnitude, std::fabs(ys[k].z));
         }
         const double lowA = ys[cursor].a, highA = ys[last].a;
-        magnitude = std::max(magnitude, std::max(std::fabs(lowA), std::fabs(highA)));
-        if (heights && RunApart(p.a, p.z, q.a, q.z, lowA, highA, lowZ, highZ, magnitude))
+        if (heights && RunApart(p.a, p.z, q.a, q.z, lowA, highA, lowZ, highZ, tolerance))
             continue;
         for (std::size_t k = cursor; k + 1 < m && !(ys[k].a > q.a); ++k) {
             const Vertex& r = ys[k];
@@ -150,6 +152,140 @@ bool RmProfileCrossing::MayCross(const Points& x, const Points& y) {
         }
     }
     return false;
+}
+
+namespace {
+
+// The points of the sorted array as the ones of a profile after Add put the point
+// in: before the first one past its A (Add's place in a sorted profile). An index
+// that pointed at or after that place moves on with its point.
+void Inserted(RmProfileCrossing::Points& into, const RmProfilePoint* point, std::size_t& cursor) {
+    auto& points = into.points;
+    const double a = point->GetA();
+    const auto at =
+        std::upper_bound(points.begin(), points.end(), a,
+                         [](double v, const RmProfileCrossing::Vertex& p) { return v < p.a; });
+    const auto index = static_cast<std::size_t>(at - points.begin());
+    points.insert(
+        at, {a, point->Z(), point->IsGap(), point->HasZ(), const_cast<RmProfilePoint*>(point)});
+    into.magnitude = std::max(into.magnitude, std::max(std::fabs(a), std::fabs(point->Z())));
+    if (index <= cursor)
+        ++cursor;
+}
+
+// RmProfile::Hit of a sorted walk, nearest crossing, on the array y.
+bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
+               const RmProfileCrossing::Vertex& start, const RmProfileCrossing::Vertex& end,
+               bool skipStart, double tolerance, RmAZPoint* result) {
+    using RmProfileCrossing::Vertex;
+    const std::vector<Vertex>& ys = y.points;
+    const std::size_t m = ys.size();
+    const double low = std::min(start.a, end.a);
+    const double high = std::max(start.a, end.a);
+    while (cursor + 1 < m && ys[cursor + 1].a < low)
+        ++cursor;
+    const bool heights = start.hasZ && end.hasZ;
+    if (heights && cursor + 1 < m) {
+        std::size_t last = cursor;
+        while (last + 1 < m && !(ys[last].a > high))
+            ++last;
+        if (last == cursor)
+            return false;
+        bool run = true;
+        double lowZ = ys[cursor].z, highZ = lowZ;
+        for (std::size_t k = cursor; k <= last; ++k) {
+            run = run && ys[k].hasZ;
+            lowZ = std::min(lowZ, ys[k].z);
+            highZ = std::max(highZ, ys[k].z);
+        }
+        const double lowA = ys[cursor].a, highA = ys[last].a;
+        if (run && RmProfileCrossing::RunApart(start.a, start.z, end.a, end.z, lowA, highA, lowZ,
+                                               highZ, tolerance))
+            return false;
+    }
+    double best = kNone;
+    bool found = false;
+    for (std::size_t k = cursor; k + 1 < m; ++k) {
+        const Vertex& p = ys[k];
+        if (p.a > high)
+            break;
+        const Vertex& n = ys[k + 1];
+        if (n.gap)
+            continue;
+        if (heights && p.hasZ && n.hasZ &&
+            !RmProfileCrossing::MayMeet(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z))
+            continue;
+        RmAZPoint crossing;
+        if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))
+            continue;
+        const double d = std::hypot(crossing.GetA() - start.a, crossing.Z() - start.z);
+        if (skipStart && d <= kTolerance)
+            continue;
+        if (d < best) {
+            best = d;
+            result->SetAZ(crossing.GetA(), crossing.Z());
+            found = true;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& self, Points& x,
+                                         RmProfile& other, Points& y) {
+    if (&other == &self || x.points.size() < 2 || y.points.size() < 2)
+        return 0;
+    // RmProfile::Overlaps of the other with this one's A range.
+    const double a0 = x.points.front().a, a1 = x.points.back().a;
+    const double first = y.points.front().a, last = y.points.back().a;
+    if (!(Between(a0, first, last) || Between(a1, first, last) || Between(first, a0, a1) ||
+          Between(last, a0, a1)))
+        return 0;
+    auto place = [&section](RmProfilePoint* p, double a) {
+        VmCoord at(section.X(), section.Y());
+        at.Move(section.GetDirection(), a, 0);
+        p->Set(at.X(), at.Y());
+    };
+    std::size_t cursor = 0;
+    int crossings = 0;
+    bool firstSegment = true;
+    RmAZPoint hit;
+    for (std::size_t i = 0; i + 1 < x.points.size(); ++i) {
+        const Vertex p = x.points[i];
+        const Vertex n = x.points[i + 1];
+        if (n.gap) {
+            firstSegment = false;
+            continue;
+        }
+        // The tolerance of the largest coordinate of both profiles as they stand.
+        const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
+        const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, &hit);
+        firstSegment = false;
+        if (!found)
+            continue;
+        ++crossings;
+        auto* onOther = new RmProfilePoint();
+        onOther->SetFields(*other.End(), RmData::MaskAllFields);
+        onOther->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
+        place(onOther, hit.GetA());
+        std::size_t s = cursor;
+        while (s < y.points.size() && !(y.points[s].a > hit.GetA()))
+            ++s;
+        RmProfilePoint* successor = s < y.points.size() ? y.points[s].point : nullptr;
+        if (other.Add(onOther, successor) == onOther)
+            Inserted(y, onOther, cursor);
+        if (hit.GetA() - p.a > RmProfile::SameA) {
+            auto* onThis = new RmProfilePoint();
+            onThis->SetFields(*self.End(), RmData::MaskAllFields);
+            onThis->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
+            place(onThis, hit.GetA());
+            std::size_t unused = 0;
+            if (self.Add(onThis, n.point) == onThis)
+                Inserted(x, onThis, unused);
+        }
+    }
+    return crossings;
 }
 
 bool RmProfile::Height(RmAZPoint* point) const {
@@ -225,9 +361,10 @@ bool RmProfile::Hit(const RmProfilePoint*& cursor, bool sorted, const RmAZPoint&
         if (p == cursor)
             return false;
         const double lowA = cursor->GetA(), highA = p->GetA();
-        magnitude = std::max(magnitude, std::max(std::fabs(lowA), std::fabs(highA)));
-        if (run &&
-            RmProfileCrossing::RunApart(s1a, s1z, s2a, s2z, lowA, highA, lowZ, highZ, magnitude))
+        magnitude = std::max({magnitude, std::fabs(lowA), std::fabs(highA), std::fabs(s1a),
+                              std::fabs(s1z), std::fabs(s2a), std::fabs(s2z)});
+        if (run && RmProfileCrossing::RunApart(s1a, s1z, s2a, s2z, lowA, highA, lowZ, highZ,
+                                               RmProfileCrossing::ToleranceAt(magnitude)))
             return false;
     }
     for (const RmProfilePoint* p = cursor; p != End() && p->GetNext() != End(); p = p->GetNext()) {

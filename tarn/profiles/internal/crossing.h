@@ -9,6 +9,8 @@
 #include "platform/fellbase/coord.h"
 
 class RmProfile;
+class RmProfilePoint;
+class RmSection;
 
 // Cheap answers to "may these segments cross?" for the crossing scans of profiles
 // (RmProfile::CalcIntersections, RmCross::CalcIntersections). A crossing is what
@@ -24,11 +26,10 @@ namespace RmProfileCrossing {
 // VmCoord::ToleranceAt of the largest coordinate, as Intersection takes it.
 inline double Tolerance(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
                         double b2a, double b2z) {
-    const double magnitude =
-        std::max(std::max(std::max(std::fabs(a1a), std::fabs(a1z)),
-                          std::max(std::fabs(a2a), std::fabs(a2z))),
-                 std::max(std::max(std::fabs(b1a), std::fabs(b1z)),
-                          std::max(std::fabs(b2a), std::fabs(b2z))));
+    const double magnitude = std::max(std::max(std::max(std::fabs(a1a), std::fabs(a1z)),
+                                               std::max(std::fabs(a2a), std::fabs(a2z))),
+                                      std::max(std::max(std::fabs(b1a), std::fabs(b1z)),
+                                               std::max(std::fabs(b2a), std::fabs(b2z))));
     return std::max(VmCoord::Tolerance, 16 * std::numeric_limits<double>::epsilon() * magnitude);
 }
 
@@ -55,26 +56,30 @@ inline bool Apart(double a1a, double a1z, double a2a, double a2z, double b1a, do
 }
 
 // The segment (p1a, p1z)-(p2a, p2z) of one profile and a run of segments of another,
-// all of whose points lie in A from lowA to highA and in Z from lowZ to highZ (and
-// no farther than magnitude from 0 in A and Z). True where no segment of the run
-// can cross the segment: its box lies apart from the run's in Z by more than the
-// margin of any pair of the two (3 times the extent of the union of the boxes
-// bounds the extent of Margin of every pair).
+// all of whose points lie in A from lowA to highA and in Z from lowZ to highZ. True
+// where no segment of the run can cross the segment: the boxes lie apart in Z by
+// more than the margin of any pair of the two. The tolerance is at least Tolerance
+// of every pair (VmCoord::ToleranceAt of the largest coordinate of both profiles
+// will do), and 3 times the extent of the union of the boxes bounds the extent of
+// Margin of every pair.
 inline bool RunApart(double p1a, double p1z, double p2a, double p2z, double lowA, double highA,
-                     double lowZ, double highZ, double magnitude) {
+                     double lowZ, double highZ, double tolerance) {
     const double pLowZ = std::min(p1z, p2z), pHighZ = std::max(p1z, p2z);
-    magnitude = std::max(std::max(magnitude, std::max(std::fabs(p1a), std::fabs(p2a))),
-                         std::max(std::fabs(p1z), std::fabs(p2z)));
-    const double tolerance =
-        std::max(VmCoord::Tolerance, 16 * std::numeric_limits<double>::epsilon() * magnitude);
-    const double extent = (std::max(highA, std::max(p1a, p2a)) - std::min(lowA, std::min(p1a, p2a))) +
-                          (std::max(highZ, pHighZ) - std::min(lowZ, pLowZ));
+    const double extent =
+        (std::max(highA, std::max(p1a, p2a)) - std::min(lowA, std::min(p1a, p2a))) +
+        (std::max(highZ, pHighZ) - std::min(lowZ, pLowZ));
     return std::max(lowZ, pLowZ) - std::min(highZ, pHighZ) > 3 * tolerance + 0.006 * extent;
 }
 
+// VmCoord::ToleranceAt of a magnitude.
+inline double ToleranceAt(double magnitude) {
+    return std::max(VmCoord::Tolerance,
+                    16 * std::numeric_limits<double>::epsilon() * std::fabs(magnitude));
+}
+
 // The tests after Apart, out of line: see MayMeet.
-bool MayMeetNear(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
-                 double b2a, double b2z, double margin);
+bool MayMeetNear(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z, double b2a,
+                 double b2z, double margin);
 
 // The segment (a1a, a1z)-(a2a, a2z) of one profile and (b1a, b1z)-(b2a, b2z) of
 // another. False only where AZIntersection(a1, a2, b1, b2) finds no crossing within
@@ -91,6 +96,7 @@ struct Vertex {
     double a, z;
     bool gap;  // IsGap: no segment ends here
     bool hasZ; // without a height AZIntersection works on other values
+    RmProfilePoint* point;
 };
 
 // The points of a profile in order, and whether the profile is sorted as
@@ -98,6 +104,7 @@ struct Vertex {
 struct Points {
     std::vector<Vertex> points;
     bool sorted = false;
+    double magnitude = 0; // the largest absolute A or Z
     void Load(const RmProfile& profile);
 };
 
@@ -106,5 +113,12 @@ struct Points {
 // that the sorted walk of CalcIntersections tries, those whose closed A ranges
 // overlap, the same either way round.
 bool MayCross(const Points& x, const Points& y);
+
+// RmProfile::CalcIntersections(section, &other) on self, both sorted, with x and y
+// their points: the same steps on the same values, the points read from the
+// arrays, candidates passed by with MayMeet, and the points inserted into the
+// profiles inserted into x and y as well. Returns what CalcIntersections returns.
+int CalcIntersections(const RmSection& section, RmProfile& self, Points& x, RmProfile& other,
+                      Points& y);
 
 } // namespace RmProfileCrossing
