@@ -1,0 +1,165 @@
+// The crossing scans pass pairs of segments by that cannot meet: they must find
+// exactly what a scan of every candidate pair through AZIntersection finds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "profiles/crossing_reference.h"
+#include "tarn/profiles/internal/crossing.h"
+
+namespace tarn::test {
+namespace {
+
+using reference::ProfileMaker;
+
+RmAZPoint AZ(double a, double z) {
+    RmAZPoint p;
+    p.SetAZ(a, z);
+    p.SetZ(z);
+    return p;
+}
+
+bool Finds(const RmAZPoint& a1, const RmAZPoint& a2, const RmAZPoint& b1, const RmAZPoint& b2) {
+    RmAZPoint crossing;
+    return crossing.AZIntersection(a1, a2, b1, b2);
+}
+
+TEST(CrossingScan, MayMeetNeverPassesByACrossing) {
+    ProfileMaker make(17);
+    int found = 0;
+    for (int i = 0; i < 200000; ++i) {
+        // A segment, and another made to lie close to it in one of several ways.
+        const double scale = make.Chance(0.2) ? 1e6 : 1;
+        const double base = make.Chance(0.3) ? 1e6 : 0;
+        const RmAZPoint a1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+        const RmAZPoint a2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+        const double dx = a2.GetA() - a1.GetA(), dz = a2.Z() - a1.Z();
+        RmAZPoint b1, b2;
+        switch (make.Int(0, 4)) {
+        case 0: // anywhere
+            b1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+            b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+            break;
+        case 1: { // almost parallel, shifted across by about the tolerance
+            const double turn = std::pow(10.0, make.Uniform(-14, -6));
+            const double across = make.Uniform(-3e-9, 3e-9) * scale;
+            const double t0 = make.Uniform(-0.5, 1), t1 = make.Uniform(0, 1.5);
+            b1 = AZ(a1.GetA() + t0 * dx - across * dz, a1.Z() + t0 * dz + across * dx);
+            b2 = AZ(a1.GetA() + t1 * (dx - turn * dz) - across * dz,
+                    a1.Z() + t1 * (dz + turn * dx) + across * dx);
+            break;
+        }
+        case 2: { // starting at or beside an end of the first
+            const RmAZPoint& end = make.Chance(0.5) ? a1 : a2;
+            const double off = make.Chance(0.5) ? 0 : make.Uniform(-3e-9, 3e-9) * scale;
+            b1 = AZ(end.GetA() + off, end.Z() - off);
+            b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+            break;
+        }
+        case 3: { // crossing it near an end, just inside or just outside
+            const double t = make.Chance(0.5) ? make.Uniform(-3e-9, 3e-9)
+                                              : 1 + make.Uniform(-3e-9, 3e-9);
+            const RmAZPoint at = AZ(a1.GetA() + t * dx, a1.Z() + t * dz);
+            const double angle = make.Uniform(0, 3.14159);
+            const double length = make.Uniform(0.01, 1) * scale;
+            b1 = AZ(at.GetA() - length * std::cos(angle), at.Z() - length * std::sin(angle));
+            b2 = AZ(at.GetA() + length * std::cos(angle), at.Z() + length * std::sin(angle));
+            break;
+        }
+        default: // the same line, overlapping
+            b1 = AZ(a1.GetA() + 0.5 * dx, a1.Z() + 0.5 * dz);
+            b2 = AZ(a1.GetA() + 1.5 * dx, a1.Z() + 1.5 * dz);
+            break;
+        }
+        const bool finds = Finds(a1, a2, b1, b2);
+        if (!finds)
+            continue;
+        ++found;
+        EXPECT_TRUE(RmProfileCrossing::MayMeet(a1.GetA(), a1.Z(), a2.GetA(), a2.Z(), b1.GetA(),
+                                               b1.Z(), b2.GetA(), b2.Z()))
+            << std::hexfloat << a1.GetA() << " " << a1.Z() << " " << a2.GetA() << " " << a2.Z()
+            << " " << b1.GetA() << " " << b1.Z() << " " << b2.GetA() << " " << b2.Z();
+        EXPECT_TRUE(RmProfileCrossing::MayMeet(b1.GetA(), b1.Z(), b2.GetA(), b2.Z(), a1.GetA(),
+                                               a1.Z(), a2.GetA(), a2.Z()));
+    }
+    // The cases reach the crossings found within the tolerance, not just clear ones.
+    EXPECT_GT(found, 50000);
+}
+
+TEST(CrossingScan, RunApartNeverPassesByACrossing) {
+    // Runs of three segments of a wavy surface against a segment that touches or
+    // nearly touches one of them.
+    ProfileMaker make(23);
+    int found = 0;
+    for (int i = 0; i < 50000; ++i) {
+        double a[4], z[4];
+        for (int k = 0; k < 4; ++k) {
+            a[k] = k == 0 ? make.Uniform(-1, 1) : a[k - 1] + make.Uniform(0.01, 1);
+            z[k] = make.Uniform(-1, 1);
+        }
+        RmAZPoint p1, p2;
+        const double shift = make.Chance(0.3) ? 0 : make.Uniform(-3e-9, 3e-9);
+        if (make.Chance(0.5)) {
+            // Level through the highest (lowest) point, just above (below) it.
+            const bool top = make.Chance(0.5);
+            const int k = static_cast<int>((top ? std::max_element(z, z + 4) : std::min_element(z, z + 4)) - z);
+            const double length = make.Uniform(0.001, 0.5);
+            const double level = z[k] + (top ? 1 : -1) * std::fabs(shift);
+            p1 = AZ(a[k] - length, level);
+            p2 = AZ(a[k] + length * make.Uniform(0, 1), level);
+        } else {
+            const int k = make.Int(0, 2);
+            const double t = make.Uniform(-1e-9, 1 + 1e-9);
+            const double atA = a[k] + t * (a[k + 1] - a[k]);
+            const double atZ = z[k] + t * (z[k + 1] - z[k]) + shift;
+            const double angle = make.Uniform(0, 3.14159), length = make.Uniform(0.001, 0.5);
+            p1 = AZ(atA - length * std::cos(angle), atZ - length * std::sin(angle));
+            p2 = AZ(atA + length * std::cos(angle), atZ + length * std::sin(angle));
+        }
+        bool any = false;
+        for (int j = 0; j < 3; ++j)
+            any = any || Finds(AZ(a[j], z[j]), AZ(a[j + 1], z[j + 1]), p1, p2);
+        if (!any)
+            continue;
+        ++found;
+        double magnitude = 0;
+        for (int j = 0; j < 4; ++j)
+            magnitude = std::max({magnitude, std::fabs(a[j]), std::fabs(z[j])});
+        magnitude = std::max({magnitude, std::fabs(p1.GetA()), std::fabs(p1.Z()),
+                              std::fabs(p2.GetA()), std::fabs(p2.Z())});
+        EXPECT_FALSE(RmProfileCrossing::RunApart(
+            p1.GetA(), p1.Z(), p2.GetA(), p2.Z(), a[0], a[3], *std::min_element(z, z + 4),
+            *std::max_element(z, z + 4), RmProfileCrossing::ToleranceAt(magnitude)));
+    }
+    EXPECT_GT(found, 20000);
+}
+
+TEST(CrossingScan, CalcIntersectionsAsEveryCandidatePair) {
+    ProfileMaker make(5);
+    RmSection section;
+    section.Set(1000, 2000);
+    section.SetDirection(tool::Angle(0.7));
+    int crossings = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const auto first = make.Surface(nullptr);
+        const auto second = make.Surface(&first);
+        const double offsetA = make.Chance(0.2) ? 1e6 : 0;
+        const double offsetZ = make.Chance(0.2) ? 1e6 : 0;
+        const bool freeOrder = make.Chance(0.1);
+        auto a = make.Profile(first, "1", offsetA, offsetZ, false);
+        auto b = make.Profile(second, "11", offsetA, offsetZ, freeOrder);
+        auto refA = std::make_unique<RmProfile>(*a);
+        auto refB = std::make_unique<RmProfile>(*b);
+        const int expected = reference::CalcIntersections(section, *refA, *refB);
+        ASSERT_EQ(a->CalcIntersections(section, b.get()), expected) << i;
+        ASSERT_EQ(reference::Exact(*a), reference::Exact(*refA)) << i;
+        ASSERT_EQ(reference::Exact(*b), reference::Exact(*refB)) << i;
+        crossings += expected;
+    }
+    EXPECT_GT(crossings, 4000);
+}
+
+} // namespace
+} // namespace tarn::test
