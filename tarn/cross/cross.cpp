@@ -202,10 +202,10 @@ void RmCross::CalculateXY() {
 }
 
 void RmCross::CalcIntersections() {
-    // Most pairs of surfaces do not cross. Each profile is read once into an array,
-    // and a pair of sorted ones goes to RmProfile::CalcIntersections only when a
-    // scan of the arrays finds segments that may cross; the answer holds for both
-    // orders of the pair until a crossing changes one of the two.
+    // Each profile is read once into an array. A sorted pair is walked on the arrays
+    // (kept in step with what the walk inserts); when no pair of its segments may
+    // meet, the walk the other way round is passed by, until a crossing changes one
+    // of the two.
     std::vector<RmProfile*> profiles;
     for (RmProfile* p = First(); p != End(); p = p->GetNext())
         if (p->Amount() >= 2 && !IsFree(p))
@@ -216,26 +216,26 @@ void RmCross::CalcIntersections() {
     std::vector<RmProfileCrossing::Points> points(n);
     for (std::size_t i = 0; i < n; ++i)
         points[i].Load(*profiles[i]);
-    enum : unsigned char { Unknown, Apart, MayCross };
-    std::vector<unsigned char> pair(n * n, Unknown);
+    std::vector<bool> apart(n * n, false);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j)
                 continue;
-            if (points[i].sorted && points[j].sorted) {
-                unsigned char& known = pair[std::min(i, j) * n + std::max(i, j)];
-                if (known == Unknown)
-                    known = RmProfileCrossing::MayCross(points[i], points[j]) ? MayCross : Apart;
-                if (known == Apart)
-                    continue;
-            }
+            const bool sorted = points[i].sorted && points[j].sorted;
+            const std::size_t key = std::min(i, j) * n + std::max(i, j);
+            if (sorted && apart[key])
+                continue;
             // Crossings that fall on points already there add nothing.
             const unsigned int before = profiles[i]->Amount() + profiles[j]->Amount();
-            const bool sorted = points[i].sorted && points[j].sorted;
-            const int crossings =
-                sorted ? RmProfileCrossing::CalcIntersections(section_, *profiles[i], points[i],
-                                                              *profiles[j], points[j])
-                       : profiles[i]->CalcIntersections(section_, profiles[j]);
+            int crossings = 0;
+            if (sorted) {
+                bool met = false;
+                crossings = RmProfileCrossing::CalcIntersections(section_, *profiles[i], points[i],
+                                                                 *profiles[j], points[j], &met);
+                apart[key] = !met;
+            } else {
+                crossings = profiles[i]->CalcIntersections(section_, profiles[j]);
+            }
             if (crossings == 0 || profiles[i]->Amount() + profiles[j]->Amount() == before)
                 continue;
             for (const std::size_t changed : {i, j}) {
@@ -243,7 +243,7 @@ void RmCross::CalcIntersections() {
                 if (!sorted)
                     points[changed].Load(*profiles[changed]);
                 for (std::size_t k = 0; k < n; ++k)
-                    pair[std::min(changed, k) * n + std::max(changed, k)] = Unknown;
+                    apart[std::min(changed, k) * n + std::max(changed, k)] = false;
             }
         }
 }

@@ -95,63 +95,16 @@ bool RmProfileCrossing::MayMeetNear(double a1a, double a1z, double a2a, double a
     return !(u < -tb || u > 1 + tb);
 }
 
-void RmProfileCrossing::Points::Load(const RmProfile& profile) {
+void RmProfileCrossing::Points::Load(RmProfile& profile) {
     points.clear();
     sorted = !profile.IsFreeOrder();
     magnitude = 0;
-    for (const RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
+    for (RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
         if (!points.empty() && !(points.back().a < p->GetA()))
             sorted = false;
         magnitude = std::max(magnitude, std::max(std::fabs(p->GetA()), std::fabs(p->Z())));
-        points.push_back(
-            {p->GetA(), p->Z(), p->IsGap(), p->HasZ(), const_cast<RmProfilePoint*>(p)});
+        points.push_back({p->GetA(), p->Z(), p->IsGap(), p->HasZ(), p});
     }
-}
-
-bool RmProfileCrossing::MayCross(const Points& x, const Points& y) {
-    const std::size_t n = x.points.size(), m = y.points.size();
-    if (n < 2 || m < 2)
-        return false;
-    const Vertex* xs = x.points.data();
-    const Vertex* ys = y.points.data();
-    const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
-    std::size_t cursor = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const Vertex& p = xs[i];
-        const Vertex& q = xs[i + 1];
-        if (q.gap)
-            continue;
-        // As the sorted walk of Hit: the segments of y from the first that does not
-        // end before this one's A range to the last that starts within it.
-        while (cursor + 1 < m && ys[cursor + 1].a < p.a)
-            ++cursor;
-        // The run of candidates as a whole first.
-        std::size_t last = cursor;
-        while (last + 1 < m && !(ys[last].a > q.a))
-            ++last;
-        if (last == cursor)
-            continue;
-        bool heights = p.hasZ && q.hasZ;
-        double lowZ = ys[cursor].z, highZ = lowZ;
-        for (std::size_t k = cursor; k <= last; ++k) {
-            heights = heights && ys[k].hasZ;
-            lowZ = std::min(lowZ, ys[k].z);
-            highZ = std::max(highZ, ys[k].z);
-        }
-        const double lowA = ys[cursor].a, highA = ys[last].a;
-        if (heights && RunApart(p.a, p.z, q.a, q.z, lowA, highA, lowZ, highZ, tolerance))
-            continue;
-        for (std::size_t k = cursor; k + 1 < m && !(ys[k].a > q.a); ++k) {
-            const Vertex& r = ys[k];
-            const Vertex& s = ys[k + 1];
-            if (s.gap)
-                continue;
-            if (!(p.hasZ && q.hasZ && r.hasZ && s.hasZ) ||
-                MayMeet(r.a, r.z, s.a, s.z, p.a, p.z, q.a, q.z))
-                return true;
-        }
-    }
-    return false;
 }
 
 namespace {
@@ -159,15 +112,14 @@ namespace {
 // The points of the sorted array as the ones of a profile after Add put the point
 // in: before the first one past its A (Add's place in a sorted profile). An index
 // that pointed at or after that place moves on with its point.
-void Inserted(RmProfileCrossing::Points& into, const RmProfilePoint* point, std::size_t& cursor) {
+void Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_t& cursor) {
     auto& points = into.points;
     const double a = point->GetA();
     const auto at =
         std::upper_bound(points.begin(), points.end(), a,
                          [](double v, const RmProfileCrossing::Vertex& p) { return v < p.a; });
     const auto index = static_cast<std::size_t>(at - points.begin());
-    points.insert(
-        at, {a, point->Z(), point->IsGap(), point->HasZ(), const_cast<RmProfilePoint*>(point)});
+    points.insert(at, {a, point->Z(), point->IsGap(), point->HasZ(), point});
     into.magnitude = std::max(into.magnitude, std::max(std::fabs(a), std::fabs(point->Z())));
     if (index <= cursor)
         ++cursor;
@@ -176,7 +128,7 @@ void Inserted(RmProfileCrossing::Points& into, const RmProfilePoint* point, std:
 // RmProfile::Hit of a sorted walk, nearest crossing, on the array y.
 bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
                const RmProfileCrossing::Vertex& start, const RmProfileCrossing::Vertex& end,
-               bool skipStart, double tolerance, RmAZPoint* result) {
+               bool skipStart, double tolerance, bool& met, RmAZPoint* result) {
     using RmProfileCrossing::Vertex;
     const std::vector<Vertex>& ys = y.points;
     const std::size_t m = ys.size();
@@ -215,6 +167,7 @@ bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
         if (heights && p.hasZ && n.hasZ &&
             !RmProfileCrossing::MayMeet(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z))
             continue;
+        met = true;
         RmAZPoint crossing;
         if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))
             continue;
@@ -233,7 +186,8 @@ bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
 } // namespace
 
 int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& self, Points& x,
-                                         RmProfile& other, Points& y) {
+                                         RmProfile& other, Points& y, bool* met) {
+    *met = false;
     if (&other == &self || x.points.size() < 2 || y.points.size() < 2)
         return 0;
     // RmProfile::Overlaps of the other with this one's A range.
@@ -260,7 +214,7 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
         }
         // The tolerance of the largest coordinate of both profiles as they stand.
         const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
-        const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, &hit);
+        const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, *met, &hit);
         firstSegment = false;
         if (!found)
             continue;
@@ -450,7 +404,7 @@ int RmProfile::CalcIntersections(const RmSection& section, RmProfile* other) {
             while (s != other->End() && !(s->GetA() > hit.GetA()))
                 s = s->GetNext();
             if (s != other->End())
-                successor = const_cast<RmProfilePoint*>(s);
+                successor = const_cast<RmProfilePoint*>(s); // a point of other, which is ours
         }
         other->Add(onOther.release(), successor);
         if (hit.GetA() - p->GetA() > SameA) {

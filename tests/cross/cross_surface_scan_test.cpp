@@ -122,8 +122,10 @@ TEST(SurfaceScan, RaiseSurfaceAsHeightsPointByPoint) {
         cross.SetSection(Section());
         const Vertices lowerPoints = Jitter(make, make.Surface(nullptr));
         const Vertices upperPoints = Jitter(make, make.Surface(&lowerPoints));
-        RmProfile* lower = cross.Add(make.Profile(lowerPoints, "2", 0, 0, make.Chance(0.1)).release());
-        RmProfile* upper = cross.Add(make.Profile(upperPoints, "1", 0, 0, make.Chance(0.1)).release());
+        RmProfile* lower =
+            cross.Add(make.Profile(lowerPoints, "2", 0, 0, make.Chance(0.1)).release());
+        RmProfile* upper =
+            cross.Add(make.Profile(upperPoints, "1", 0, 0, make.Chance(0.1)).release());
         RmCross expected(cross);
         const std::string start = Exact(cross);
         ReferenceRaise(expected, expected.FindProfile("2"), expected.FindProfile("1"));

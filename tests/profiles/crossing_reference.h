@@ -22,8 +22,8 @@ inline bool Between(double v, double a, double b) {
 inline bool Sorted(const RmProfile& profile) {
     if (profile.IsFreeOrder())
         return false;
-    for (const RmProfilePoint* p = profile.First(); p != profile.End() && p->GetNext() != profile.End();
-         p = p->GetNext())
+    for (const RmProfilePoint* p = profile.First();
+         p != profile.End() && p->GetNext() != profile.End(); p = p->GetNext())
         if (!(p->GetA() < p->GetNext()->GetA()))
             return false;
     return true;

@@ -59,8 +59,8 @@ TEST(CrossingScan, MayMeetNeverPassesByACrossing) {
             break;
         }
         case 3: { // crossing it near an end, just inside or just outside
-            const double t = make.Chance(0.5) ? make.Uniform(-3e-9, 3e-9)
-                                              : 1 + make.Uniform(-3e-9, 3e-9);
+            const double t =
+                make.Chance(0.5) ? make.Uniform(-3e-9, 3e-9) : 1 + make.Uniform(-3e-9, 3e-9);
             const RmAZPoint at = AZ(a1.GetA() + t * dx, a1.Z() + t * dz);
             const double angle = make.Uniform(0, 3.14159);
             const double length = make.Uniform(0.01, 1) * scale;
@@ -104,7 +104,8 @@ TEST(CrossingScan, RunApartNeverPassesByACrossing) {
         if (make.Chance(0.5)) {
             // Level through the highest (lowest) point, just above (below) it.
             const bool top = make.Chance(0.5);
-            const int k = static_cast<int>((top ? std::max_element(z, z + 4) : std::min_element(z, z + 4)) - z);
+            const int k = static_cast<int>(
+                (top ? std::max_element(z, z + 4) : std::min_element(z, z + 4)) - z);
             const double length = make.Uniform(0.001, 0.5);
             const double level = z[k] + (top ? 1 : -1) * std::fabs(shift);
             p1 = AZ(a[k] - length, level);

@@ -105,20 +105,18 @@ struct Points {
     std::vector<Vertex> points;
     bool sorted = false;
     double magnitude = 0; // the largest absolute A or Z
-    void Load(const RmProfile& profile);
+    void Load(RmProfile& profile);
 };
-
-// Both sorted: false only where RmProfile::CalcIntersections of the two (either
-// way round) finds no crossing and changes nothing. It visits the pairs of segments
-// that the sorted walk of CalcIntersections tries, those whose closed A ranges
-// overlap, the same either way round.
-bool MayCross(const Points& x, const Points& y);
 
 // RmProfile::CalcIntersections(section, &other) on self, both sorted, with x and y
 // their points: the same steps on the same values, the points read from the
 // arrays, candidates passed by with MayMeet, and the points inserted into the
 // profiles inserted into x and y as well. Returns what CalcIntersections returns.
+// Met tells whether any pair of segments got past MayMeet. When none did, nothing
+// was found, and the walk the other way round finds nothing either: it tries the
+// same pairs (those whose closed A ranges overlap), and MayMeet answers the same
+// with the segments swapped.
 int CalcIntersections(const RmSection& section, RmProfile& self, Points& x, RmProfile& other,
-                      Points& y);
+                      Points& y, bool* met);
 
 } // namespace RmProfileCrossing
