@@ -157,6 +157,48 @@ struct Frame {
     double BOf(const VmCoord& p) const { return (p.Y() - y0) * c - (p.X() - x0) * s; }
 };
 
+// Where the cut line of a slice meets the zone lines: the offsets, merged as a
+// profile merges its points, and for each which zone lines it crosses there (a bit
+// per line, so that the lines a merged crossing belongs to add up) and whether it
+// is a plain crossing of the line's edge, away from the edge's ends and not along
+// an edge that runs with the cut line.
+class Crossings {
+public:
+    struct Crossing {
+        double at;
+        unsigned int lines;
+    };
+
+    void Add(double at, unsigned int line, bool plain) {
+        plain_ = plain_ && plain;
+        const auto above = std::upper_bound(crossings_.begin(), crossings_.end(), at,
+                                            [](double a, const Crossing& c) { return a < c.at; });
+        if (above != crossings_.end() && std::fabs(above->at - at) < RmProfile::SameA) {
+            above->lines ^= line;
+            return;
+        }
+        if (above != crossings_.begin() &&
+            std::fabs(std::prev(above)->at - at) < RmProfile::SameA) {
+            std::prev(above)->lines ^= line;
+            return;
+        }
+        crossings_.insert(above, {at, line});
+    }
+    void Taint() { plain_ = false; }
+    void Clear() {
+        crossings_.clear();
+        plain_ = true;
+    }
+    std::size_t Amount() const { return crossings_.size(); }
+    const Crossing& operator[](std::size_t i) const { return crossings_[i]; }
+    // Every crossing is plain: inside and outside change exactly at the crossings.
+    bool Plain() const { return plain_; }
+
+private:
+    std::vector<Crossing> crossings_;
+    bool plain_ = true;
+};
+
 // The edges of the zone lines in the section's frame, so that the cut line of a
 // slice, the line A = a across the zone, meets them by one division each. An edge
 // takes part where a lies within its A range (widened by the tolerance at which
@@ -165,32 +207,40 @@ class ZoneEdges {
 public:
     explicit ZoneEdges(const Frame& frame) : frame_(frame) {}
 
-    // Every segment of the line, in the group.
-    void AddLine(const RmLine& line, int group) {
+    // Every segment of the line, in the group, marked with the bit of the line.
+    void AddLine(const RmLine& line, int group, unsigned int bit) {
         ForSegments(line, [&](const VmCoord& p, const VmCoord& q) {
             Edge e;
             e.a0 = frame_.AOf(p), e.b0 = frame_.BOf(p);
             e.a1 = frame_.AOf(q), e.b1 = frame_.BOf(q);
             e.length = std::hypot(e.a1 - e.a0, e.b1 - e.b0);
             e.tolerance = VmCoord::ToleranceAt(p.Magnitude(q));
+            e.low = std::min(e.a0, e.a1) - e.tolerance;
+            e.high = std::max(e.a0, e.a1) + e.tolerance;
             e.group = group;
+            e.bit = bit;
             if (e.length > 0 && std::isfinite(e.length))
                 edges_.push_back(e);
         });
     }
 
     // The crossings of the line A = a from B = top down to B = bottom with the edges
-    // of the groups up to lastGroup, into the cut line as the distance below top
-    // plus offset.
-    void Cross(double a, double top, double bottom, int lastGroup, double offset,
-               Offsets& out) const {
+    // of the group, into the cut line as the distance below top plus offset.
+    void Cross(double a, double top, double bottom, int group, double offset,
+               Crossings& out) const {
+        // Crossings this near an edge's end, or edges along the cut line this near
+        // it, leave inside and outside to be asked point by point.
+        constexpr double kPlainMargin = 1e-6;
         for (const Edge& e : edges_) {
-            if (e.group > lastGroup)
+            if (e.group != group || a < e.low || a > e.high)
                 continue;
             const double da = e.a1 - e.a0;
             // Parallel to the cut line: no crossing, as VmCoord::Intersection has it.
-            if (std::fabs(da) <= 1e-12 * e.length)
+            if (std::fabs(da) <= 1e-12 * e.length) {
+                if (std::fabs(a - e.a0) <= kPlainMargin)
+                    out.Taint();
                 continue;
+            }
             const double u = (a - e.a0) / da;
             const double tu = e.tolerance / e.length;
             if (!(u >= -tu && u <= 1 + tu))
@@ -198,14 +248,18 @@ public:
             const double b = e.b0 + u * (e.b1 - e.b0);
             if (!(b <= top + e.tolerance && b >= bottom - e.tolerance))
                 continue;
-            out.Add(top - b + offset);
+            const double margin = kPlainMargin / e.length;
+            const bool plain =
+                u > margin && u < 1 - margin && b < top - kPlainMargin && b > bottom + kPlainMargin;
+            out.Add(top - b + offset, e.bit, plain);
         }
     }
 
 private:
     struct Edge {
-        double a0, b0, a1, b1, length, tolerance;
+        double a0, b0, a1, b1, length, tolerance, low, high;
         int group;
+        unsigned int bit;
     };
     Frame frame_;
     std::vector<Edge> edges_;
@@ -279,6 +333,7 @@ public:
         if (file_)
             std::fclose(file_);
     }
+    bool Active() const { return file_ != nullptr; }
     void Limits(double a0, const VmCoord& c0, double a1, const VmCoord& c1) {
         if (!file_)
             return;
@@ -643,13 +698,14 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
 
     const Frame frame(section_, direction);
     constexpr int kZone = 0, kBorder = 1;
+    constexpr unsigned int kBackward = 1, kForward = 2, kCurtain = 4;
     ZoneEdges edges(frame);
-    edges.AddLine(backwardBounder_, kZone);
-    edges.AddLine(forwardBounder_, kZone);
-    edges.AddLine(cutLine_, kZone);
+    edges.AddLine(backwardBounder_, kZone, kBackward);
+    edges.AddLine(forwardBounder_, kZone, kForward);
+    edges.AddLine(cutLine_, kZone, kCurtain);
     for (const RmLine* line : borderLines)
         if (IsClosed(*line))
-            edges.AddLine(*line, kBorder);
+            edges.AddLine(*line, kBorder, 0);
 
     // The heights of every surface at every offset of the cut profile, walked once;
     // in between (where a surface has gaps) also at the middles.
@@ -684,10 +740,24 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     const RmPlanRing curtainRing(cutLine_), backwardRing(backwardBounder_),
         forwardRing(forwardBounder_);
     Trace trace(GetTraceFolder(), h);
-    Offsets line;
+    Crossings line;
     // The length of zone through the slice in each border area it meets.
     std::vector<std::pair<std::string, double>> lengths;
     std::string area;
+    const auto addLength = [&](const std::string& name, double f) {
+        const auto at = std::find_if(lengths.begin(), lengths.end(),
+                                     [&](const auto& l) { return l.first == name; });
+        if (at == lengths.end())
+            lengths.emplace_back(name, f);
+        else
+            at->second += f;
+    };
+    // Without border areas or a trace, and where every crossing is plain, a piece of
+    // the cut line lies inside a zone line when the piece before it did and the
+    // crossing between them is not one of that line (or the other way round): the
+    // bounders are left behind at the start of the cut line, which lies beyond them;
+    // the curtain, which may reach further, is asked at the first piece.
+    const bool byCrossings = !border && !trace.Active();
     for (std::size_t i = 0; i + 1 < cut.Amount(); ++i) {
         const double a0 = cut[i], a1 = cut[i + 1];
         const double w = a1 - a0;
@@ -699,22 +769,33 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         if (line.Amount() > 1 && border)
             edges.Cross(am, U, -T, kBorder, -U, line);
         lengths.clear();
-        for (std::size_t k = 0; line.Amount() > 1 && k + 1 < line.Amount(); ++k) {
-            const double b0 = line[k], b1 = line[k + 1];
-            // Cut-line offsets grow to the right of the section line.
-            const VmCoord mid = frame.At(am, -(b0 + b1) / 2);
-            const bool in = inside(mid, area) && curtainRing.Inside(mid) &&
-                            (backwardRing.Inside(mid) || forwardRing.Inside(mid));
-            const double f = in ? b1 - b0 : 0.0;
-            trace.Piece(b1 - b0, f != 0, mid, frame.At(am, -b0), frame.At(am, -b1));
-            if (!(f > kNoFactor))
-                continue;
-            const auto at = std::find_if(lengths.begin(), lengths.end(),
-                                         [&](const auto& l) { return l.first == area; });
-            if (at == lengths.end())
-                lengths.emplace_back(area, f);
+        if (line.Amount() > 1 && byCrossings && line.Plain()) {
+            area.clear();
+            unsigned int in = line[0].lines;
+            const double b0 = line[0].at, b1 = line[1].at;
+            if (curtainRing.Inside(frame.At(am, -(b0 + b1) / 2)))
+                in |= kCurtain;
             else
-                at->second += f;
+                in &= ~kCurtain;
+            for (std::size_t k = 0; k + 1 < line.Amount(); ++k) {
+                if (k > 0)
+                    in ^= line[k].lines;
+                const double f = line[k + 1].at - line[k].at;
+                if ((in & kCurtain) && (in & (kBackward | kForward)) && f > kNoFactor)
+                    addLength(area, f);
+            }
+        } else {
+            for (std::size_t k = 0; line.Amount() > 1 && k + 1 < line.Amount(); ++k) {
+                const double b0 = line[k].at, b1 = line[k + 1].at;
+                // Cut-line offsets grow to the right of the section line.
+                const VmCoord mid = frame.At(am, -(b0 + b1) / 2);
+                const bool in = inside(mid, area) && curtainRing.Inside(mid) &&
+                                (backwardRing.Inside(mid) || forwardRing.Inside(mid));
+                const double f = in ? b1 - b0 : 0.0;
+                trace.Piece(b1 - b0, f != 0, mid, frame.At(am, -b0), frame.At(am, -b1));
+                if (f > kNoFactor)
+                    addLength(area, f);
+            }
         }
         if (lengths.empty())
             continue;
