@@ -186,9 +186,14 @@ RmSlice::iterator RmSlice::ItemOf(unsigned int id) {
 }
 
 RmSlice::iterator RmSlice::Place(RmSliceItem const& item) {
-    // After the items of the same height, as a multiset files equal keys.
-    const iterator at = std::upper_bound(items_.begin(), items_.end(), item);
-    return items_.insert(at, item);
+    // After the items of the same height, as a multiset files equal keys: walked up
+    // from the end, since a slice holds a handful of items.
+    items_.push_back(item);
+    std::size_t at = items_.size() - 1;
+    for (; at > 0 && item.meanHeight_ > items_[at - 1].meanHeight_; --at)
+        items_[at] = items_[at - 1];
+    items_[at] = item;
+    return items_.begin() + static_cast<std::ptrdiff_t>(at);
 }
 
 void RmSlice::Insert(RmSliceItem const& item) {
@@ -206,17 +211,17 @@ void RmSlice::Insert(RmSliceItem const& item) {
             items_.erase(rival);
         }
     }
-    const iterator at = Place(item);
-    at->id_ = nextId_++;
-    if (at->IsConstruction()) {
-        if (at->HasSpace())
+    // The item as given answers what it is: the copy just filed is only written.
+    const unsigned int id = nextId_++;
+    Place(item)->id_ = id;
+    if (item.IsConstruction()) {
+        if (item.HasSpace())
             spacedConstruction_ = true;
         else
-            construction_ = at->id_;
-    } else if (at->IsSoil()) {
-        const iterator top = ItemOf(topSoil_);
-        if (top == items_.end() || at->GetMeanHeight() > top->GetMeanHeight())
-            topSoil_ = at->id_;
+            construction_ = id;
+    } else if (item.IsSoil() && (topSoil_ == NoItem || item.GetMeanHeight() > topSoilHeight_)) {
+        topSoil_ = id;
+        topSoilHeight_ = item.GetMeanHeight();
     }
 }
 
@@ -428,9 +433,14 @@ void RmSlice::BookCut() {
             continue;
         upper.SetFlag(FlagSoil);
         const Name* base = fromAbove ? aboveTopSoil : soil;
-        Values values{};
-        if (AddLayer(values, base->rock, upper, items_[lower]))
-            pending_.push_back({base, values, i});
+        Pending& p = pending_.emplace_back();
+        p.values = {};
+        if (AddLayer(p.values, base->rock, upper, items_[lower])) {
+            p.base = base;
+            p.upper = i;
+        } else {
+            pending_.pop_back();
+        }
         if (items_[lower].IsConstruction() || fromAbove)
             Flush(items_[lower].GetName(), true);
     }
@@ -479,9 +489,14 @@ void RmSlice::BookFill() {
         if (lower == items_.size())
             continue;
         const Name* base = upper.GetName()->row;
-        Values values{};
-        if (AddLayer(values, base->rock, upper, items_[lower]))
-            pending_.push_back({base, values, i});
+        Pending& p = pending_.emplace_back();
+        p.values = {};
+        if (AddLayer(p.values, base->rock, upper, items_[lower])) {
+            p.base = base;
+            p.upper = i;
+        } else {
+            pending_.pop_back();
+        }
         const RmSliceItem& l = items_[lower];
         if (l.IsConstruction() || (hasTopSoil && l.GetName()->codeOnly == topSoilCode))
             Flush(l.GetName(), false);
@@ -496,6 +511,8 @@ RmSlice::iterator RmSlice::FindItem(std::string const& code) {
 RmSlice::iterator RmSlice::ChangeItemHeight(iterator item, double const& meanHeight) {
     RmSliceItem moved = *item;
     moved.meanHeight_ = meanHeight;
+    if (moved.id_ == topSoil_)
+        topSoilHeight_ = meanHeight;
     items_.erase(item);
     return Place(moved);
 }

@@ -267,9 +267,9 @@ public:
 private:
     // A layer waiting for the surface it ends on, which names its row.
     struct Pending {
-        const RmSliceItem::Name* base;
+        const RmSliceItem::Name* base = nullptr;
         Values values;
-        std::size_t upper;
+        std::size_t upper = 0;
     };
     static constexpr unsigned int NoItem = 0;
 
@@ -300,6 +300,7 @@ private:
     unsigned int nextId_ = 1;
     unsigned int construction_ = NoItem;
     unsigned int topSoil_ = NoItem;
+    double topSoilHeight_ = 0;
     // A construction surface with a space went in (it may have gone again).
     bool spacedConstruction_ = false;
 };
