@@ -72,7 +72,10 @@ void AddAt(RmProfile& cut, const VmCoord& at, double a) {
 // a point object for every offset.
 class Offsets {
 public:
+    // Offsets that are not numbers (a damaged file) bound no slice.
     void Add(double a) {
+        if (!std::isfinite(a))
+            return;
         // The first offset above a, and the one before it: the nearest on each side.
         const auto above = std::upper_bound(values_.begin(), values_.end(), a);
         if (above != values_.end() && std::fabs(*above - a) < RmProfile::SameA)
@@ -81,14 +84,43 @@ public:
             return;
         values_.insert(above, a);
     }
+    // Adds the offsets of a run in ascending order, as one Add after another would:
+    // a run's offset has no offset of the run above it, so it is merged with the
+    // offsets already there and the run's offsets before it in one walk.
+    void AddRun(const std::vector<double>& run) {
+        if (!std::is_sorted(run.begin(), run.end()) ||
+            !std::all_of(run.begin(), run.end(), [](double a) { return std::isfinite(a); })) {
+            for (double a : run)
+                Add(a);
+            return;
+        }
+        merged_.clear();
+        merged_.reserve(values_.size() + run.size());
+        std::size_t next = 0;
+        for (double a : run) {
+            while (next < values_.size() && values_[next] <= a)
+                merged_.push_back(values_[next++]);
+            const bool nearBelow =
+                !merged_.empty() && std::fabs(merged_.back() - a) < RmProfile::SameA;
+            const bool nearAbove =
+                next < values_.size() && std::fabs(values_[next] - a) < RmProfile::SameA;
+            if (!nearBelow && !nearAbove)
+                merged_.push_back(a);
+        }
+        merged_.insert(merged_.end(), values_.begin() + static_cast<std::ptrdiff_t>(next),
+                       values_.end());
+        values_.swap(merged_);
+    }
     void Clear() { values_.clear(); }
     std::size_t Amount() const { return values_.size(); }
     double First() const { return values_.front(); }
     double Last() const { return values_.back(); }
     double operator[](std::size_t i) const { return values_[i]; }
+    const double* Data() const { return values_.data(); }
 
 private:
     std::vector<double> values_;
+    std::vector<double> merged_;
 };
 
 void AddAt(Offsets& cut, const VmCoord&, double a) {
@@ -170,6 +202,8 @@ public:
     };
 
     void Add(double at, unsigned int line, bool plain) {
+        if (!std::isfinite(at))
+            return;
         plain_ = plain_ && plain;
         const auto above = std::upper_bound(crossings_.begin(), crossings_.end(), at,
                                             [](double a, const Crossing& c) { return a < c.at; });
@@ -467,11 +501,14 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     if (crossFile) {
         cut.Add(GetLeft());
         cut.Add(GetRight());
+        std::vector<double> run;
         for (const RmProfile* p = First(); p != End(); p = p->GetNext()) {
             if (p->GetString(tarn::field::T1) == RmProfile::FreeCode || p->Amount() < 2)
                 continue;
+            run.clear();
             for (const RmProfilePoint* q = p->First(); q != p->End(); q = q->GetNext())
-                cut.Add(q->GetA());
+                run.push_back(q->GetA());
+            cut.AddRun(run);
         }
         if (settings && settings->GetBorder())
             AddBorderCrossings(cut, settings->GetBorder(), e1, e2, GetLeft());
@@ -728,11 +765,15 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         const bool middles = heights.HasGaps();
         if (middles)
             surface.foundMiddle.resize(cut.Amount());
-        for (std::size_t i = 0; i < cut.Amount(); ++i) {
-            surface.found[i] = heights.Height(cut[i], surface.z[i]) ? 1 : 0;
-            double z = 0;
-            if (middles && i + 1 < cut.Amount())
-                surface.foundMiddle[i] = heights.Height((cut[i] + cut[i + 1]) / 2, z) ? 1 : 0;
+        if (!middles) {
+            heights.Heights(cut.Data(), cut.Amount(), surface.z.data(), surface.found.data());
+        } else {
+            for (std::size_t i = 0; i < cut.Amount(); ++i) {
+                surface.found[i] = heights.Height(cut[i], surface.z[i]) ? 1 : 0;
+                double z = 0;
+                if (i + 1 < cut.Amount())
+                    surface.foundMiddle[i] = heights.Height((cut[i] + cut[i + 1]) / 2, z) ? 1 : 0;
+            }
         }
         surfaces.push_back(std::move(surface));
     }

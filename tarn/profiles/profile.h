@@ -205,12 +205,16 @@ public:
     // The height at a, not less than the A of the previous call; false where the
     // profile has none (see RmProfile::Height).
     bool Height(double a, double& z);
+    // Height for each of n offsets in ascending order: z[i] and found[i] (1 or 0).
+    void Heights(const double* a, std::size_t n, double* z, unsigned char* found);
     const RmProfile& GetProfile() const { return *profile_; }
     // Some point is a gap point (or the profile is not sorted): then a height at
     // both ends of a piece does not mean one in between.
     bool HasGaps() const { return gaps_; }
 
 private:
+    bool Walk(double a, double& z);
+
     const RmProfile* profile_;
     bool sorted_;
     bool gaps_ = true;

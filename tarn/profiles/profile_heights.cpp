@@ -30,6 +30,26 @@ bool RmProfileHeights::Height(double a, double& z) {
         z = lastZ_;
         return lastFound_;
     }
+    const bool found = Walk(a, z);
+    asked_ = true;
+    lastA_ = a;
+    lastZ_ = z;
+    lastFound_ = found;
+    return found;
+}
+
+void RmProfileHeights::Heights(const double* a, std::size_t n, double* z, unsigned char* found) {
+    for (std::size_t i = 0; i < n; ++i)
+        found[i] = Walk(a[i], z[i]) ? 1 : 0;
+    if (n > 0) {
+        asked_ = true;
+        lastA_ = a[n - 1];
+        lastZ_ = z[n - 1];
+        lastFound_ = found[n - 1] != 0;
+    }
+}
+
+inline bool RmProfileHeights::Walk(double a, double& z) {
     bool found = false;
     if (profile_->Amount() < 2) {
         found = false;
@@ -66,9 +86,5 @@ bool RmProfileHeights::Height(double a, double& z) {
             found = true;
         }
     }
-    asked_ = true;
-    lastA_ = a;
-    lastZ_ = z;
-    lastFound_ = found;
     return found;
 }
