@@ -572,15 +572,19 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
                            bool withSectionArea) {
         RmSlice::Row* to = nullptr;
         for (RmSlice::Row& r : rows)
-            if (r.name == row.name)
+            if (r.name == row.name) {
                 to = &r;
+                break;
+            }
         if (!to) {
             rows.push_back({row.name, {}});
             to = &rows.back();
         }
+        const double sectionArea = to->values[RmVolume::SectionArea];
         for (std::size_t q = 0; q < to->values.size(); ++q)
-            if (withSectionArea || q != RmVolume::SectionArea)
-                to->values[q] += row.values[q];
+            to->values[q] += row.values[q];
+        if (!withSectionArea)
+            to->values[RmVolume::SectionArea] = sectionArea;
     };
     const auto toSet = [](RmVolumeSet& set, const std::vector<RmSlice::Row>& rows) {
         for (const RmSlice::Row& row : rows) {
