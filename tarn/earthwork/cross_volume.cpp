@@ -299,6 +299,29 @@ private:
     std::vector<Edge> edges_;
 };
 
+// The heights of a surface at every offset of the cut profile; in between (where
+// the surface has gaps) whether it has one at the middles.
+struct Surface {
+    const RmSliceItem::Name* name = nullptr;
+    std::vector<double> z;
+    std::vector<unsigned char> found;
+    std::vector<unsigned char> foundMiddle;
+};
+
+// The buffers of a computation, kept for the next cross section in the thread: a
+// few kilobytes each, which allocated anew for every cross section go back to the
+// system and are faulted in again.
+struct Scratch {
+    Offsets cut;
+    std::vector<Surface> surfaces;
+    Crossings line;
+};
+
+Scratch& TheScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 std::vector<const RmLine*> LinesOf(const RmMapFile* map) {
     std::vector<const RmLine*> lines;
     if (map && map->GetLines())
@@ -497,7 +520,9 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     const VmCoord e1 = Moved(section_, direction, GetLeft(), 0);
     const VmCoord e2 = Moved(section_, direction, GetRight(), 0);
     RmProfile cutProfile;
-    Offsets cut;
+    Scratch& scratch = TheScratch();
+    Offsets& cut = scratch.cut;
+    cut.Clear();
     if (crossFile) {
         cut.Add(GetLeft());
         cut.Add(GetRight());
@@ -689,8 +714,8 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
             if (factor > kNoFactor) {
                 book(true, area);
             } else {
-                RmVolumeSet scratch;
-                slice.Calculate(scratch, paint, this);
+                RmVolumeSet painted;
+                slice.Calculate(painted, paint, this);
             }
         }
         finish();
@@ -748,44 +773,38 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         if (IsClosed(*line))
             edges.AddLine(*line, kBorder, 0);
 
-    // The heights of every surface at every offset of the cut profile, walked once;
-    // in between (where a surface has gaps) also at the middles.
-    struct Surface {
-        const RmSliceItem::Name* name;
-        std::vector<double> z;
-        std::vector<unsigned char> found;
-        std::vector<unsigned char> foundMiddle;
-    };
-    std::vector<Surface> surfaces;
+    // The heights of every surface at every offset of the cut profile, walked once.
+    std::vector<Surface>& surfaces = scratch.surfaces;
+    std::size_t surfaceCount = 0;
     for (const RmProfile* p = First(); p != End(); p = p->GetNext()) {
         const std::string name = p->GetString(tarn::field::T1);
         if (name == RmProfile::FreeCode)
             continue;
         RmProfileHeights heights(*p);
-        Surface surface{RmSliceItem::Intern(name),
-                        std::vector<double>(cut.Amount()),
-                        std::vector<unsigned char>(cut.Amount()),
-                        {}};
-        const bool middles = heights.HasGaps();
-        if (middles)
-            surface.foundMiddle.resize(cut.Amount());
-        if (!middles) {
+        if (surfaceCount == surfaces.size())
+            surfaces.emplace_back();
+        Surface& surface = surfaces[surfaceCount++];
+        surface.name = RmSliceItem::Intern(name);
+        surface.z.resize(cut.Amount());
+        surface.found.resize(cut.Amount());
+        surface.foundMiddle.clear();
+        if (!heights.HasGaps()) {
             heights.Heights(cut.Data(), cut.Amount(), surface.z.data(), surface.found.data());
-        } else {
-            for (std::size_t i = 0; i < cut.Amount(); ++i) {
-                surface.found[i] = heights.Height(cut[i], surface.z[i]) ? 1 : 0;
-                double z = 0;
-                if (i + 1 < cut.Amount())
-                    surface.foundMiddle[i] = heights.Height((cut[i] + cut[i + 1]) / 2, z) ? 1 : 0;
-            }
+            continue;
         }
-        surfaces.push_back(std::move(surface));
+        surface.foundMiddle.resize(cut.Amount());
+        for (std::size_t i = 0; i < cut.Amount(); ++i) {
+            surface.found[i] = heights.Height(cut[i], surface.z[i]) ? 1 : 0;
+            double z = 0;
+            if (i + 1 < cut.Amount())
+                surface.foundMiddle[i] = heights.Height((cut[i] + cut[i + 1]) / 2, z) ? 1 : 0;
+        }
     }
 
     const RmPlanRing curtainRing(cutLine_), backwardRing(backwardBounder_),
         forwardRing(forwardBounder_);
     Trace trace(GetTraceFolder(), h);
-    Crossings line;
+    Crossings& line = scratch.line;
     // The length of zone through the slice in each border area it meets.
     std::vector<std::pair<std::string, double>> lengths;
     std::string area;
@@ -848,8 +867,9 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         // of one area are booked at once, the surfaces asked only once per segment.
         slice.Initialize(am, w, 0);
         // A surface takes part where it has heights at both edges and the middle.
-        for (const Surface& surface : surfaces)
-            if (surface.found[i] && surface.found[i + 1] &&
+        for (std::size_t k = 0; k < surfaceCount; ++k)
+            if (const Surface& surface = surfaces[k];
+                surface.found[i] && surface.found[i + 1] &&
                 (surface.foundMiddle.empty() || surface.foundMiddle[i]))
                 slice.Insert(RmSliceItem(surface.name, surface.z[i], surface.z[i + 1], w));
         if (lengths.size() == 1) {
