@@ -289,6 +289,20 @@ public:
         }
     }
 
+    // No edge of the line marked bit comes near the box of A from aLow to aHigh and
+    // B from bLow to bHigh: the line neither crosses nor touches a cut line there.
+    bool Misses(unsigned int bit, double aLow, double aHigh, double bLow, double bHigh) const {
+        for (const Edge& e : edges_) {
+            if (e.bit != bit)
+                continue;
+            const double margin = e.tolerance + 1e-6;
+            if (e.high + margin >= aLow && e.low - margin <= aHigh &&
+                std::max(e.b0, e.b1) + margin >= bLow && std::min(e.b0, e.b1) - margin <= bHigh)
+                return false;
+        }
+        return true;
+    }
+
 private:
     struct Edge {
         double a0, b0, a1, b1, length, tolerance, low, high;
@@ -822,6 +836,12 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     // bounders are left behind at the start of the cut line, which lies beyond them;
     // the curtain, which may reach further, is asked at the first piece.
     const bool byCrossings = !border && !trace.Active();
+    // Where the curtain stays away from every cut line of the cross section, all of
+    // them lie inside it or all outside: asked once.
+    const bool curtainAway =
+        byCrossings && cut.Amount() > 1 && edges.Misses(kCurtain, cut.First(), cut.Last(), -T, U);
+    const bool inCurtain =
+        curtainAway && curtainRing.Inside(frame.At((cut.First() + cut.Last()) / 2, (U - T) / 2));
     for (std::size_t i = 0; i + 1 < cut.Amount(); ++i) {
         const double a0 = cut[i], a1 = cut[i + 1];
         const double w = a1 - a0;
@@ -837,7 +857,7 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
             area.clear();
             unsigned int in = line[0].lines;
             const double b0 = line[0].at, b1 = line[1].at;
-            if (curtainRing.Inside(frame.At(am, -(b0 + b1) / 2)))
+            if (curtainAway ? inCurtain : curtainRing.Inside(frame.At(am, -(b0 + b1) / 2)))
                 in |= kCurtain;
             else
                 in &= ~kCurtain;
