@@ -71,6 +71,7 @@
 #include "tarn/landxml/landxml.h"
 #include "tarn/lines/line.h"
 #include "tarn/lines/linelist.h"
+#include "tarn/lines/planring.h"
 #include "tarn/model/access.h"
 #include "tarn/model/attrib.h"
 #include "tarn/model/codelookup.h"

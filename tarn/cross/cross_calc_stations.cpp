@@ -152,6 +152,19 @@ bool RmCrossCutter::StationAt(const RmLine& alignment, double chainage, Station&
     return StationOn(Pieces(alignment), chainage, station);
 }
 
+struct RmCrossCutter::Stations::Impl {
+    std::vector<Piece> pieces;
+};
+
+RmCrossCutter::Stations::Stations(const RmLine& alignment)
+    : impl_(std::make_unique<Impl>(Impl{Pieces(alignment)})) {}
+
+RmCrossCutter::Stations::~Stations() = default;
+
+bool RmCrossCutter::Stations::At(double chainage, Station& station) const {
+    return StationOn(impl_->pieces, chainage, station);
+}
+
 std::vector<double> RmCrossCutter::Chainages(double first, double last, double interval,
                                              double from, double to, std::size_t limit,
                                              bool& tooMany) {

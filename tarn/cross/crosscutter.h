@@ -58,6 +58,22 @@ public:
     // chainage lies more than 0.001 outside it; a chainage within that is taken at
     // the nearer end.
     static bool StationAt(const RmLine& alignment, double chainage, Station& station);
+    // The stations of one alignment at many chainages: the line's pieces are taken
+    // once, where StationAt takes them at every call. The line must outlive it and
+    // not change while it is used.
+    class TARN_API Stations {
+    public:
+        explicit Stations(const RmLine& alignment);
+        Stations(const Stations&) = delete;
+        Stations& operator=(const Stations&) = delete;
+        ~Stations();
+        // As StationAt.
+        bool At(double chainage, Station& station) const;
+
+    private:
+        struct Impl;
+        std::unique_ptr<Impl> impl_;
+    };
     // The chainage range of the line: its start chainage and that plus its length.
     static void ChainageRange(const RmLine& alignment, double& first, double& last);
     // Chainages first + k interval (k = 0, 1, ...; each computed from k, never by

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
@@ -25,24 +28,106 @@ bool OneOf(std::string_view code, std::initializer_list<std::string_view> codes)
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+// The names of the process. They are never removed: items and rows point to them.
+class NameTable {
+public:
+    using Name = RmSliceItem::Name;
+
+    const Name* Intern(std::string_view text) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return InternLocked(text);
+    }
+
+    const Name* RowName(const Name* spaceHolder, const Name* base) {
+        // As RmVolume(space, code) names a row: the space only in front of a name
+        // without a space of its own.
+        if (spaceHolder->space.empty() || base->full.find(':') != std::string::npos)
+            return base;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return InternLocked(spaceHolder->space + ":" + base->full);
+    }
+
+private:
+    const Name* InternLocked(std::string_view text) {
+        const auto found = names_.find(text);
+        if (found != names_.end())
+            return found->second.get();
+        auto name = std::make_unique<Name>();
+        Name* made = name.get();
+        made->full = std::string(text);
+        const auto colon = text.find(':');
+        if (colon != std::string_view::npos) {
+            made->space = std::string(text.substr(0, colon));
+            made->code = std::string(text.substr(colon + 1));
+        } else {
+            made->code = made->full;
+        }
+        made->soil = RmSliceItem::IsSoilCode(made->code);
+        made->fill = RmSliceItem::IsFillCode(made->code);
+        made->construction = made->code == Construction;
+        made->rock = made->code == Rock;
+        made->special = made->code == TopSoil        ? Name::TopSoil
+                        : made->code == AboveTopSoil ? Name::AboveTopSoil
+                        : made->code == FillThrough  ? Name::FillThrough
+                        : made->code == FillBelow    ? Name::FillBelow
+                        : made->code == FillOnSoil   ? Name::FillOnSoil
+                                                     : Name::None;
+        names_.emplace(made->full, std::move(name));
+        // In the table first: the names derived from it may be the name itself.
+        made->codeOnly = InternLocked(made->code);
+        made->row = RmVolume(made->space, made->code).GetName() == made->full
+                        ? made
+                        : InternLocked(RmVolume(made->space, made->code).GetName());
+        if (made->construction && !made->space.empty())
+            made->spacedTop = InternLocked(made->space + ":" + std::string(SpacedTop));
+        return made;
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<Name>, std::less<>> names_;
+};
+
+NameTable& Names() {
+    static NameTable table;
+    return table;
+}
+
+void AddValues(RmSlice::Values& to, const RmSlice::Values& from) {
+    for (std::size_t q = 0; q < to.size(); ++q)
+        to[q] += from[q];
+}
+
+const std::string& NoName() {
+    static const std::string none;
+    return none;
+}
+
 } // namespace
+
+const RmSliceItem::Name* RmSliceItem::Intern(std::string_view name) {
+    return Names().Intern(name);
+}
+
+const RmSliceItem::Name* RmSliceItem::RowName(const Name* spaceHolder, const Name* base) {
+    return Names().RowName(spaceHolder, base);
+}
 
 RmSliceItem::RmSliceItem(std::string const& name, double const& startHeight,
                          double const& endHeight, double const& width)
+    : RmSliceItem(Intern(name), startHeight, endHeight, width) {}
+
+RmSliceItem::RmSliceItem(const Name* name, double startHeight, double endHeight, double width)
     : RmSliceItem(name, startHeight, endHeight, (startHeight + endHeight) / 2,
                   width > 0 ? std::abs(endHeight - startHeight) / width : 0.0) {}
 
 RmSliceItem::RmSliceItem(std::string const& name, double const& startHeight,
                          double const& endHeight, double const& meanHeight, double const& slope)
-    : startHeight_(startHeight), endHeight_(endHeight), meanHeight_(meanHeight), slope_(slope) {
-    const auto colon = name.find(':');
-    if (colon == std::string::npos) {
-        code_ = name;
-    } else {
-        space_ = name.substr(0, colon);
-        code_ = name.substr(colon + 1);
-    }
-}
+    : RmSliceItem(Intern(name), startHeight, endHeight, meanHeight, slope) {}
+
+RmSliceItem::RmSliceItem(const Name* name, double startHeight, double endHeight, double meanHeight,
+                         double slope)
+    : name_(name), startHeight_(startHeight), endHeight_(endHeight), meanHeight_(meanHeight),
+      slope_(slope) {}
 
 bool RmSliceItem::IsSoilCode(std::string_view code) {
     return OneOf(code, {"1", "2", "3", "4", "5", "8"});
@@ -53,20 +138,32 @@ bool RmSliceItem::IsFillCode(std::string_view code) {
         code, {"6", "7", "11", "12", "13", "14", "15", "16", "17", "21", "22", "25", "26", "114"});
 }
 
+const std::string& RmSliceItem::GetVolumeName() const {
+    return volumeName_ ? volumeName_->full : NoName();
+}
+
+std::array<VmCoord, 4> RmSliceItem::GetCorners() const {
+    return {VmCoord(cornerA_[0], cornerZ_[0]), VmCoord(cornerA_[1], cornerZ_[1]),
+            VmCoord(cornerA_[1], cornerZ_[2]), VmCoord(cornerA_[0], cornerZ_[3])};
+}
+
 void RmSliceItem::Paint(VmPaint* paint, std::string const& code) const {
     if (!paint || !paint->GetGraph())
         return;
     const VmGraph& graph = *paint->GetGraph();
     std::array<VmPixel, 4> pixels;
-    for (std::size_t i = 0; i < corners_.size(); ++i)
-        pixels[i] = graph.MousePoint(corners_[i]);
+    const std::array<VmCoord, 4> corners = GetCorners();
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        pixels[i] = graph.MousePoint(corners[i]);
     paint->SetDrawData(VmPaint::KindAreaT1, nullptr, code);
     paint->Region(pixels.data(), static_cast<int>(pixels.size()));
     paint->RestoreDrawData(VmPaint::KindAreaT1);
 }
 
-RmSlice::RmSlice(RmVolumeSet& result, unsigned int flags)
-    : flags_(flags), result_(&result), construction_(items_.end()), topSoil_(items_.end()) {}
+// ---------------------------------------------------------------------------
+// RmSlice
+
+RmSlice::RmSlice(RmVolumeSet& result, unsigned int flags) : flags_(flags), result_(&result) {}
 
 void RmSlice::Initialize(double const& centre, double const& width, double const& factor) {
     flags_ = 0;
@@ -74,30 +171,58 @@ void RmSlice::Initialize(double const& centre, double const& width, double const
     width_ = width;
     factor_ = factor;
     items_.clear();
-    construction_ = topSoil_ = items_.end();
+    rows_.clear();
+    pending_.clear();
+    nextId_ = 1;
+    construction_ = topSoil_ = NoItem;
+    spacedConstruction_ = false;
+}
+
+RmSlice::iterator RmSlice::ItemOf(unsigned int id) {
+    if (id == NoItem)
+        return items_.end();
+    return std::find_if(items_.begin(), items_.end(),
+                        [id](const RmSliceItem& i) { return i.id_ == id; });
+}
+
+RmSlice::iterator RmSlice::Place(RmSliceItem const& item) {
+    // After the items of the same height, as a multiset files equal keys: walked up
+    // from the end, since a slice holds a handful of items.
+    items_.push_back(item);
+    std::size_t at = items_.size() - 1;
+    for (; at > 0 && item.meanHeight_ > items_[at - 1].meanHeight_; --at)
+        items_[at] = items_[at - 1];
+    items_[at] = item;
+    return items_.begin() + static_cast<std::ptrdiff_t>(at);
 }
 
 void RmSlice::Insert(RmSliceItem const& item) {
-    if (item.Is(Construction)) {
+    if (item.IsConstruction()) {
         // The lowest construction surface of each kind (plain, spaced) stays.
         const bool spaced = item.HasSpace();
         const auto rival = std::find_if(items_.begin(), items_.end(), [&](const RmSliceItem& i) {
-            return i.Is(Construction) && i.HasSpace() == spaced;
+            return i.IsConstruction() && i.HasSpace() == spaced;
         });
         if (rival != items_.end()) {
             if (rival->GetMeanHeight() < item.GetMeanHeight())
                 return;
-            if (rival == construction_)
-                construction_ = items_.end();
+            if (rival->id_ == construction_)
+                construction_ = NoItem;
             items_.erase(rival);
         }
     }
-    const iterator at = items_.insert(item);
-    if (at->Is(Construction) && !at->HasSpace())
-        construction_ = at;
-    else if (at->IsSoil() &&
-             (topSoil_ == items_.end() || at->GetMeanHeight() > topSoil_->GetMeanHeight()))
-        topSoil_ = at;
+    // The item as given answers what it is: the copy just filed is only written.
+    const unsigned int id = nextId_++;
+    Place(item)->id_ = id;
+    if (item.IsConstruction()) {
+        if (item.HasSpace())
+            spacedConstruction_ = true;
+        else
+            construction_ = id;
+    } else if (item.IsSoil() && (topSoil_ == NoItem || item.GetMeanHeight() > topSoilHeight_)) {
+        topSoil_ = id;
+        topSoilHeight_ = item.GetMeanHeight();
+    }
 }
 
 void RmSlice::AddProfile(RmProfile const& profile, double const& a0, double const& a1) {
@@ -112,6 +237,16 @@ void RmSlice::AddProfile(RmProfile const& profile, double const& a0, double cons
         Insert(RmSliceItem(name, start.Z(), end.Z(), a1 - a0));
 }
 
+void RmSlice::AddProfile(RmProfileHeights& heights, const RmSliceItem::Name* name, double a0,
+                         double a1) {
+    if (name->full == RmProfile::FreeCode)
+        return;
+    double start = 0, middle = 0, end = 0;
+    if (heights.Height(a0, start) && heights.Height((a0 + a1) / 2, middle) &&
+        heights.Height(a1, end))
+        Insert(RmSliceItem(name, start, end, a1 - a0));
+}
+
 void RmSlice::AddProfiles(RmCross const* cross, double const& a0, double const& a1) {
     if (!cross)
         return;
@@ -119,35 +254,44 @@ void RmSlice::AddProfiles(RmCross const* cross, double const& a0, double const& 
         AddProfile(*p, a0, a1);
 }
 
-bool RmSlice::AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lower) {
+bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower) {
     const double t = upper.GetMeanHeight() - lower.GetMeanHeight();
     if (!(t > MinThickness))
         return false;
     const double w = width_;
     const double f = factor_;
-    if (row.IsRock())
+    if (rockRow)
         upper.SetFlag(FlagRock);
-    row.AddTo(RmVolume::SectionArea, t * w);
+    values[RmVolume::SectionArea] += t * w;
     const double slopeArea = w * std::sqrt(1 + upper.GetSlope() * upper.GetSlope()) * f;
     const bool thin = upper.HasFlag(FlagRock) && thinLimit_ > 0 && t <= thinLimit_ &&
                       (thinSlopeLimit_ == 0 || thinSlopeLimit_ > lower.GetSlope());
     if (thin) {
-        row.AddTo(RmVolume::ThinVolume, t * w * f);
-        row.AddTo(RmVolume::ThinHorizontalArea, w * f);
-        row.AddTo(RmVolume::ThinSlopeArea, slopeArea);
+        values[RmVolume::ThinVolume] += t * w * f;
+        values[RmVolume::ThinHorizontalArea] += w * f;
+        values[RmVolume::ThinSlopeArea] += slopeArea;
         upper.SetFlag(FlagThin);
     } else {
-        row.AddTo(RmVolume::Volume, t * w * f);
-        row.AddTo(RmVolume::HorizontalArea, w * f);
-        row.AddTo(RmVolume::SlopeArea, slopeArea);
+        values[RmVolume::Volume] += t * w * f;
+        values[RmVolume::HorizontalArea] += w * f;
+        values[RmVolume::SlopeArea] += slopeArea;
     }
-    if (upper.GetCode() == Rock && lower.GetCode() == Construction &&
-        rockSlopeLimit_ <= lower.GetSlope())
-        row.AddTo(RmVolume::RockArea, w * std::sqrt(1 + lower.GetSlope() * lower.GetSlope()) * f);
-    const double a0 = centre_ - w / 2;
-    const double a1 = centre_ + w / 2;
-    upper.SetCorners({VmCoord(a0, upper.GetStartHeight()), VmCoord(a1, upper.GetEndHeight()),
-                      VmCoord(a1, lower.GetEndHeight()), VmCoord(a0, lower.GetStartHeight())});
+    if (upper.GetName()->rock && lower.IsConstruction() && rockSlopeLimit_ <= lower.GetSlope())
+        values[RmVolume::RockArea] += w * std::sqrt(1 + lower.GetSlope() * lower.GetSlope()) * f;
+    upper.cornerA_ = {centre_ - w / 2, centre_ + w / 2};
+    upper.cornerZ_ = {upper.GetStartHeight(), upper.GetEndHeight(), lower.GetEndHeight(),
+                      lower.GetStartHeight()};
+    return true;
+}
+
+bool RmSlice::AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lower) {
+    Values values;
+    for (std::size_t q = 0; q < values.size(); ++q)
+        values[q] = row.Get(static_cast<RmVolume::Quantity>(q));
+    if (!AddLayer(values, row.IsRock(), upper, lower))
+        return false;
+    for (std::size_t q = 0; q < values.size(); ++q)
+        row.Set(static_cast<RmVolume::Quantity>(q), values[q]);
     return true;
 }
 
@@ -168,16 +312,28 @@ bool RmSlice::AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lo
 //     there is no construction surface; a "7" reaches through a "6" right below it,
 //     and that "6" books nothing of its own), booked under the upper surface's name.
 //     The rows wait until a layer ends on an "11" or on the top soil's code.
-void RmSlice::Book(RmVolumeSet& set) {
+void RmSlice::Book() {
+    rows_.clear();
+    pending_.clear();
     if (items_.size() < 2)
         return;
     if (result_->HasFlag(RmVolume::FlagAllVolumes)) {
-        BookAllVolumes(set);
+        BookAllVolumes();
         return;
     }
     TopOfSpacedConstructions();
-    BookCut(set);
-    BookFill(set);
+    BookCut();
+    BookFill();
+}
+
+void RmSlice::Book(RmVolumeSet& set) {
+    Book();
+    for (const Row& row : rows_) {
+        RmVolume volume({}, row.name->full);
+        for (std::size_t q = 0; q < row.values.size(); ++q)
+            volume.Set(static_cast<RmVolume::Quantity>(q), row.values[q]);
+        set.Add({}, volume, 1.0);
+    }
 }
 
 void RmSlice::Calculate(RmVolumeSet& set, VmPaint* paint, RmCross const* cross) {
@@ -191,118 +347,159 @@ void RmSlice::Paint(VmPaint* paint, RmCross const* cross) const {
         PaintLayers(paint, cross->GetVolumes(), cross->GetSurfaceCodes());
 }
 
-void RmSlice::BookAllVolumes(RmVolumeSet& set) {
-    for (iterator upper = items_.begin(), lower = std::next(upper); lower != items_.end();
-         upper = lower++) {
-        RmVolume row(upper->GetSpace(), upper->GetCode());
-        if (AddVolume(row, Edit(upper), *lower))
-            Edit(upper).SetVolumeName(set.Add(upper->GetSpace(), row, 1.0).GetName());
+RmSlice::Row& RmSlice::RowOf(const RmSliceItem::Name* name) {
+    for (Row& row : rows_)
+        if (row.name == name)
+            return row;
+    rows_.push_back({name, {}});
+    return rows_.back();
+}
+
+void RmSlice::BookAllVolumes() {
+    for (std::size_t i = 0; i + 1 < items_.size(); ++i) {
+        RmSliceItem& upper = items_[i];
+        const RmSliceItem::Name* base = upper.GetName()->row;
+        Values values{};
+        if (!AddLayer(values, base->rock, upper, items_[i + 1]))
+            continue;
+        const RmSliceItem::Name* name = RmSliceItem::RowName(upper.GetName(), base);
+        Row& row = RowOf(name);
+        AddValues(row.values, values);
+        upper.volumeName_ = name;
     }
 }
 
 void RmSlice::TopOfSpacedConstructions() {
-    if (construction_ == items_.end() && topSoil_ == items_.end())
+    if (!spacedConstruction_)
+        return;
+    const iterator construction = ItemOf(construction_);
+    const iterator topSoil = ItemOf(topSoil_);
+    if (construction == items_.end() && topSoil == items_.end())
         return;
     const iterator spaced = std::find_if(items_.begin(), items_.end(), [](const RmSliceItem& i) {
-        return i.HasSpace() && i.Is(Construction);
+        return i.HasSpace() && i.IsConstruction();
     });
     if (spaced == items_.end())
         return;
     const double height = spaced->GetMeanHeight();
     const bool aboveConstruction =
-        construction_ != items_.end() && height > construction_->GetMeanHeight();
-    const bool aboveTopSoil = topSoil_ != items_.end() && height > topSoil_->GetMeanHeight();
+        construction != items_.end() && height > construction->GetMeanHeight();
+    const bool aboveTopSoil = topSoil != items_.end() && height > topSoil->GetMeanHeight();
     if (aboveConstruction || aboveTopSoil) {
         items_.erase(spaced);
         return;
     }
-    iterator lower = construction_;
+    iterator lower = construction;
     if (lower == items_.end() ||
-        (topSoil_ != items_.end() && topSoil_->GetMeanHeight() < lower->GetMeanHeight()))
-        lower = topSoil_;
-    const std::string space = spaced->GetSpace();
-    Insert(RmSliceItem(space + ":" + std::string(SpacedTop), lower->GetStartHeight(),
-                       lower->GetEndHeight(), lower->GetMeanHeight(), lower->GetSlope()));
+        (topSoil != items_.end() && topSoil->GetMeanHeight() < lower->GetMeanHeight()))
+        lower = topSoil;
+    Insert(RmSliceItem(spaced->GetName()->spacedTop, lower->GetStartHeight(), lower->GetEndHeight(),
+                       lower->GetMeanHeight(), lower->GetSlope()));
 }
 
-void RmSlice::Flush(std::vector<Pending>& pending, RmVolumeSet& set, std::string const& space,
-                    bool setRock) {
-    for (Pending& p : pending) {
-        const RmVolume& added = set.Add(space, p.row, 1.0);
-        RmSliceItem& upper = Edit(p.upper);
-        upper.SetVolumeName(added.GetName());
+void RmSlice::Flush(const RmSliceItem::Name* spaceHolder, bool setRock) {
+    for (const Pending& p : pending_) {
+        const RmSliceItem::Name* name = RmSliceItem::RowName(spaceHolder, p.base);
+        Row& row = RowOf(name);
+        AddValues(row.values, p.values);
+        RmSliceItem& upper = items_[p.upper];
+        upper.volumeName_ = name;
         if (setRock)
-            upper.SetFlag(FlagRock, added.IsRock());
+            upper.SetFlag(FlagRock, name->rock);
     }
-    pending.clear();
+    pending_.clear();
 }
 
-void RmSlice::BookCut(RmVolumeSet& set) {
-    std::string soilCode;
-    std::vector<Pending> pending;
-    for (iterator upper = items_.begin(); upper != items_.end(); ++upper) {
-        const bool fromAbove = upper->Is(AboveTopSoil);
-        if (upper->IsSoil())
-            soilCode = upper->GetCode();
-        else if (!fromAbove && !(upper->Is(Construction) && !soilCode.empty()))
+void RmSlice::BookCut() {
+    using Name = RmSliceItem::Name;
+    static const Name* const aboveTopSoil = RmSliceItem::Intern(AboveTopSoil);
+    const Name* soil = nullptr;
+    pending_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        RmSliceItem& upper = items_[i];
+        const bool fromAbove = upper.GetName()->special == Name::AboveTopSoil;
+        if (upper.IsSoil())
+            soil = upper.GetName()->codeOnly;
+        else if (!fromAbove && !(upper.IsConstruction() && soil))
             continue;
-        const iterator lower =
-            std::find_if(std::next(upper), items_.end(), [&](const RmSliceItem& i) {
-                return fromAbove ? i.Is(TopSoil) : i.IsSoil() || i.Is(Construction);
-            });
-        if (lower == items_.end() || (upper->Is(Construction) && upper->HasSpace()))
+        std::size_t lower = i + 1;
+        for (; lower < items_.size(); ++lower) {
+            const RmSliceItem& l = items_[lower];
+            if (fromAbove ? l.GetName()->special == Name::TopSoil
+                          : l.IsSoil() || l.IsConstruction())
+                break;
+        }
+        if (lower == items_.size() || (upper.IsConstruction() && upper.HasSpace()))
             continue;
-        Edit(upper).SetFlag(FlagSoil);
-        RmVolume row({}, fromAbove ? std::string(AboveTopSoil) : soilCode);
-        if (AddVolume(row, Edit(upper), *lower))
-            pending.push_back({std::move(row), upper});
-        if (lower->Is(Construction) || fromAbove)
-            Flush(pending, set, lower->GetSpace(), true);
+        upper.SetFlag(FlagSoil);
+        const Name* base = fromAbove ? aboveTopSoil : soil;
+        Pending& p = pending_.emplace_back();
+        p.values = {};
+        if (AddLayer(p.values, base->rock, upper, items_[lower])) {
+            p.base = base;
+            p.upper = i;
+        } else {
+            pending_.pop_back();
+        }
+        if (items_[lower].IsConstruction() || fromAbove)
+            Flush(items_[lower].GetName(), true);
     }
 }
 
-void RmSlice::BookFill(RmVolumeSet& set) {
-    const bool hasTopSoil = topSoil_ != items_.end();
-    const std::string topSoilCode = hasTopSoil ? topSoil_->GetCode() : std::string();
-    const bool hasConstruction = construction_ != items_.end();
-    std::vector<Pending> pending;
-    iterator skip = items_.end();
-    for (iterator upper = items_.begin(); upper != items_.end(); ++upper) {
-        if (!upper->IsFill() || upper == skip)
+void RmSlice::BookFill() {
+    using Name = RmSliceItem::Name;
+    const iterator top = ItemOf(topSoil_);
+    const bool hasTopSoil = top != items_.end();
+    const Name* topSoilCode = hasTopSoil ? top->GetName()->codeOnly : nullptr;
+    const bool hasConstruction = ItemOf(construction_) != items_.end();
+    pending_.clear();
+    std::size_t skip = items_.size();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        RmSliceItem& upper = items_[i];
+        if (!upper.IsFill() || i == skip)
             continue;
-        const bool plainConstruction = upper->Is(Construction) && !upper->HasSpace();
-        if (upper->Is(Construction) && upper->HasSpace())
+        const bool plainConstruction = upper.IsConstruction() && !upper.HasSpace();
+        if (upper.IsConstruction() && upper.HasSpace())
             continue;
-        iterator lower = items_.end();
+        const Name::Special role = upper.GetName()->special;
+        std::size_t lower = items_.size();
         bool first = true;
-        for (iterator i = std::next(upper); i != items_.end(); ++i) {
-            if (!i->IsFill() && !i->IsSoil())
+        for (std::size_t j = i + 1; j < items_.size(); ++j) {
+            const RmSliceItem& l = items_[j];
+            if (!l.IsFill() && !l.IsSoil())
                 continue;
-            if (first && upper->Is(FillThrough) && i->Is(FillBelow)) {
-                skip = i;
+            if (first && role == Name::FillThrough && l.GetName()->special == Name::FillBelow) {
+                skip = j;
                 first = false;
                 continue;
             }
             first = false;
             bool qualifies;
             if (plainConstruction)
-                qualifies = hasTopSoil && i->GetCode() == topSoilCode;
-            else if (upper->Is(FillOnSoil))
-                qualifies = i->IsFill() || !hasConstruction;
+                qualifies = hasTopSoil && l.GetName()->codeOnly == topSoilCode;
+            else if (role == Name::FillOnSoil)
+                qualifies = l.IsFill() || !hasConstruction;
             else
-                qualifies = i->IsFill();
+                qualifies = l.IsFill();
             if (qualifies) {
-                lower = i;
+                lower = j;
                 break;
             }
         }
-        if (lower == items_.end())
+        if (lower == items_.size())
             continue;
-        RmVolume row(upper->GetSpace(), upper->GetCode());
-        if (AddVolume(row, Edit(upper), *lower))
-            pending.push_back({std::move(row), upper});
-        if (lower->Is(Construction) || (hasTopSoil && lower->GetCode() == topSoilCode))
-            Flush(pending, set, lower->GetSpace(), false);
+        const Name* base = upper.GetName()->row;
+        Pending& p = pending_.emplace_back();
+        p.values = {};
+        if (AddLayer(p.values, base->rock, upper, items_[lower])) {
+            p.base = base;
+            p.upper = i;
+        } else {
+            pending_.pop_back();
+        }
+        const RmSliceItem& l = items_[lower];
+        if (l.IsConstruction() || (hasTopSoil && l.GetName()->codeOnly == topSoilCode))
+            Flush(l.GetName(), false);
     }
 }
 
@@ -312,31 +509,22 @@ RmSlice::iterator RmSlice::FindItem(std::string const& code) {
 }
 
 RmSlice::iterator RmSlice::ChangeItemHeight(iterator item, double const& meanHeight) {
-    const std::string name =
-        item->HasSpace() ? item->GetSpace() + ":" + item->GetCode() : item->GetCode();
-    RmSliceItem moved(name, item->GetStartHeight(), item->GetEndHeight(), meanHeight,
-                      item->GetSlope());
-    moved.SetFlag(item->GetFlags());
-    moved.SetVolumeName(item->GetVolumeName());
-    moved.SetCorners(item->GetCorners());
-    const bool wasConstruction = item == construction_;
-    const bool wasTopSoil = item == topSoil_;
+    RmSliceItem moved = *item;
+    moved.meanHeight_ = meanHeight;
+    if (moved.id_ == topSoil_)
+        topSoilHeight_ = meanHeight;
     items_.erase(item);
-    const iterator at = items_.insert(std::move(moved));
-    if (wasConstruction)
-        construction_ = at;
-    if (wasTopSoil)
-        topSoil_ = at;
-    return at;
+    return Place(moved);
 }
 
 void RmSlice::CheckSoilSurfaces() {
-    const iterator rock = FindItem(std::string(Rock));
-    if (rock == items_.end())
+    const iterator found = FindItem(std::string(Rock));
+    if (found == items_.end())
         return;
-    const double height = rock->GetMeanHeight() + AboveRock;
+    const unsigned int rock = found->id_;
+    const double height = found->GetMeanHeight() + AboveRock;
     for (std::string_view code : {"1", "3", "4", "5", "18"}) {
-        const iterator below = std::find_if(std::next(rock), items_.end(),
+        const iterator below = std::find_if(std::next(ItemOf(rock)), items_.end(),
                                             [&](const RmSliceItem& i) { return i.Is(code); });
         if (below != items_.end())
             ChangeItemHeight(below, height);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +12,7 @@
 
 class RmCross;
 class RmProfile;
+class RmProfileHeights;
 class VmPaint;
 
 // One surface across a slice: its heights at the slice's two edges, and what the
@@ -25,27 +25,69 @@ class VmPaint;
 //   other     9 (free points, never in a slice), 10 (upper surface), 18 (the surface
 //             above the top soil, measured down to surface 1 only)
 // Items order by mean height, the highest first.
+//
+// A computation meets a handful of names in thousands of slices, so an item refers
+// to its name, split and classified once for the process (RmSliceItem::Name), and
+// copies as a few numbers.
 class TARN_API RmSliceItem {
 public:
+    // A surface or row name split at its first ":" and classified; one per distinct
+    // name, alive as long as the process. Only RmSliceItem::Intern makes them.
+    struct Name {
+        std::string full;
+        std::string space;
+        std::string code;
+        bool soil = false;
+        bool fill = false;
+        bool construction = false; // the code part is "11"
+        bool rock = false;         // a row of this name is rock (RmVolume::IsRock)
+        // The code parts the booking rules name.
+        enum Special : unsigned char {
+            None,
+            TopSoil,
+            AboveTopSoil,
+            FillThrough,
+            FillBelow,
+            FillOnSoil
+        };
+        Special special = None;
+        // The name of a row booked for the surface: RmVolume(space, code).
+        const Name* row = nullptr;
+        // The code part alone as a name.
+        const Name* codeOnly = nullptr;
+        // For a spaced construction surface: the top of its space, "space:17".
+        const Name* spacedTop = nullptr;
+    };
+    // The one Name of that text.
+    static const Name* Intern(std::string_view name);
+    // The name RmVolume(space, base->full) gives a row (the space is that of the
+    // holder); the answer is remembered.
+    static const Name* RowName(const Name* spaceHolder, const Name* base);
+
     // The name, both edge heights and the slice width; the mean height is the mean
     // of the edges and the slope |end - start| / width (0 for a width of 0).
     RmSliceItem(std::string const& name, double const& startHeight, double const& endHeight,
                 double const& width);
+    RmSliceItem(const Name* name, double startHeight, double endHeight, double width);
     // The name, both edge heights, the mean height and the slope as given.
     RmSliceItem(std::string const& name, double const& startHeight, double const& endHeight,
                 double const& meanHeight, double const& slope);
+    RmSliceItem(const Name* name, double startHeight, double endHeight, double meanHeight,
+                double slope);
 
     static bool IsSoilCode(std::string_view code);
     static bool IsFillCode(std::string_view code);
-    bool IsSoil() const { return IsSoilCode(code_); }
-    bool IsFill() const { return IsFillCode(code_); }
+    bool IsSoil() const { return name_->soil; }
+    bool IsFill() const { return name_->fill; }
+    bool IsConstruction() const { return name_->construction; }
 
     // The name split at its first ":"; the space is empty without one.
-    const std::string& GetSpace() const { return space_; }
-    const std::string& GetCode() const { return code_; }
-    bool HasSpace() const { return !space_.empty(); }
+    const Name* GetName() const { return name_; }
+    const std::string& GetSpace() const { return name_->space; }
+    const std::string& GetCode() const { return name_->code; }
+    bool HasSpace() const { return !name_->space.empty(); }
     // The code part is exactly code.
-    bool Is(std::string_view code) const { return code_ == code; }
+    bool Is(std::string_view code) const { return name_->code == code; }
 
     double GetStartHeight() const { return startHeight_; }
     double GetEndHeight() const { return endHeight_; }
@@ -59,12 +101,14 @@ public:
         flags_ = on ? flags_ | flag : flags_ & ~flag;
     }
     // The result row the layer under this surface was booked to; empty while none.
-    const std::string& GetVolumeName() const { return volumeName_; }
-    void SetVolumeName(std::string const& name) { volumeName_ = name; }
+    const std::string& GetVolumeName() const;
+    const Name* GetVolumeRow() const { return volumeName_; }
+    void SetVolumeName(std::string const& name) {
+        volumeName_ = name.empty() ? nullptr : Intern(name);
+    }
     // The layer under this surface in the section view (A, height): this surface at
     // the start and at the end, then the lower surface at the end and at the start.
-    const std::array<VmCoord, 4>& GetCorners() const { return corners_; }
-    void SetCorners(std::array<VmCoord, 4> const& corners) { corners_ = corners; }
+    std::array<VmCoord, 4> GetCorners() const;
 
     // Fills the layer's four corners (in the section view) with the area draw data
     // of the code (draw data kind 128).
@@ -75,15 +119,20 @@ public:
     bool operator==(const RmSliceItem& other) const { return meanHeight_ == other.meanHeight_; }
 
 private:
+    friend class RmSlice;
+
+    const Name* name_;
+    const Name* volumeName_ = nullptr;
     unsigned int flags_ = 0;
-    std::string space_;
-    std::string code_;
-    std::string volumeName_;
+    // Which item of its slice this is, kept through a change of height.
+    unsigned int id_ = 0;
     double startHeight_;
     double endHeight_;
     double meanHeight_;
     double slope_;
-    std::array<VmCoord, 4> corners_;
+    // The corners: the A of the layer's two sides and the four heights.
+    std::array<double, 2> cornerA_{};
+    std::array<double, 4> cornerZ_{};
 };
 
 // A vertical strip of a cross section between two offsets A at which no surface has
@@ -114,8 +163,17 @@ public:
     // Soil moved up over rock lies this much above it.
     static constexpr double AboveRock = 0.001;
 
-    using Items = std::multiset<RmSliceItem>;
+    // The items, highest first; items of equal height in the order they came.
+    using Items = std::vector<RmSliceItem>;
     using iterator = Items::iterator;
+    using const_iterator = Items::const_iterator;
+    using Values = std::array<double, RmVolume::QuantityCount>;
+
+    // A row that Book filled: its name and its quantities (RmVolume::Quantity).
+    struct Row {
+        const RmSliceItem::Name* name;
+        Values values;
+    };
 
     // The flags are kept for the caller; the slice does not look at them.
     RmSlice(RmVolumeSet& result, unsigned int flags);
@@ -123,7 +181,7 @@ public:
     RmSlice& operator=(const RmSlice&) = delete;
 
     // A new slice at centre (its A at the middle), of the width along A, standing for
-    // factor of ground: no items, flags 0.
+    // factor of ground: no items, no rows, flags 0.
     void Initialize(double const& centre, double const& width, double const& factor);
 
     // Files an item by height. Of the construction surfaces without a space, and of
@@ -135,6 +193,9 @@ public:
     // The item of a profile between the offsets a0 and a1: inserted when the profile
     // (not a free profile "9") has a height at the middle and at both edges.
     void AddProfile(RmProfile const& profile, double const& a0, double const& a1);
+    // The same with the heights walked along the profile: slices asked in ascending
+    // A (see RmProfileHeights); name is the profile's T1 as a name.
+    void AddProfile(RmProfileHeights& heights, const RmSliceItem::Name* name, double a0, double a1);
     // AddProfile for every profile of the cross section.
     void AddProfiles(RmCross const* cross, double const& a0, double const& a1);
 
@@ -152,13 +213,17 @@ public:
     // Books every layer of the slice into the set (see the booking rules in
     // slice.cpp); nothing with fewer than two items.
     void Book(RmVolumeSet& set);
+    // The same into the slice's own rows (GetRows), each name once, in the order
+    // the rows were first booked.
+    void Book();
+    const std::vector<Row>& GetRows() const { return rows_; }
     // Book, then, with a paint object, Paint.
     void Calculate(RmVolumeSet& set, VmPaint* paint, RmCross const* cross);
 
     // The first item (highest first) whose code part is code; end() when none is.
     iterator FindItem(std::string const& code);
     // Gives the item another mean height, its edge heights and slope kept; returns
-    // its new position.
+    // its new position. Other iterators into the items are no longer valid.
     iterator ChangeItemHeight(iterator item, double const& meanHeight);
     // Soil that the ground model put under rock goes above it: with a rock surface
     // "2", the first surfaces 1, 3, 4, 5 and 18 below it move to the rock's mean
@@ -180,8 +245,8 @@ public:
     iterator end() { return items_.end(); }
     // The construction surface ("11" without a space) and the top soil; end() when
     // there is none.
-    iterator GetConstruction() const { return construction_; }
-    iterator GetTopSoil() const { return topSoil_; }
+    iterator GetConstruction() { return ItemOf(construction_); }
+    iterator GetTopSoil() { return ItemOf(topSoil_); }
 
     unsigned int GetFlags() const { return flags_; }
     RmVolumeSet& GetResult() const { return *result_; }
@@ -189,6 +254,8 @@ public:
     double GetCentre() const { return centre_; }
     double GetWidth() const { return width_; }
     double GetFactor() const { return factor_; }
+    // The slice stands for another length of ground; its items stay.
+    void SetFactor(double factor) { factor_ = factor; }
 
     double GetThinLimit() const { return thinLimit_; }
     void SetThinLimit(double limit) { thinLimit_ = limit; }
@@ -198,23 +265,31 @@ public:
     void SetRockSlopeLimit(double limit) { rockSlopeLimit_ = limit; }
 
 private:
+    // A layer waiting for the surface it ends on, which names its row.
     struct Pending {
-        RmVolume row;
-        iterator upper;
+        const RmSliceItem::Name* base = nullptr;
+        Values values;
+        std::size_t upper = 0;
     };
-    // An item in the set changes only in members that do not take part in the order.
-    static RmSliceItem& Edit(iterator item) { return const_cast<RmSliceItem&>(*item); }
+    static constexpr unsigned int NoItem = 0;
+
+    iterator ItemOf(unsigned int id);
+    // Files the item by height (after the items of the same height).
+    iterator Place(RmSliceItem const& item);
+    bool AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower);
     void TopOfSpacedConstructions();
-    void BookAllVolumes(RmVolumeSet& set);
-    void BookCut(RmVolumeSet& set);
-    void BookFill(RmVolumeSet& set);
-    // Adds the pending rows to the set under the space; each pending upper item
+    void BookAllVolumes();
+    void BookCut();
+    void BookFill();
+    Row& RowOf(const RmSliceItem::Name* name);
+    // Books the pending layers under the space of the holder; each pending upper item
     // takes the name of the row it went to (and, with rock, its rock flag).
-    static void Flush(std::vector<Pending>& pending, RmVolumeSet& set, std::string const& space,
-                      bool setRock);
+    void Flush(const RmSliceItem::Name* spaceHolder, bool setRock);
 
     unsigned int flags_;
     Items items_;
+    std::vector<Row> rows_;
+    std::vector<Pending> pending_;
     RmVolumeSet* result_;
     double centre_ = 0;
     double width_ = 0;
@@ -222,6 +297,10 @@ private:
     double thinLimit_ = RmVolumeSet::DefaultThinLimit;
     double thinSlopeLimit_ = RmVolumeSet::DefaultThinSlopeLimit;
     double rockSlopeLimit_ = 0;
-    iterator construction_;
-    iterator topSoil_;
+    unsigned int nextId_ = 1;
+    unsigned int construction_ = NoItem;
+    unsigned int topSoil_ = NoItem;
+    double topSoilHeight_ = 0;
+    // A construction surface with a space went in (it may have gone again).
+    bool spacedConstruction_ = false;
 };

@@ -64,11 +64,11 @@ double Quantity(const LxReader& reader, pugi::xml_node node, const char* name, i
 
 // The cross section of a CrossSect on the alignment.
 std::unique_ptr<RmCross> ReadCross(const LxReader& reader, pugi::xml_node node,
-                                   const RmLine& alignment) {
+                                   const RmCrossCutter::Stations& alignment) {
     const LxSource& source = reader.Source();
     const double chainage = reader.Metres(node, source.RequiredReal(node, "sta"));
     RmCrossCutter::Station station;
-    if (!RmCrossCutter::StationAt(alignment, chainage, station))
+    if (!alignment.At(chainage, station))
         source.Fail(node, "the CrossSect at sta " + tarn::landxml::FormatReal(chainage) +
                               " lies off its alignment");
     auto cross = std::make_unique<RmCross>();
@@ -125,9 +125,10 @@ std::unique_ptr<RmCross> ReadCross(const LxReader& reader, pugi::xml_node node,
 std::vector<std::unique_ptr<RmCross>> ReadCrossSects(const LxReader& reader,
                                                      pugi::xml_node alignment, const RmLine& line) {
     std::vector<std::pair<std::unique_ptr<RmCross>, pugi::xml_node>> read;
+    const RmCrossCutter::Stations stations(line);
     reader.Source().ForChildren(alignment, "CrossSects", [&](pugi::xml_node group) {
         reader.Source().ForChildren(group, "CrossSect", [&](pugi::xml_node node) {
-            read.emplace_back(ReadCross(reader, node, line), node);
+            read.emplace_back(ReadCross(reader, node, stations), node);
         });
     });
     std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
@@ -198,9 +199,10 @@ RmLandXmlCounts RmExportLandXml(const RmMapFile& file, std::ostream& out,
         // A cross section off the alignment would make a document that reads back to
         // nothing: most likely the cross sections of another alignment.
         const RmCrossList& list = *options.cross->GetCrossList();
+        const RmCrossCutter::Stations stations(*alignment);
         RmCrossCutter::Station station;
         for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext())
-            if (!RmCrossCutter::StationAt(*alignment, c->GetChainage(), station))
+            if (!stations.At(c->GetChainage(), station))
                 throw Exception(tarn::key::Error, "the cross section at " +
                                                       tarn::landxml::FormatReal(c->GetChainage()) +
                                                       " lies off the alignment \"" +

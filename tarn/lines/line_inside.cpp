@@ -5,6 +5,7 @@
 #include "platform/fellbase/geometry.h"
 #include "tarn/base/constants.h"
 #include "tarn/lines/line.h"
+#include "tarn/lines/planring.h"
 
 namespace {
 
@@ -79,6 +80,43 @@ bool RmLine::Inside(const VmCoord& at, double tolerance) const {
     if (OnEdge(at, *last, *First(), tolerance))
         return true;
     if (Crosses(at, *last, *First()))
+        inside = !inside;
+    return inside;
+}
+
+RmPlanRing::RmPlanRing(const RmLine& line) : line_(&line) {
+    if (line.IsCircle() || line.Amount() < 3)
+        return;
+    for (const RmPoint* p = line.First(); p != line.End(); p = p->GetNext()) {
+        if (p != line.First() && p != line.Last() && p->HasItemFlag(VmItem::FlagCentre))
+            return;
+        points_.push_back(VmCoord(p->X(), p->Y()));
+    }
+    straight_ = true;
+    closed_ = line.Closed(3);
+    box_ = const_cast<RmLine&>(line).GetArea(nullptr);
+}
+
+bool RmPlanRing::Inside(const VmCoord& at) const {
+    if (!straight_)
+        return line_->Inside(at, 0);
+    // RmLine::Inside of a line without arcs, with the tolerance 0.
+    if (!box_.Inside(at.X(), at.Y()))
+        return false;
+    bool inside = false;
+    for (std::size_t i = 1; i < points_.size(); ++i) {
+        const VmCoord& q = points_[i - 1];
+        const VmCoord& p = points_[i];
+        if (OnSegment(q, p, at))
+            return true;
+        if (Crosses(at, q, p))
+            inside = !inside;
+    }
+    if (closed_)
+        return inside;
+    if (OnSegment(points_.back(), points_.front(), at))
+        return true;
+    if (Crosses(at, points_.back(), points_.front()))
         inside = !inside;
     return inside;
 }

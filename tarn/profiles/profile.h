@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cairn/box.h"
 #include "platform/fellbase/element.h"
@@ -176,6 +177,7 @@ public:
                              std::string& text);
 
 private:
+    friend class RmProfileHeights;
     RmProfilePoint* Search(RmProfilePoint* point);
     bool IsSorted() const;
     // The nearest (farthest) crossing of start-end with the profile's segments from
@@ -188,4 +190,43 @@ private:
 
     double centerOffset_ = 0;
     double centerHeight_ = 0;
+};
+
+// Heights of one profile asked at ascending A, each the answer RmProfile::Height
+// gives: the walk goes on from the segment of the last answer instead of searching
+// from the first point every time, so that a run of slices across a section costs
+// the points once. A profile in free order, or whose points are not in ascending A,
+// is searched from the first point every time. The profile must not change while
+// its heights are walked.
+class TARN_API RmProfileHeights {
+public:
+    explicit RmProfileHeights(const RmProfile& profile);
+
+    // The height at a, not less than the A of the previous call; false where the
+    // profile has none (see RmProfile::Height).
+    bool Height(double a, double& z);
+    // Height for each of n offsets in ascending order: z[i] and found[i] (1 or 0).
+    void Heights(const double* a, std::size_t n, double* z, unsigned char* found);
+    const RmProfile& GetProfile() const { return *profile_; }
+    // Some point is a gap point (or the profile is not sorted): then a height at
+    // both ends of a piece does not mean one in between.
+    bool HasGaps() const { return gaps_; }
+
+private:
+    bool Walk(double a, double& z);
+
+    const RmProfile* profile_;
+    bool sorted_;
+    bool gaps_ = true;
+    // The points of a sorted profile: A, height and gap flag, and the segment the
+    // walk has come to.
+    std::vector<double> a_;
+    std::vector<double> z_;
+    std::vector<unsigned char> gap_;
+    std::size_t cursor_ = 0;
+    // The last answer: the end of one slice is the start of the next.
+    double lastA_ = 0;
+    double lastZ_ = 0;
+    bool lastFound_ = false;
+    bool asked_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "tarn/earthwork/slice.h"
 #include "tarn/files/filelist.h"
 #include "tarn/model/attrib.h"
+#include "tarn/profiles/profile.h"
+#include "tarn/profiles/profilepoint.h"
 #include "tarn/volume/volumesettings.h"
 
 namespace {
@@ -281,6 +284,86 @@ TEST(CrossVolume, PaintingOnlyForgetsABorderTheHostNoLongerHas) {
     VmRecordingPaint paint(&graph);
     first.CalcVolume(0, 40, nullptr, nullptr, &paint);
     EXPECT_EQ(first.GetBorderFile(), nullptr);
+}
+
+// Cross sections along an alignment that runs straight, turns at a corner and then
+// bends, so that zones are cut at corners and by the curtain; six surfaces whose
+// points lie at their own offsets.
+void AddWindingRoad(RmCrossFile& file) {
+    double x = 0, y = 0, heading = 0;
+    for (int k = 0; k <= 24; ++k) {
+        const double h = 10.0 * k;
+        if (k > 0) {
+            x += 10 * std::cos(heading);
+            y += 10 * std::sin(heading);
+        }
+        RmCross* cross = tarn::test::AddCross(*file.GetCrossList(), h, x, y,
+                                              heading - 1.5707963267948966, -12, 12);
+        const struct {
+            const char* code;
+            double base, wave, shift;
+        } surfaces[] = {{"1", 10, 0.6, 0},    {"3", 9.5, 0.4, 0.3}, {"2", 8.6, 0.8, 0.6},
+                        {"11", 9.8, 0, 0.45}, {"12", 9.5, 0, 0.15}, {"A:11", 8.9, 0.2, 0.8}};
+        for (const auto& s : surfaces) {
+            auto* profile = new RmProfile(s.code);
+            for (int i = 0; i < 16; ++i) {
+                const double a = std::min(12.0, -12 + 1.6 * (i + (i == 0 ? 0 : s.shift)));
+                const double z = s.base + s.wave * std::sin(a / 3 + h / 17) - 0.05 * std::fabs(a);
+                auto* point = new RmProfilePoint();
+                point->SetAZ(a, z);
+                point->SetZ(z);
+                profile->Add(point);
+            }
+            cross->Add(profile);
+        }
+        cross->CalculateXY();
+        // A corner, a tight bend one way, a sharper one the other.
+        if (k == 6)
+            heading += 0.3;
+        else if (k > 9 && k < 15)
+            heading -= 0.2;
+        else if (k > 17 && k < 21)
+            heading += 0.45;
+        else if (k > 21)
+            heading -= 0.45;
+    }
+}
+
+TEST(CrossVolume, ZonesByCrossingsEqualZonesAskedPointByPoint) {
+    // With a trace every piece of the cut line is asked point by point whether it
+    // lies in the zone; without one the answer follows the crossings.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zone_trace_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    RmCrossFile byCrossings, pointByPoint;
+    AddWindingRoad(byCrossings);
+    AddWindingRoad(pointByPoint);
+    RmVolumeSettings settings = Range(0, 240);
+    byCrossings.CalcVolumes(&settings, nullptr);
+    RmCross::SetTraceFolder(cairn::Path(folder.string()));
+    pointByPoint.CalcVolumes(&settings, nullptr);
+    RmCross::SetTraceFolder(cairn::Path());
+    std::filesystem::remove_all(folder);
+
+    const auto fast = Sections(byCrossings), slow = Sections(pointByPoint);
+    ASSERT_EQ(fast.size(), slow.size());
+    double total = 0;
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+        const RmVolumeSet& a = fast[i]->GetVolumes();
+        const RmVolumeSet& b = slow[i]->GetVolumes();
+        ASSERT_EQ(a.size(), b.size()) << fast[i]->GetChainage();
+        for (const auto& [name, row] : a) {
+            const RmVolume* other = b.Get(name);
+            ASSERT_NE(other, nullptr) << name;
+            for (int q = 0; q < RmVolume::QuantityCount; ++q) {
+                const auto quantity = static_cast<RmVolume::Quantity>(q);
+                EXPECT_DOUBLE_EQ(row.Get(quantity), other->Get(quantity))
+                    << fast[i]->GetChainage() << " " << name << " " << q;
+            }
+            total += row.Get(RmVolume::Volume);
+        }
+    }
+    EXPECT_GT(total, 1000);
 }
 
 TEST(CrossVolume, NullSettingsAreRefused) {

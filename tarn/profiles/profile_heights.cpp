@@ -1,0 +1,90 @@
+#include <cmath>
+
+#include "tarn/profiles/profile.h"
+
+namespace {
+
+// As RmProfile::Height takes it: points within this in A give their own height.
+constexpr double kHeightTolerance = 0.0005;
+
+} // namespace
+
+RmProfileHeights::RmProfileHeights(const RmProfile& profile)
+    : profile_(&profile), sorted_(profile.IsSorted()) {
+    if (!sorted_ || profile.Amount() < 2)
+        return;
+    a_.reserve(profile.Amount());
+    z_.reserve(profile.Amount());
+    gap_.reserve(profile.Amount());
+    gaps_ = false;
+    for (const RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
+        a_.push_back(p->GetA());
+        z_.push_back(p->Z());
+        gap_.push_back(p->IsGap() ? 1 : 0);
+        gaps_ = gaps_ || p->IsGap();
+    }
+}
+
+bool RmProfileHeights::Height(double a, double& z) {
+    if (asked_ && a == lastA_) {
+        z = lastZ_;
+        return lastFound_;
+    }
+    const bool found = Walk(a, z);
+    asked_ = true;
+    lastA_ = a;
+    lastZ_ = z;
+    lastFound_ = found;
+    return found;
+}
+
+void RmProfileHeights::Heights(const double* a, std::size_t n, double* z, unsigned char* found) {
+    for (std::size_t i = 0; i < n; ++i)
+        found[i] = Walk(a[i], z[i]) ? 1 : 0;
+    if (n > 0) {
+        asked_ = true;
+        lastA_ = a[n - 1];
+        lastZ_ = z[n - 1];
+        lastFound_ = found[n - 1] != 0;
+    }
+}
+
+inline bool RmProfileHeights::Walk(double a, double& z) {
+    bool found = false;
+    if (profile_->Amount() < 2) {
+        found = false;
+    } else if (!sorted_) {
+        RmAZPoint at;
+        at.SetA(a);
+        found = profile_->Height(&at);
+        z = found ? at.Z() : z;
+    } else {
+        // In ascending A no segment that ends before a - tolerance can answer for a,
+        // nor for any later A: those are passed for good.
+        const std::size_t last = a_.size() - 1;
+        while (cursor_ < last && a_[cursor_ + 1] < a - kHeightTolerance)
+            ++cursor_;
+        // From there the search of RmProfile::Height, which answers with the first
+        // segment that holds a.
+        for (std::size_t i = cursor_; i < last && !found; ++i) {
+            if (std::fabs(a_[i] - a) <= kHeightTolerance) {
+                // A point on a segment at either side gives its own height.
+                if (!gap_[i] || !gap_[i + 1]) {
+                    z = z_[i];
+                    found = true;
+                }
+            } else if (a_[i] <= a && a <= a_[i + 1] && !gap_[i + 1]) {
+                const double span = a_[i + 1] - a_[i];
+                z = z_[i] + (z_[i + 1] - z_[i]) * ((a - a_[i]) / span);
+                found = true;
+            } else if (a_[i] > a + kHeightTolerance) {
+                break;
+            }
+        }
+        if (!found && std::fabs(a_[last] - a) <= kHeightTolerance && !gap_[last]) {
+            z = z_[last];
+            found = true;
+        }
+    }
+    return found;
+}
