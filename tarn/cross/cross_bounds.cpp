@@ -43,6 +43,23 @@ bool Meet(const VmCoord& a1, const VmCoord& a2, const VmCoord& b1, const VmCoord
     return at.HasX() && at.HasY();
 }
 
+// The first answer of GetCorner: the neighbour itself, where the direction turns
+// there by more than kNoTurn and less than the limit (unless corners are sharp).
+bool TurnsAtNeighbour(unsigned int flags, const tool::Angle& direction, const RmCross* neighbour,
+                      double limit) {
+    if ((flags & RmVolumeSettings::FlagSharpCorners) || !neighbour)
+        return false;
+    const double turn = std::fabs(Gon(direction.Difference(neighbour->GetDirection())));
+    return turn > kNoTurn && turn < limit;
+}
+
+// The test of RmCrossList::FindCornerSection: the direction of c differs from the
+// start's by more than RmCrossList::CornerLimit gon.
+bool IsCornerOf(const RmCross* c, const RmCross* start) {
+    return std::fabs(c->GetDirection().Difference(start->GetDirection())) * 200.0 / kPi >
+           RmCrossList::CornerLimit;
+}
+
 } // namespace
 
 void RmCross::CalcBounders(double start, double end) {
@@ -99,7 +116,16 @@ double RmCross::CalcBounder(double limit, RmCross* neighbour, RmLine* line, bool
 
     VmCoord f1, f2;
     bool corner = false;
-    if (!limitBetween && !clipped) {
+    // GetCorner answers the next (previous) cross section only from its first test
+    // or when its scan for a corner section finds that one first: where neither can
+    // be, the scan, which may run to the end of the list, is left out.
+    RmCrossList* list = GetList();
+    const bool adjacent = list && neighbour == (forward ? GetNext() : GetPrev());
+    const bool mayTurn =
+        !adjacent ||
+        TurnsAtNeighbour(volumeFlags_, section_.GetDirection(), neighbour, kZoneCornerLimit) ||
+        IsCornerOf(neighbour, this);
+    if (!limitBetween && !clipped && mayTurn) {
         VmCoord u, v;
         if (GetCorner(u, v, kZoneCornerLimit, forward) == neighbour) {
             const VmCoord m = Moved(section_, direction, section_.GetLeft() - 10);
@@ -144,15 +170,12 @@ RmCross* RmCross::GetCorner(VmCoord& u, VmCoord& v, double limit, bool forward) 
     if (!list || neighbour == list->End())
         neighbour = nullptr;
     const tool::Angle& direction = section_.GetDirection();
-    if (!(volumeFlags_ & RmVolumeSettings::FlagSharpCorners) && neighbour) {
-        const double turn = std::fabs(Gon(direction.Difference(neighbour->GetDirection())));
-        if (turn > kNoTurn && turn < limit) {
-            const VmCoord here = Plan(section_), there = Plan(neighbour->section_);
-            u = here.Center(there, kPlan);
-            v = u;
-            v.Move(here, there, 0, forward ? 10 : -10, kPlan);
-            return neighbour;
-        }
+    if (TurnsAtNeighbour(volumeFlags_, direction, neighbour, limit)) {
+        const VmCoord here = Plan(section_), there = Plan(neighbour->section_);
+        u = here.Center(there, kPlan);
+        v = u;
+        v.Move(here, there, 0, forward ? 10 : -10, kPlan);
+        return neighbour;
     }
     if (!list)
         return nullptr;
