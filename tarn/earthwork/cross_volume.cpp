@@ -635,7 +635,32 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     };
     // Books the slice; the section area only where the cut-profile segment has not
     // been booked yet.
+    // While every slice goes to one area whole, the slice sums its rows itself.
+    bool summing = settings && !paint;
+    slice.SetSumming(summing);
+    const auto selectedRows = [&] {
+        std::vector<RmSlice::Row> rows;
+        for (const RmSlice::Row& row : slice.GetRows())
+            if (isSelected(row.name))
+                rows.push_back(row);
+        return rows;
+    };
     const auto book = [&](bool firstOfSegment, const std::string& area) {
+        if (summing) {
+            if (areaRows.empty())
+                areaRows.push_back({area, {}});
+            if (firstOfSegment && area == areaRows.front().area) {
+                slice.Book();
+                return;
+            }
+            // From here on the rows are summed slice by slice, for the cross section
+            // and for each area.
+            areaRows.front().rows = selectedRows();
+            sectionRows = areaRows.front().rows;
+            sectionIsArea = false;
+            summing = false;
+            slice.SetSumming(false);
+        }
         slice.Book();
         if (paint) {
             if (settings) {
@@ -677,6 +702,8 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     const auto finish = [&] {
         if (!settings)
             return;
+        if (summing && !areaRows.empty())
+            areaRows.front().rows = selectedRows();
         if (!paint)
             toSet(volumes_,
                   sectionIsArea && !areaRows.empty() ? areaRows.front().rows : sectionRows);

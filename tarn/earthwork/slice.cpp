@@ -171,7 +171,8 @@ void RmSlice::Initialize(double const& centre, double const& width, double const
     width_ = width;
     factor_ = factor;
     items_.clear();
-    rows_.clear();
+    if (!summing_)
+        rows_.clear();
     pending_.clear();
     nextId_ = 1;
     construction_ = topSoil_ = NoItem;
@@ -313,7 +314,8 @@ bool RmSlice::AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lo
 //     and that "6" books nothing of its own), booked under the upper surface's name.
 //     The rows wait until a layer ends on an "11" or on the top soil's code.
 void RmSlice::Book() {
-    rows_.clear();
+    if (!summing_)
+        rows_.clear();
     pending_.clear();
     if (items_.size() < 2)
         return;

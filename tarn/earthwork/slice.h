@@ -217,6 +217,13 @@ public:
     // the rows were first booked.
     void Book();
     const std::vector<Row>& GetRows() const { return rows_; }
+    // While summing, Initialize and Book keep the rows: Book adds each slice's layers
+    // to those of the slices before, for a caller that wants their sum. Either way
+    // the rows are emptied.
+    void SetSumming(bool on) {
+        summing_ = on;
+        rows_.clear();
+    }
     // Book, then, with a paint object, Paint.
     void Calculate(RmVolumeSet& set, VmPaint* paint, RmCross const* cross);
 
@@ -303,4 +310,5 @@ private:
     double topSoilHeight_ = 0;
     // A construction surface with a space went in (it may have gone again).
     bool spacedConstruction_ = false;
+    bool summing_ = false;
 };
