@@ -961,6 +961,14 @@ void RmCrossFile::CalcVolumes(RmVolumeSettings* settings, VmControl* control) {
         return;
     }
     const double start = settings->startChainage, end = settings->endChainage;
+    // Every cross section asks for its corner sections; none changes its direction.
+    struct Corners {
+        RmCrossList& list;
+        explicit Corners(RmCrossList& l) : list(l) { list.IndexCorners(true); }
+        Corners(const Corners&) = delete;
+        Corners& operator=(const Corners&) = delete;
+        ~Corners() { list.IndexCorners(false); }
+    } corners(*list);
     for (RmCross* cross = list->First(); cross != list->End(); cross = cross->GetNext()) {
         if (control)
             control->Step(-1, std::string());
