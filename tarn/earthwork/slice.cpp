@@ -143,8 +143,8 @@ const std::string& RmSliceItem::GetVolumeName() const {
 }
 
 std::array<VmCoord, 4> RmSliceItem::GetCorners() const {
-    return {VmCoord(cornerA_[0], cornerZ_[0]), VmCoord(cornerA_[1], cornerZ_[1]),
-            VmCoord(cornerA_[1], cornerZ_[2]), VmCoord(cornerA_[0], cornerZ_[3])};
+    return {VmCoord(cornerA_[0], startHeight_), VmCoord(cornerA_[1], endHeight_),
+            VmCoord(cornerA_[1], lowerZ_[1]), VmCoord(cornerA_[0], lowerZ_[0])};
 }
 
 void RmSliceItem::Paint(VmPaint* paint, std::string const& code) const {
@@ -280,8 +280,7 @@ bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSlice
     if (upper.GetName()->rock && lower.IsConstruction() && rockSlopeLimit_ <= lower.GetSlope())
         values[RmVolume::RockArea] += w * std::sqrt(1 + lower.GetSlope() * lower.GetSlope()) * f;
     upper.cornerA_ = {centre_ - w / 2, centre_ + w / 2};
-    upper.cornerZ_ = {upper.GetStartHeight(), upper.GetEndHeight(), lower.GetEndHeight(),
-                      lower.GetStartHeight()};
+    upper.lowerZ_ = {lower.GetStartHeight(), lower.GetEndHeight()};
     return true;
 }
 

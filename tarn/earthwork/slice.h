@@ -130,9 +130,10 @@ private:
     double endHeight_;
     double meanHeight_;
     double slope_;
-    // The corners: the A of the layer's two sides and the four heights.
+    // The corners: the A of the layer's two sides and the lower surface's heights
+    // there (this surface's are its own).
     std::array<double, 2> cornerA_{};
-    std::array<double, 4> cornerZ_{};
+    std::array<double, 2> lowerZ_{};
 };
 
 // A vertical strip of a cross section between two offsets A at which no surface has
