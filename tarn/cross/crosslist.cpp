@@ -1,9 +1,13 @@
 #include "tarn/cross/crosslist.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/cairn/convert.h"
 #include "platform/fellbase/exception.h"
@@ -23,6 +27,91 @@ int CodeNumber(const RmProfile* profile) {
 }
 
 } // namespace
+
+// The directions of the cross sections in list order, unwrapped (each differs from
+// the one before by the step between them, not by whole turns), in a tree of their
+// least and greatest values, so that the first (last) one beyond a window of
+// directions is found in a few steps.
+struct RmCrossList::CornerIndex {
+    std::vector<const RmCross*> sections;
+    std::unordered_map<const RmCross*, std::size_t> position;
+    std::size_t leaves = 1;
+    std::vector<double> low, high;
+
+    // Null when a direction is not a number: the walk answers then.
+    static std::unique_ptr<CornerIndex> Build(const RmCrossList& list) {
+        auto index = std::make_unique<CornerIndex>();
+        std::vector<double> unwrapped;
+        for (const RmCross* c = list.First(); c != list.End(); c = c->GetNext()) {
+            const double d = c->GetDirection().Get();
+            if (!std::isfinite(d))
+                return nullptr;
+            unwrapped.push_back(
+                unwrapped.empty() ? d
+                                  : unwrapped.back() + c->GetDirection().Difference(
+                                                           index->sections.back()->GetDirection()));
+            index->position.emplace(c, index->sections.size());
+            index->sections.push_back(c);
+        }
+        while (index->leaves < unwrapped.size())
+            index->leaves *= 2;
+        index->low.assign(2 * index->leaves, std::numeric_limits<double>::infinity());
+        index->high.assign(2 * index->leaves, -std::numeric_limits<double>::infinity());
+        for (std::size_t i = 0; i < unwrapped.size(); ++i)
+            index->low[index->leaves + i] = index->high[index->leaves + i] = unwrapped[i];
+        for (std::size_t n = index->leaves - 1; n > 0; --n) {
+            index->low[n] = std::min(index->low[2 * n], index->low[2 * n + 1]);
+            index->high[n] = std::max(index->high[2 * n], index->high[2 * n + 1]);
+        }
+        return index;
+    }
+
+    bool Outside(std::size_t node, double lo, double hi) const {
+        return low[node] < lo || high[node] > hi;
+    }
+    // The first position from `from` on (the last up to `to` when backward) whose
+    // direction lies outside [lo, hi]; sections.size() when none does.
+    std::size_t Beyond(std::size_t from, std::size_t to, double lo, double hi, bool backward,
+                       std::size_t node, std::size_t first, std::size_t count) const {
+        const std::size_t last = first + count - 1;
+        if (last < from || first > to || !Outside(node, lo, hi))
+            return sections.size();
+        if (count == 1)
+            return first;
+        const std::size_t half = count / 2;
+        const std::size_t a = backward ? first + half : first;
+        const std::size_t b = backward ? first : first + half;
+        const std::size_t na = backward ? 2 * node + 1 : 2 * node;
+        const std::size_t nb = backward ? 2 * node : 2 * node + 1;
+        const std::size_t found = Beyond(from, to, lo, hi, backward, na, a, half);
+        return found != sections.size() ? found : Beyond(from, to, lo, hi, backward, nb, b, half);
+    }
+
+    const RmCross* Find(const RmCross* start, double limit, int direction) const {
+        const std::size_t k = position.at(start);
+        const std::size_t n = sections.size();
+        // Within the window the difference is below the limit whatever the rounding
+        // of the unwrapped sum; a section beyond it is a candidate the walk's own test
+        // decides (a full turn brings a direction back near start's).
+        const double window = limit * std::numbers::pi / 200.0 - 1e-7;
+        const double u = low[leaves + k];
+        const double lo = u - window, hi = u + window;
+        const bool backward = direction < 0;
+        if (backward ? k == 0 : k + 1 >= n)
+            return nullptr;
+        std::size_t from = backward ? 0 : k + 1, to = backward ? k - 1 : n - 1;
+        for (;;) {
+            const std::size_t j = Beyond(from, to, lo, hi, backward, 1, 0, leaves);
+            if (j == n)
+                return nullptr;
+            if (Gon(sections[j], start) > limit)
+                return sections[j];
+            if (backward ? j == 0 : j + 1 >= n)
+                return nullptr;
+            (backward ? to : from) = backward ? j - 1 : j + 1;
+        }
+    }
+};
 
 RmCrossList::RmCrossList(VmElement* parent) : VtListElement<RmCross>(parent, TypeCrossList) {
     current_ = Init(new RmCross());
@@ -47,6 +136,7 @@ void RmCrossList::SetCurrent(RmCross* cross) {
 }
 
 RmCross* RmCrossList::Insert(RmCross* cross, RmCross* before) {
+    corners_.reset();
     AddItem(cross, before == End() ? nullptr : before);
     current_ = cross;
     return cross;
@@ -112,6 +202,7 @@ RmCross* RmCrossList::Remove(RmCross* cross, bool destroy) {
     if (cross->Locked())
         throw Exception(tarn::key::FileLocked);
     current_ = cross->GetPrev();
+    corners_.reset();
     return RemoveItem(cross, destroy);
 }
 
@@ -198,9 +289,15 @@ bool RmCrossList::CheckSharpCorners() const {
     return false;
 }
 
+void RmCrossList::IndexCorners(bool on) {
+    corners_ = on ? CornerIndex::Build(*this) : nullptr;
+}
+
 RmCross* RmCrossList::FindCornerSection(const RmCross* start, double limit, int direction) const {
     if (!start || start == End() || start->GetParent() != this)
         return nullptr;
+    if (corners_ && limit == CornerLimit)
+        return const_cast<RmCross*>(corners_->Find(start, limit, direction));
     for (RmCross* c = direction < 0 ? start->GetPrev() : start->GetNext(); c != End();
          c = direction < 0 ? c->GetPrev() : c->GetNext())
         if (Gon(c, start) > limit)
@@ -209,6 +306,7 @@ RmCross* RmCrossList::FindCornerSection(const RmCross* start, double limit, int 
 }
 
 void RmCrossList::Clear() {
+    corners_.reset();
     VtListElement<RmCross>::Clear();
     current_ = End();
 }

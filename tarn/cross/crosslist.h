@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/cairn/box.h"
 #include "platform/fellbase/element.h"
 #include "platform/fellbase/stream.h"
@@ -102,6 +104,12 @@ public:
     // From start backward (direction < 0) or forward: the first cross section whose
     // direction differs from start's by more than limit gon; null at the end.
     RmCross* FindCornerSection(const RmCross* start, double limit, int direction) const;
+    // While a computation asks for the corner section of every cross section, an
+    // index of the directions answers FindCornerSection with CornerLimit in a few
+    // steps, where the walk runs to the end of the list on a straight alignment. The
+    // index holds until IndexCorners(false) or a change of the list; the directions
+    // of the cross sections must not change meanwhile.
+    void IndexCorners(bool on);
 
     // Removes and deletes every cross section; current = head.
     void Clear() override;
@@ -136,4 +144,6 @@ private:
     void PaintLongitudinal(VmPaint* paint) const;
 
     RmCross* current_ = nullptr;
+    struct CornerIndex;
+    std::unique_ptr<CornerIndex> corners_;
 };

@@ -143,8 +143,8 @@ const std::string& RmSliceItem::GetVolumeName() const {
 }
 
 std::array<VmCoord, 4> RmSliceItem::GetCorners() const {
-    return {VmCoord(cornerA_[0], cornerZ_[0]), VmCoord(cornerA_[1], cornerZ_[1]),
-            VmCoord(cornerA_[1], cornerZ_[2]), VmCoord(cornerA_[0], cornerZ_[3])};
+    return {VmCoord(cornerA_[0], startHeight_), VmCoord(cornerA_[1], endHeight_),
+            VmCoord(cornerA_[1], lowerZ_[1]), VmCoord(cornerA_[0], lowerZ_[0])};
 }
 
 void RmSliceItem::Paint(VmPaint* paint, std::string const& code) const {
@@ -171,7 +171,8 @@ void RmSlice::Initialize(double const& centre, double const& width, double const
     width_ = width;
     factor_ = factor;
     items_.clear();
-    rows_.clear();
+    if (!summing_)
+        rows_.clear();
     pending_.clear();
     nextId_ = 1;
     construction_ = topSoil_ = NoItem;
@@ -279,8 +280,7 @@ bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSlice
     if (upper.GetName()->rock && lower.IsConstruction() && rockSlopeLimit_ <= lower.GetSlope())
         values[RmVolume::RockArea] += w * std::sqrt(1 + lower.GetSlope() * lower.GetSlope()) * f;
     upper.cornerA_ = {centre_ - w / 2, centre_ + w / 2};
-    upper.cornerZ_ = {upper.GetStartHeight(), upper.GetEndHeight(), lower.GetEndHeight(),
-                      lower.GetStartHeight()};
+    upper.lowerZ_ = {lower.GetStartHeight(), lower.GetEndHeight()};
     return true;
 }
 
@@ -313,7 +313,8 @@ bool RmSlice::AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lo
 //     and that "6" books nothing of its own), booked under the upper surface's name.
 //     The rows wait until a layer ends on an "11" or on the top soil's code.
 void RmSlice::Book() {
-    rows_.clear();
+    if (!summing_)
+        rows_.clear();
     pending_.clear();
     if (items_.size() < 2)
         return;

@@ -130,9 +130,10 @@ private:
     double endHeight_;
     double meanHeight_;
     double slope_;
-    // The corners: the A of the layer's two sides and the four heights.
+    // The corners: the A of the layer's two sides and the lower surface's heights
+    // there (this surface's are its own).
     std::array<double, 2> cornerA_{};
-    std::array<double, 4> cornerZ_{};
+    std::array<double, 2> lowerZ_{};
 };
 
 // A vertical strip of a cross section between two offsets A at which no surface has
@@ -217,6 +218,13 @@ public:
     // the rows were first booked.
     void Book();
     const std::vector<Row>& GetRows() const { return rows_; }
+    // While summing, Initialize and Book keep the rows: Book adds each slice's layers
+    // to those of the slices before, for a caller that wants their sum. Either way
+    // the rows are emptied.
+    void SetSumming(bool on) {
+        summing_ = on;
+        rows_.clear();
+    }
     // Book, then, with a paint object, Paint.
     void Calculate(RmVolumeSet& set, VmPaint* paint, RmCross const* cross);
 
@@ -303,4 +311,5 @@ private:
     double topSoilHeight_ = 0;
     // A construction surface with a space went in (it may have gone again).
     bool spacedConstruction_ = false;
+    bool summing_ = false;
 };

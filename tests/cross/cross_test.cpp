@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -375,6 +377,54 @@ TEST(CrossList, SharpCorners) {
     EXPECT_EQ(list.FindCornerSection(list.Last(), 0.2, -1), list.Find(20, false));
     EXPECT_EQ(list.FindCornerSection(first, 6, 1), nullptr);
     EXPECT_EQ(list.FindCornerSection(first, 0.2, -1), nullptr);
+}
+
+TEST(CrossList, IndexedCornersAreTheCornersOfTheWalk) {
+    // Directions that stay, creep up to the limit of 0.2 gon and past it, turn
+    // whole turns and back: for every cross section both ways the index finds what
+    // the walk finds.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> step(-0.25, 0.25);
+    std::uniform_int_distribution<int> kind(0, 9);
+    for (int round = 0; round < 40; ++round) {
+        RmCrossList list;
+        double gon = 400 * step(random);
+        for (int i = 0; i < 60; ++i) {
+            const int k = kind(random);
+            if (k < 4)
+                gon += 0;
+            else if (k < 7)
+                gon += step(random);
+            else if (k < 8)
+                gon += 0.2 - 1e-12; // just within the limit of the one before
+            else if (k < 9)
+                gon += 400; // a whole turn
+            else
+                gon += 150 * step(random);
+            AddCross(list, 10.0 * i, 0, 0, Gon(gon));
+        }
+        std::vector<std::pair<RmCross*, RmCross*>> walked;
+        for (RmCross* c = list.First(); c != list.End(); c = c->GetNext())
+            walked.emplace_back(list.FindCornerSection(c, RmCrossList::CornerLimit, 1),
+                                list.FindCornerSection(c, RmCrossList::CornerLimit, -1));
+        list.IndexCorners(true);
+        std::size_t i = 0;
+        for (RmCross* c = list.First(); c != list.End(); c = c->GetNext(), ++i) {
+            EXPECT_EQ(list.FindCornerSection(c, RmCrossList::CornerLimit, 1), walked[i].first)
+                << round << " " << i;
+            EXPECT_EQ(list.FindCornerSection(c, RmCrossList::CornerLimit, -1), walked[i].second)
+                << round << " " << i;
+        }
+        // A change of the list ends the index: the answers stay those of a walk.
+        list.Remove(list.Find(300, false), true);
+        const RmCrossList copy(list);
+        const auto chainage = [](const RmCross* c) { return c ? c->GetChainage() : -1.0; };
+        for (const RmCross *c = list.First(), *d = copy.First(); c != list.End();
+             c = c->GetNext(), d = d->GetNext())
+            for (int direction : {1, -1})
+                EXPECT_EQ(chainage(list.FindCornerSection(c, RmCrossList::CornerLimit, direction)),
+                          chainage(copy.FindCornerSection(d, RmCrossList::CornerLimit, direction)));
+    }
 }
 
 TEST(CrossList, MergeMovesProfilesAndNeverIntoItself) {

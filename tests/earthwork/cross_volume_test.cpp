@@ -366,6 +366,36 @@ TEST(CrossVolume, ZonesByCrossingsEqualZonesAskedPointByPoint) {
     EXPECT_GT(total, 1000);
 }
 
+TEST(CrossVolume, APointWithoutANumberBoundsNoSlice) {
+    // A damaged file may hold a profile point whose A is not a number, here the
+    // first point of the last section's ground: the slices are those of the other
+    // points, and the results those of the sound file.
+    RmCrossFile file, clean;
+    AddSections(file, {0, 20}, {{"1", 10}, {"11", 8}});
+    AddSections(clean, {0, 20, 40}, {{"1", 10}, {"11", 8}});
+    VmCoord at(0, 0);
+    at.Move(tool::Angle(0), 0, 40);
+    RmCross* cross = tarn::test::AddCross(*file.GetCrossList(), 40, at.X(), at.Y(), 0, -5, 5);
+    auto* ground = new RmProfile("1");
+    for (const double a : {std::nan(""), -5.0, 5.0}) {
+        auto* point = new RmProfilePoint();
+        point->SetAZ(a, 10);
+        point->SetZ(10);
+        ground->Add(point);
+    }
+    cross->Add(ground);
+    AddProfile(*cross, "11", {{-5, 8}, {5, 8}});
+    cross->CalculateXY();
+    RmVolumeSettings settings = Range(0, 40);
+    file.CalcVolumes(&settings, nullptr);
+    clean.CalcVolumes(&settings, nullptr);
+    const auto damaged = Sections(file), sound = Sections(clean);
+    ASSERT_EQ(damaged.size(), sound.size());
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        EXPECT_EQ(Volumes(damaged[i]->GetVolumes()), Volumes(sound[i]->GetVolumes()))
+            << damaged[i]->GetChainage();
+}
+
 TEST(CrossVolume, NullSettingsAreRefused) {
     RmCrossFile file;
     EXPECT_THROW(file.CalcVolumes(nullptr, nullptr), Exception);

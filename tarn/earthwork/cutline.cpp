@@ -1,0 +1,133 @@
+#include "tarn/earthwork/internal/cutline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "tarn/lines/line.h"
+#include "tarn/profiles/profile.h"
+
+namespace {
+
+// Crossings this near an edge's end, or edges along the cut line this near it,
+// leave inside and outside to be asked point by point.
+constexpr double kPlainMargin = 1e-6;
+
+} // namespace
+
+void RmCutOffsets::Add(double a) {
+    if (!std::isfinite(a))
+        return;
+    // The first offset above a, and the one before it: the nearest on each side.
+    const auto above = std::upper_bound(values_.begin(), values_.end(), a);
+    if (above != values_.end() && std::fabs(*above - a) < RmProfile::SameA)
+        return;
+    if (above != values_.begin() && std::fabs(*std::prev(above) - a) < RmProfile::SameA)
+        return;
+    values_.insert(above, a);
+}
+
+void RmCutOffsets::AddRun(const std::vector<double>& run) {
+    if (!std::is_sorted(run.begin(), run.end()) ||
+        !std::all_of(run.begin(), run.end(), [](double a) { return std::isfinite(a); })) {
+        for (double a : run)
+            Add(a);
+        return;
+    }
+    // No offset of the run lies above the one being merged: its neighbours are the
+    // last one merged and the next one already there.
+    merged_.clear();
+    merged_.reserve(values_.size() + run.size());
+    std::size_t next = 0;
+    for (double a : run) {
+        while (next < values_.size() && values_[next] <= a)
+            merged_.push_back(values_[next++]);
+        const bool nearBelow = !merged_.empty() && std::fabs(merged_.back() - a) < RmProfile::SameA;
+        const bool nearAbove =
+            next < values_.size() && std::fabs(values_[next] - a) < RmProfile::SameA;
+        if (!nearBelow && !nearAbove)
+            merged_.push_back(a);
+    }
+    merged_.insert(merged_.end(), values_.begin() + static_cast<std::ptrdiff_t>(next),
+                   values_.end());
+    values_.swap(merged_);
+}
+
+RmSectionFrame::RmSectionFrame(const VmCoord& origin, const tool::Angle& direction)
+    : x0(origin.X()), y0(origin.Y()), c(std::cos(direction.Get())), s(std::sin(direction.Get())) {}
+
+void RmCutCrossings::Add(double at, unsigned int line, bool plain) {
+    if (!std::isfinite(at))
+        return;
+    plain_ = plain_ && plain;
+    const auto above = std::upper_bound(crossings_.begin(), crossings_.end(), at,
+                                        [](double a, const Crossing& c) { return a < c.at; });
+    if (above != crossings_.end() && std::fabs(above->at - at) < RmProfile::SameA) {
+        above->lines ^= line;
+        return;
+    }
+    if (above != crossings_.begin() && std::fabs(std::prev(above)->at - at) < RmProfile::SameA) {
+        std::prev(above)->lines ^= line;
+        return;
+    }
+    crossings_.insert(above, {at, line});
+}
+
+void RmZoneEdges::AddLine(const RmLine& line, int group, unsigned int bit) {
+    if (line.Amount() < 2)
+        return;
+    for (const RmPoint* p = line.First(); p != line.Last(); p = p->GetNext()) {
+        const VmCoord& from = *p;
+        const VmCoord& to = *p->GetNext();
+        Edge e;
+        e.a0 = frame_.AOf(from), e.b0 = frame_.BOf(from);
+        e.a1 = frame_.AOf(to), e.b1 = frame_.BOf(to);
+        e.length = std::hypot(e.a1 - e.a0, e.b1 - e.b0);
+        e.tolerance = VmCoord::ToleranceAt(from.Magnitude(to));
+        e.low = std::min(e.a0, e.a1) - e.tolerance;
+        e.high = std::max(e.a0, e.a1) + e.tolerance;
+        e.group = group;
+        e.bit = bit;
+        if (e.length > 0 && std::isfinite(e.length))
+            edges_.push_back(e);
+    }
+}
+
+void RmZoneEdges::Cross(double a, double top, double bottom, int group, double offset,
+                        RmCutCrossings& out) const {
+    for (const Edge& e : edges_) {
+        if (e.group != group || a < e.low || a > e.high)
+            continue;
+        const double da = e.a1 - e.a0;
+        // Parallel to the cut line: no crossing, as VmCoord::Intersection has it.
+        if (std::fabs(da) <= 1e-12 * e.length) {
+            if (std::fabs(a - e.a0) <= kPlainMargin)
+                out.Taint();
+            continue;
+        }
+        const double u = (a - e.a0) / da;
+        const double tu = e.tolerance / e.length;
+        if (!(u >= -tu && u <= 1 + tu))
+            continue;
+        const double b = e.b0 + u * (e.b1 - e.b0);
+        if (!(b <= top + e.tolerance && b >= bottom - e.tolerance))
+            continue;
+        const double margin = kPlainMargin / e.length;
+        const bool plain =
+            u > margin && u < 1 - margin && b < top - kPlainMargin && b > bottom + kPlainMargin;
+        out.Add(top - b + offset, e.bit, plain);
+    }
+}
+
+bool RmZoneEdges::Misses(unsigned int bit, double aLow, double aHigh, double bLow,
+                         double bHigh) const {
+    for (const Edge& e : edges_) {
+        if (e.bit != bit)
+            continue;
+        const double margin = e.tolerance + kPlainMargin;
+        if (e.high + margin >= aLow && e.low - margin <= aHigh &&
+            std::max(e.b0, e.b1) + margin >= bLow && std::min(e.b0, e.b1) - margin <= bHigh)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The cut profile and the cut lines of a volume computation as plain numbers: the
+// offsets that bound its slices, and where the cut line of a slice meets the zone
+// lines, in the frame of the section line.
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/cairn/angle.h"
+#include "platform/fellbase/coord.h"
+
+class RmLine;
+
+// Offsets along a line in ascending order, merged as a profile merges its points: an
+// offset within RmProfile::SameA of one already there is dropped. A cut profile or
+// cut line whose points are only asked for their offsets is kept this way, without
+// a point object for every offset.
+class RmCutOffsets {
+public:
+    // Offsets that are not numbers (a damaged file) bound no slice.
+    void Add(double a);
+    // Adds the offsets of a run as one Add after another would; a run in ascending
+    // order is merged in one walk.
+    void AddRun(const std::vector<double>& run);
+    void Clear() { values_.clear(); }
+    std::size_t Amount() const { return values_.size(); }
+    double First() const { return values_.front(); }
+    double Last() const { return values_.back(); }
+    double operator[](std::size_t i) const { return values_[i]; }
+    const double* Data() const { return values_.data(); }
+
+private:
+    std::vector<double> values_;
+    std::vector<double> merged_;
+};
+
+// The section line's frame: A along the section direction from the section point,
+// B across it, positive to the left, as VmCoord::Move takes along and across.
+struct RmSectionFrame {
+    double x0, y0, c, s;
+
+    RmSectionFrame(const VmCoord& origin, const tool::Angle& direction);
+    VmCoord At(double a, double b) const {
+        return VmCoord(x0 + (a * c - b * s), y0 + (a * s + b * c));
+    }
+    double AOf(const VmCoord& p) const { return (p.X() - x0) * c + (p.Y() - y0) * s; }
+    double BOf(const VmCoord& p) const { return (p.Y() - y0) * c - (p.X() - x0) * s; }
+};
+
+// Where the cut line of a slice meets the zone lines: the offsets, merged as a
+// profile merges its points, and for each which zone lines it crosses there (a bit
+// per line, so that the lines a merged crossing belongs to add up), and whether
+// every crossing is a plain crossing of its edge, away from the edge's ends and not
+// along an edge that runs with the cut line.
+class RmCutCrossings {
+public:
+    struct Crossing {
+        double at;
+        unsigned int lines;
+    };
+
+    void Add(double at, unsigned int line, bool plain);
+    void Taint() { plain_ = false; }
+    void Clear() {
+        crossings_.clear();
+        plain_ = true;
+    }
+    std::size_t Amount() const { return crossings_.size(); }
+    const Crossing& operator[](std::size_t i) const { return crossings_[i]; }
+    // Every crossing is plain: inside and outside change exactly at the crossings.
+    bool Plain() const { return plain_; }
+
+private:
+    std::vector<Crossing> crossings_;
+    bool plain_ = true;
+};
+
+// The edges of the zone lines in the section's frame, so that the cut line of a
+// slice, the line A = a across the zone, meets them by one division each. An edge
+// takes part where a lies within its A range (widened by the tolerance at which
+// VmCoord::Intersection takes segment ends).
+class RmZoneEdges {
+public:
+    explicit RmZoneEdges(const RmSectionFrame& frame) : frame_(frame) {}
+
+    // Every segment of the line, in the group, marked with the bit of the line.
+    void AddLine(const RmLine& line, int group, unsigned int bit);
+    // The crossings of the line A = a from B = top down to B = bottom with the edges
+    // of the group, into the cut line as the distance below top plus offset.
+    void Cross(double a, double top, double bottom, int group, double offset,
+               RmCutCrossings& out) const;
+    // No edge of the line marked bit comes near the box of A from aLow to aHigh and
+    // B from bLow to bHigh: the line neither crosses nor touches a cut line there.
+    bool Misses(unsigned int bit, double aLow, double aHigh, double bLow, double bHigh) const;
+
+private:
+    struct Edge {
+        double a0, b0, a1, b1, length, tolerance, low, high;
+        int group;
+        unsigned int bit;
+    };
+    RmSectionFrame frame_;
+    std::vector<Edge> edges_;
+};
