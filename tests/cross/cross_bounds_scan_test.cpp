@@ -138,11 +138,13 @@ TEST(BoundsScan, ZonesAsAskingForACornerEveryTime) {
                 RmCross* neighbour = forward ? c->GetNext() : c->GetPrev();
                 // Limits beyond the list, between the cross section and its
                 // neighbour, and on the cross section.
-                for (const double limit : {forward ? 1e9 : -1e9, c->GetChainage() + (forward ? 3 : -3),
-                                           c->GetChainage()}) {
+                for (const double limit :
+                     {forward ? 1e9 : -1e9, c->GetChainage() + (forward ? 3 : -3),
+                      c->GetChainage()}) {
                     RmLine line, expected;
                     const double bound = c->CalcBounder(limit, neighbour, &line, forward);
-                    const double reference = ReferenceBounder(*c, limit, neighbour, &expected, forward);
+                    const double reference =
+                        ReferenceBounder(*c, limit, neighbour, &expected, forward);
                     ASSERT_EQ(Exact(line, bound), Exact(expected, reference)) << round;
                     VmCoord u, v;
                     if (neighbour != list.End() && c->GetCorner(u, v, 20, forward) == neighbour)
