@@ -1,9 +1,9 @@
 #pragma once
 // The cross sections of a made-up 2 km road for the volume benchmarks: a straight
 // alignment, cross sections every 2000 / count, each from A -25 to 25 with six
-// surfaces of 50 points: ground "1", subsoil "3", rock "2", and the formation "11"
-// with two construction layers "12" and "13" under it. The surfaces wave along A and
-// along the road, so that each cross section has its own cut and fill.
+// surfaces of 50 points: ground "1", subsoil "3", rock "2", the construction surface
+// "11" and the tops of two construction layers built on it, "12" and "13". The surfaces wave along
+// A and along the road, so that each cross section has its own cut and fill.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,8 +41,8 @@ inline const std::vector<RoadSurface>& RoadSurfaces() {
         {"2", [](double a, double h) { return Ground(a, h) - 1.2 - 0.4 * std::sin(a / 5.0); },
          0.33},
         {"11", [](double a, double h) { return Formation(a, h); }, 0.5},
-        {"12", [](double a, double h) { return Formation(a, h) - 0.3; }, 0.67},
-        {"13", [](double a, double h) { return Formation(a, h) - 0.6; }, 0.83},
+        {"12", [](double a, double h) { return Formation(a, h) + 0.3; }, 0.67},
+        {"13", [](double a, double h) { return Formation(a, h) + 0.6; }, 0.83},
     };
     return surfaces;
 }

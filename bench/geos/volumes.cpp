@@ -55,11 +55,11 @@ GeosGeometry Union(const GeosContext& geos, const GeosGeometry& a, const GeosGeo
 }
 
 // The rows the library books for this road, with polygons: the cut layers from the
-// ground "1" down to the subsoil "3" or the formation "11", whichever is higher
-// (the rock "2" lies under the subsoil everywhere), from the subsoil down to the
-// rock or the formation, and of rock above the formation; the fill between the
-// formation and the ground. The layers under the formation ("12", "13") end on no
-// construction surface and book nothing.
+// ground "1" down to the subsoil "3" or the construction surface "11", whichever is
+// higher (the rock "2" lies under the subsoil everywhere), from the subsoil down to
+// the rock or the construction surface, and of rock above the construction
+// surface; the fill between the construction surface and the ground, and the two
+// construction layers on it.
 std::map<std::string, double> GeosVolumes(const GeosContext& geos, const RmCrossFile& file) {
     std::map<std::string, double> totals;
     const RmCrossList& list = *file.GetCrossList();
@@ -80,6 +80,8 @@ std::map<std::string, double> GeosVolumes(const GeosContext& geos, const RmCross
         totals["3"] += length * DifferenceArea(geos, subsoil, Union(geos, rock, formation));
         totals["2"] += length * DifferenceArea(geos, rock, formation);
         totals["11"] += length * DifferenceArea(geos, formation, ground);
+        totals["12"] += length * DifferenceArea(geos, under.at("12"), formation);
+        totals["13"] += length * DifferenceArea(geos, under.at("13"), under.at("12"));
     }
     return totals;
 }
