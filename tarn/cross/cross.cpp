@@ -213,7 +213,12 @@ void RmCross::CalcIntersections() {
     const std::size_t n = profiles.size();
     if (n < 2)
         return;
-    std::vector<RmProfileCrossing::Points> points(n);
+    // The arrays are kept for the next cross section in the thread: made anew for
+    // every one they go back to the system and are faulted in again.
+    thread_local std::vector<RmProfileCrossing::Points> buffers;
+    if (buffers.size() < n)
+        buffers.resize(n);
+    std::vector<RmProfileCrossing::Points>& points = buffers;
     for (std::size_t i = 0; i < n; ++i)
         points[i].Load(*profiles[i]);
     std::vector<bool> apart(n * n, false);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,10 +127,15 @@ struct Surface {
     std::vector<double> z;
     std::vector<unsigned char> found;
     std::vector<unsigned char> foundMiddle;
+    std::unique_ptr<RmProfileHeights> walk;
 
     void Walk(const RmProfile& profile, const RmSliceItem::Name* surface, const RmCutOffsets& cut) {
         name = surface;
-        RmProfileHeights heights(profile);
+        if (walk)
+            walk->Reset(profile);
+        else
+            walk = std::make_unique<RmProfileHeights>(profile);
+        RmProfileHeights& heights = *walk;
         z.resize(cut.Amount());
         found.resize(cut.Amount());
         foundMiddle.clear();

@@ -201,6 +201,8 @@ private:
 class TARN_API RmProfileHeights {
 public:
     explicit RmProfileHeights(const RmProfile& profile);
+    // Starts over on another profile; the arrays are kept for it.
+    void Reset(const RmProfile& profile);
 
     // The height at a, not less than the A of the previous call; false where the
     // profile has none (see RmProfile::Height).

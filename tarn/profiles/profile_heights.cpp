@@ -9,13 +9,21 @@ constexpr double kHeightTolerance = 0.0005;
 
 } // namespace
 
-RmProfileHeights::RmProfileHeights(const RmProfile& profile)
-    : profile_(&profile), sorted_(profile.IsSorted()) {
+RmProfileHeights::RmProfileHeights(const RmProfile& profile) : profile_(&profile), sorted_(false) {
+    Reset(profile);
+}
+
+void RmProfileHeights::Reset(const RmProfile& profile) {
+    profile_ = &profile;
+    sorted_ = profile.IsSorted();
+    gaps_ = true;
+    a_.clear();
+    z_.clear();
+    gap_.clear();
+    cursor_ = 0;
+    asked_ = false;
     if (!sorted_ || profile.Amount() < 2)
         return;
-    a_.reserve(profile.Amount());
-    z_.reserve(profile.Amount());
-    gap_.reserve(profile.Amount());
     gaps_ = false;
     for (const RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
         a_.push_back(p->GetA());
