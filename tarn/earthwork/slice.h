@@ -218,13 +218,7 @@ public:
     // the rows were first booked.
     void Book();
     const std::vector<Row>& GetRows() const { return rows_; }
-    // While summing, Initialize and Book keep the rows: Book adds each slice's layers
-    // to those of the slices before, for a caller that wants their sum. Either way
-    // the rows are emptied.
-    void SetSumming(bool on) {
-        summing_ = on;
-        rows_.clear();
-    }
+
     // Book, then, with a paint object, Paint.
     void Calculate(RmVolumeSet& set, VmPaint* paint, RmCross const* cross);
 
@@ -273,6 +267,14 @@ public:
     void SetRockSlopeLimit(double limit) { rockSlopeLimit_ = limit; }
 
 private:
+    friend class RmVolumeTally;
+    // While summing, Initialize and Book keep the rows: Book adds each slice's layers
+    // to those of the slices before, for the tally of a cross section, which wants
+    // their sum. Either way the rows are emptied.
+    void SetSumming(bool on) {
+        summing_ = on;
+        rows_.clear();
+    }
     // A layer waiting for the surface it ends on, which names its row.
     struct Pending {
         const RmSliceItem::Name* base = nullptr;
