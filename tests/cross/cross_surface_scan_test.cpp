@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "profiles/crossing_reference.h"
@@ -135,6 +136,45 @@ TEST(SurfaceScan, RaiseSurfaceAsHeightsPointByPoint) {
             ++raised;
     }
     EXPECT_GT(raised, 300);
+}
+
+TEST(SurfaceScan, CheckSurfacesAsTheStepsOneByOne) {
+    // Crossings, the surfaces raised over the rock, the crossings of the rock lowered
+    // by the thin limit, the construction layers raised: the short cuts of each step
+    // give what the straightforward steps give.
+    static const char* const codes[] = {"1", "3", "11", "12", "18", "9"};
+    ProfileMaker make(47);
+    int changed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        RmCross cross;
+        cross.SetSection(Section());
+        Vertices last = make.Surface(nullptr);
+        cross.Add(make.Profile(last, "2", 0, 0, false).release());
+        const int count = make.Int(1, 4);
+        for (int k = 0; k < count; ++k) {
+            const Vertices points = make.Surface(&last);
+            cross.Add(make.Profile(points, codes[make.Int(0, 5)], 0, 0, false).release());
+            last = points;
+        }
+        const double thin = make.Chance(0.5) ? 1.0 : 0.25;
+        RmCross expected(cross);
+        const std::string start = Exact(cross);
+        ReferenceIntersections(expected);
+        RmProfile* rock = expected.FindProfile("2");
+        for (const char* code : {"18", "1", "3", "4", "5"})
+            if (RmProfile* upper = expected.FindProfile(code))
+                ReferenceRaise(expected, rock, upper);
+        rock->ChangeHeight(-thin);
+        ReferenceIntersections(expected);
+        rock->ChangeHeight(thin);
+        for (const auto& [lower, upper] : {std::pair{"11", "12"}, std::pair{"12", "13"}})
+            ReferenceRaise(expected, expected.FindProfile(lower), expected.FindProfile(upper));
+        cross.CheckSurfaces(thin);
+        ASSERT_EQ(Exact(cross), Exact(expected)) << i;
+        if (Exact(cross) != start)
+            ++changed;
+    }
+    EXPECT_GT(changed, 300);
 }
 
 } // namespace
