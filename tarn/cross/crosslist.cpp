@@ -87,6 +87,8 @@ struct RmCrossList::CornerIndex {
         return found != sections.size() ? found : Beyond(from, to, lo, hi, backward, nb, b, half);
     }
 
+    bool Knows(const RmCross* start) const { return position.count(start) != 0; }
+
     const RmCross* Find(const RmCross* start, double limit, int direction) const {
         const std::size_t k = position.at(start);
         const std::size_t n = sections.size();
@@ -296,7 +298,9 @@ void RmCrossList::IndexCorners(bool on) {
 RmCross* RmCrossList::FindCornerSection(const RmCross* start, double limit, int direction) const {
     if (!start || start == End() || start->GetParent() != this)
         return nullptr;
-    if (corners_ && limit == CornerLimit)
+    // A cross section the index does not know came in past the list's own calls:
+    // the walk answers.
+    if (corners_ && limit == CornerLimit && corners_->Knows(start))
         return const_cast<RmCross*>(corners_->Find(start, limit, direction));
     for (RmCross* c = direction < 0 ? start->GetPrev() : start->GetNext(); c != End();
          c = direction < 0 ? c->GetPrev() : c->GetNext())
