@@ -165,6 +165,9 @@ struct Scratch {
     RmCutOffsets cut;
     std::vector<Surface> surfaces;
     RmCutCrossings line;
+    // The items of a slice, as the surfaces give them and as the slice filed them.
+    std::vector<RmSliceItem> items;
+    std::vector<RmSliceItem> filed;
 };
 
 Scratch& TheScratch() {
@@ -617,20 +620,23 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         // Every piece of the zone books the same layers times its length: the pieces
         // of one area are booked at once, the surfaces asked only once per segment.
         slice.Initialize(am, w, 0);
+        std::vector<RmSliceItem>& items = scratch.items;
+        items.clear();
         for (std::size_t k = 0; k < surfaceCount; ++k)
             if (surfaces[k].Spans(i))
-                slice.Insert(
-                    RmSliceItem(surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1], w));
+                items.emplace_back(surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1], w);
+        slice.InsertAll(items);
         if (lengths.size() == 1) {
             slice.SetFactor(lengths.front().second);
             tally.Book(true, lengths.front().first);
             continue;
         }
-        const RmSlice::Items items = slice.GetItems();
+        std::vector<RmSliceItem>& filed = scratch.filed;
+        filed.assign(slice.GetItems().begin(), slice.GetItems().end());
         bool firstOfSegment = true;
         for (const auto& [areaName, f] : lengths) {
             slice.Initialize(am, w, f);
-            for (const RmSliceItem& item : items)
+            for (const RmSliceItem& item : filed)
                 slice.Insert(item);
             tally.Book(firstOfSegment, areaName);
             firstOfSegment = false;

@@ -11,6 +11,7 @@
 #include "platform/fellbase/settpoint.h"
 #include "tarn/base/constants.h"
 #include "tarn/cross/cross.h"
+#include "tarn/earthwork/internal/booking_plan.h"
 #include "tarn/profiles/profile.h"
 
 namespace {
@@ -92,11 +93,6 @@ NameTable& Names() {
     return table;
 }
 
-void AddValues(RmSlice::Values& to, const RmSlice::Values& from) {
-    for (std::size_t q = 0; q < to.size(); ++q)
-        to[q] += from[q];
-}
-
 const std::string& NoName() {
     static const std::string none;
     return none;
@@ -116,18 +112,9 @@ RmSliceItem::RmSliceItem(std::string const& name, double const& startHeight,
                          double const& endHeight, double const& width)
     : RmSliceItem(Intern(name), startHeight, endHeight, width) {}
 
-RmSliceItem::RmSliceItem(const Name* name, double startHeight, double endHeight, double width)
-    : RmSliceItem(name, startHeight, endHeight, (startHeight + endHeight) / 2,
-                  width > 0 ? std::abs(endHeight - startHeight) / width : 0.0) {}
-
 RmSliceItem::RmSliceItem(std::string const& name, double const& startHeight,
                          double const& endHeight, double const& meanHeight, double const& slope)
     : RmSliceItem(Intern(name), startHeight, endHeight, meanHeight, slope) {}
-
-RmSliceItem::RmSliceItem(const Name* name, double startHeight, double endHeight, double meanHeight,
-                         double slope)
-    : name_(name), startHeight_(startHeight), endHeight_(endHeight), meanHeight_(meanHeight),
-      slope_(slope) {}
 
 bool RmSliceItem::IsSoilCode(std::string_view code) {
     return OneOf(code, {"1", "2", "3", "4", "5", "8"});
@@ -163,7 +150,10 @@ void RmSliceItem::Paint(VmPaint* paint, std::string const& code) const {
 // ---------------------------------------------------------------------------
 // RmSlice
 
-RmSlice::RmSlice(RmVolumeSet& result, unsigned int flags) : flags_(flags), result_(&result) {}
+RmSlice::RmSlice(RmVolumeSet& result, unsigned int flags)
+    : flags_(flags), plans_(std::make_unique<RmBookingPlans>()), result_(&result) {}
+
+RmSlice::~RmSlice() = default;
 
 void RmSlice::Initialize(double const& centre, double const& width, double const& factor) {
     flags_ = 0;
@@ -173,7 +163,6 @@ void RmSlice::Initialize(double const& centre, double const& width, double const
     items_.clear();
     if (!summing_)
         rows_.clear();
-    pending_.clear();
     nextId_ = 1;
     construction_ = topSoil_ = NoItem;
     spacedConstruction_ = false;
@@ -215,6 +204,10 @@ void RmSlice::Insert(RmSliceItem const& item) {
     // The item as given answers what it is: the copy just filed is only written.
     const unsigned int id = nextId_++;
     Place(item)->id_ = id;
+    NoteRole(item, id);
+}
+
+void RmSlice::NoteRole(RmSliceItem const& item, unsigned int id) {
     if (item.IsConstruction()) {
         if (item.HasSpace())
             spacedConstruction_ = true;
@@ -223,6 +216,57 @@ void RmSlice::Insert(RmSliceItem const& item) {
     } else if (item.IsSoil() && (topSoil_ == NoItem || item.GetMeanHeight() > topSoilHeight_)) {
         topSoil_ = id;
         topSoilHeight_ = item.GetMeanHeight();
+    }
+}
+
+void RmSlice::InsertAll(std::span<const RmSliceItem> items) {
+    // Rival construction surfaces, or items there already, are for Insert. Otherwise
+    // no item is dropped, the items take their ids in the order given, and they end
+    // up sorted stably by height, highest first.
+    std::size_t plain = 0, spaced = 0;
+    for (const RmSliceItem& item : items)
+        if (item.IsConstruction())
+            ++(item.HasSpace() ? spaced : plain);
+    if (!items_.empty() || plain > 1 || spaced > 1) {
+        for (const RmSliceItem& item : items)
+            Insert(item);
+        return;
+    }
+    if (!FollowsOrder(items))
+        SortOrder(items);
+    const unsigned int first = nextId_;
+    nextId_ += static_cast<unsigned int>(items.size());
+    for (const std::uint32_t k : order_) {
+        items_.push_back(items[k]);
+        items_.back().id_ = first + k;
+    }
+    for (std::size_t k = 0; k < items.size(); ++k)
+        NoteRole(items[k], first + static_cast<unsigned int>(k));
+}
+
+bool RmSlice::FollowsOrder(std::span<const RmSliceItem> items) const {
+    // Sorted stably, each item is higher than the next or as high and given before
+    // it; one order only is. Heights that are not numbers fail.
+    if (order_.size() != items.size())
+        return false;
+    for (std::size_t j = 1; j < order_.size(); ++j) {
+        const double upper = items[order_[j - 1]].meanHeight_;
+        const double lower = items[order_[j]].meanHeight_;
+        if (!(upper > lower || (upper == lower && order_[j - 1] < order_[j])))
+            return false;
+    }
+    return true;
+}
+
+void RmSlice::SortOrder(std::span<const RmSliceItem> items) {
+    // As Place files them.
+    order_.clear();
+    for (std::uint32_t k = 0; k < items.size(); ++k) {
+        order_.push_back(k);
+        std::size_t at = order_.size() - 1;
+        for (; at > 0 && items[k].meanHeight_ > items[order_[at - 1]].meanHeight_; --at)
+            order_[at] = order_[at - 1];
+        order_[at] = k;
     }
 }
 
@@ -255,10 +299,14 @@ void RmSlice::AddProfiles(RmCross const* cross, double const& a0, double const& 
         AddProfile(*p, a0, a1);
 }
 
+bool RmSlice::IsThick(RmSliceItem const& upper, RmSliceItem const& lower) {
+    return upper.GetMeanHeight() - lower.GetMeanHeight() > MinThickness;
+}
+
 bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower) {
-    const double t = upper.GetMeanHeight() - lower.GetMeanHeight();
-    if (!(t > MinThickness))
+    if (!IsThick(upper, lower))
         return false;
+    const double t = upper.GetMeanHeight() - lower.GetMeanHeight();
     const double w = width_;
     const double f = factor_;
     if (rockRow)
@@ -312,19 +360,47 @@ bool RmSlice::AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lo
 //     there is no construction surface; a "7" reaches through a "6" right below it,
 //     and that "6" books nothing of its own), booked under the upper surface's name.
 //     The rows wait until a layer ends on an "11" or on the top soil's code.
+//
+// The rules ask only the items' names and order, the top soil's code and whether
+// there is a construction surface: RmBookingPlan follows them once for each order
+// of named items that the slice meets.
 void RmSlice::Book() {
     if (!summing_)
         rows_.clear();
-    pending_.clear();
     if (items_.size() < 2)
         return;
-    if (result_->HasFlag(RmVolume::FlagAllVolumes)) {
-        BookAllVolumes();
-        return;
+    const bool allVolumes = result_->HasFlag(RmVolume::FlagAllVolumes);
+    if (!allVolumes)
+        TopOfSpacedConstructions();
+    const iterator top = ItemOf(topSoil_);
+    const RmSliceItem::Name* topSoilCode = top != items_.end() ? top->GetName()->codeOnly : nullptr;
+    const bool construction = ItemOf(construction_) != items_.end();
+    Follow(plans_->Of(items_, topSoilCode, construction, allVolumes));
+}
+
+void RmSlice::Follow(RmBookingPlan& plan) {
+    // The rules book a layer when a later one names its row; the plan knows the row
+    // at once, so a layer is booked as it is met. Rows take the same sums in the
+    // same order, and no layer in between asks what the booking changes: the upper
+    // item of a waiting layer is the upper item of no other layer of its pass.
+    for (RmBookingPlan::Layer& layer : plan.layers) {
+        RmSliceItem& upper = items_[layer.upper];
+        const RmSliceItem& lower = items_[layer.lower];
+        if (layer.cut)
+            upper.SetFlag(FlagSoil);
+        if (!IsThick(upper, lower))
+            continue;
+        if (!layer.row) {
+            // Dropped; the upper item still takes the layer's flags and corners.
+            Values dropped{};
+            AddLayer(dropped, layer.base->rock, upper, lower);
+            continue;
+        }
+        AddLayer(RowOf(layer.row, layer.rowHint).values, layer.base->rock, upper, lower);
+        upper.volumeName_ = layer.row;
+        if (layer.setRock)
+            upper.SetFlag(FlagRock, layer.row->rock);
     }
-    TopOfSpacedConstructions();
-    BookCut();
-    BookFill();
 }
 
 void RmSlice::Book(RmVolumeSet& set) {
@@ -348,26 +424,14 @@ void RmSlice::Paint(VmPaint* paint, RmCross const* cross) const {
         PaintLayers(paint, cross->GetVolumes(), cross->GetSurfaceCodes());
 }
 
-RmSlice::Row& RmSlice::RowOf(const RmSliceItem::Name* name) {
-    for (Row& row : rows_)
-        if (row.name == name)
-            return row;
+RmSlice::Row& RmSlice::RowOf(const RmSliceItem::Name* name, std::size_t& hint) {
+    if (hint < rows_.size() && rows_[hint].name == name)
+        return rows_[hint];
+    for (hint = 0; hint < rows_.size(); ++hint)
+        if (rows_[hint].name == name)
+            return rows_[hint];
     rows_.push_back({name, {}});
     return rows_.back();
-}
-
-void RmSlice::BookAllVolumes() {
-    for (std::size_t i = 0; i + 1 < items_.size(); ++i) {
-        RmSliceItem& upper = items_[i];
-        const RmSliceItem::Name* base = upper.GetName()->row;
-        Values values{};
-        if (!AddLayer(values, base->rock, upper, items_[i + 1]))
-            continue;
-        const RmSliceItem::Name* name = RmSliceItem::RowName(upper.GetName(), base);
-        Row& row = RowOf(name);
-        AddValues(row.values, values);
-        upper.volumeName_ = name;
-    }
 }
 
 void RmSlice::TopOfSpacedConstructions() {
@@ -396,112 +460,6 @@ void RmSlice::TopOfSpacedConstructions() {
         lower = topSoil;
     Insert(RmSliceItem(spaced->GetName()->spacedTop, lower->GetStartHeight(), lower->GetEndHeight(),
                        lower->GetMeanHeight(), lower->GetSlope()));
-}
-
-void RmSlice::Flush(const RmSliceItem::Name* spaceHolder, bool setRock) {
-    for (const Pending& p : pending_) {
-        const RmSliceItem::Name* name = RmSliceItem::RowName(spaceHolder, p.base);
-        Row& row = RowOf(name);
-        AddValues(row.values, p.values);
-        RmSliceItem& upper = items_[p.upper];
-        upper.volumeName_ = name;
-        if (setRock)
-            upper.SetFlag(FlagRock, name->rock);
-    }
-    pending_.clear();
-}
-
-void RmSlice::BookCut() {
-    using Name = RmSliceItem::Name;
-    static const Name* const aboveTopSoil = RmSliceItem::Intern(AboveTopSoil);
-    const Name* soil = nullptr;
-    pending_.clear();
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        RmSliceItem& upper = items_[i];
-        const bool fromAbove = upper.GetName()->special == Name::AboveTopSoil;
-        if (upper.IsSoil())
-            soil = upper.GetName()->codeOnly;
-        else if (!fromAbove && !(upper.IsConstruction() && soil))
-            continue;
-        std::size_t lower = i + 1;
-        for (; lower < items_.size(); ++lower) {
-            const RmSliceItem& l = items_[lower];
-            if (fromAbove ? l.GetName()->special == Name::TopSoil
-                          : l.IsSoil() || l.IsConstruction())
-                break;
-        }
-        if (lower == items_.size() || (upper.IsConstruction() && upper.HasSpace()))
-            continue;
-        upper.SetFlag(FlagSoil);
-        const Name* base = fromAbove ? aboveTopSoil : soil;
-        Pending& p = pending_.emplace_back();
-        p.values = {};
-        if (AddLayer(p.values, base->rock, upper, items_[lower])) {
-            p.base = base;
-            p.upper = i;
-        } else {
-            pending_.pop_back();
-        }
-        if (items_[lower].IsConstruction() || fromAbove)
-            Flush(items_[lower].GetName(), true);
-    }
-}
-
-void RmSlice::BookFill() {
-    using Name = RmSliceItem::Name;
-    const iterator top = ItemOf(topSoil_);
-    const bool hasTopSoil = top != items_.end();
-    const Name* topSoilCode = hasTopSoil ? top->GetName()->codeOnly : nullptr;
-    const bool hasConstruction = ItemOf(construction_) != items_.end();
-    pending_.clear();
-    std::size_t skip = items_.size();
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        RmSliceItem& upper = items_[i];
-        if (!upper.IsFill() || i == skip)
-            continue;
-        const bool plainConstruction = upper.IsConstruction() && !upper.HasSpace();
-        if (upper.IsConstruction() && upper.HasSpace())
-            continue;
-        const Name::Special role = upper.GetName()->special;
-        std::size_t lower = items_.size();
-        bool first = true;
-        for (std::size_t j = i + 1; j < items_.size(); ++j) {
-            const RmSliceItem& l = items_[j];
-            if (!l.IsFill() && !l.IsSoil())
-                continue;
-            if (first && role == Name::FillThrough && l.GetName()->special == Name::FillBelow) {
-                skip = j;
-                first = false;
-                continue;
-            }
-            first = false;
-            bool qualifies;
-            if (plainConstruction)
-                qualifies = hasTopSoil && l.GetName()->codeOnly == topSoilCode;
-            else if (role == Name::FillOnSoil)
-                qualifies = l.IsFill() || !hasConstruction;
-            else
-                qualifies = l.IsFill();
-            if (qualifies) {
-                lower = j;
-                break;
-            }
-        }
-        if (lower == items_.size())
-            continue;
-        const Name* base = upper.GetName()->row;
-        Pending& p = pending_.emplace_back();
-        p.values = {};
-        if (AddLayer(p.values, base->rock, upper, items_[lower])) {
-            p.base = base;
-            p.upper = i;
-        } else {
-            pending_.pop_back();
-        }
-        const RmSliceItem& l = items_[lower];
-        if (l.IsConstruction() || (hasTopSoil && l.GetName()->codeOnly == topSoilCode))
-            Flush(l.GetName(), false);
-    }
 }
 
 RmSlice::iterator RmSlice::FindItem(std::string const& code) {

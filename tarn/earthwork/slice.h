@@ -1,6 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +14,8 @@
 #include "tarn/base/export.h"
 #include "tarn/volume/volume.h"
 
+class RmBookingPlans;
+struct RmBookingPlan;
 class RmCross;
 class RmProfile;
 class RmProfileHeights;
@@ -68,12 +74,16 @@ public:
     // of the edges and the slope |end - start| / width (0 for a width of 0).
     RmSliceItem(std::string const& name, double const& startHeight, double const& endHeight,
                 double const& width);
-    RmSliceItem(const Name* name, double startHeight, double endHeight, double width);
+    RmSliceItem(const Name* name, double startHeight, double endHeight, double width)
+        : RmSliceItem(name, startHeight, endHeight, (startHeight + endHeight) / 2,
+                      width > 0 ? std::abs(endHeight - startHeight) / width : 0.0) {}
     // The name, both edge heights, the mean height and the slope as given.
     RmSliceItem(std::string const& name, double const& startHeight, double const& endHeight,
                 double const& meanHeight, double const& slope);
     RmSliceItem(const Name* name, double startHeight, double endHeight, double meanHeight,
-                double slope);
+                double slope)
+        : name_(name), startHeight_(startHeight), endHeight_(endHeight), meanHeight_(meanHeight),
+          slope_(slope) {}
 
     static bool IsSoilCode(std::string_view code);
     static bool IsFillCode(std::string_view code);
@@ -178,6 +188,7 @@ public:
 
     // The flags are kept for the caller; the slice does not look at them.
     RmSlice(RmVolumeSet& result, unsigned int flags);
+    ~RmSlice();
     RmSlice(const RmSlice&) = delete;
     RmSlice& operator=(const RmSlice&) = delete;
 
@@ -191,6 +202,10 @@ public:
     // the construction surface; a soil surface higher than the top soil becomes the
     // top soil.
     void Insert(RmSliceItem const& item);
+    // Inserts the items one after another. The neighbour of a slice mostly has its
+    // surfaces in the same order: the order the items of the last call took is tried
+    // first, as their places among the items given.
+    void InsertAll(std::span<const RmSliceItem> items);
     // The item of a profile between the offsets a0 and a1: inserted when the profile
     // (not a free profile "9") has a height at the middle and at both edges.
     void AddProfile(RmProfile const& profile, double const& a0, double const& a1);
@@ -275,31 +290,33 @@ private:
         summing_ = on;
         rows_.clear();
     }
-    // A layer waiting for the surface it ends on, which names its row.
-    struct Pending {
-        const RmSliceItem::Name* base = nullptr;
-        Values values;
-        std::size_t upper = 0;
-    };
     static constexpr unsigned int NoItem = 0;
 
     iterator ItemOf(unsigned int id);
     // Files the item by height (after the items of the same height).
     iterator Place(RmSliceItem const& item);
+    // What the item given the id is, for the booking: the construction surface, the
+    // top soil, a spaced construction.
+    void NoteRole(RmSliceItem const& item, unsigned int id);
+    // The items of InsertAll sorted as Place files them one after another.
+    bool FollowsOrder(std::span<const RmSliceItem> items) const;
+    void SortOrder(std::span<const RmSliceItem> items);
+    // The layer between the items is thicker than MinThickness.
+    static bool IsThick(RmSliceItem const& upper, RmSliceItem const& lower);
     bool AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower);
     void TopOfSpacedConstructions();
-    void BookAllVolumes();
-    void BookCut();
-    void BookFill();
-    Row& RowOf(const RmSliceItem::Name* name);
-    // Books the pending layers under the space of the holder; each pending upper item
-    // takes the name of the row it went to (and, with rock, its rock flag).
-    void Flush(const RmSliceItem::Name* spaceHolder, bool setRock);
+    // Books the layers of the plan; the upper items take the names of the rows their
+    // layers went to and their flags.
+    void Follow(RmBookingPlan& plan);
+    // The row of the name, looked for first at the hint, which is then set.
+    Row& RowOf(const RmSliceItem::Name* name, std::size_t& hint);
 
     unsigned int flags_;
     Items items_;
     std::vector<Row> rows_;
-    std::vector<Pending> pending_;
+    std::unique_ptr<RmBookingPlans> plans_;
+    // The order the items of the last InsertAll took, as their places in its argument.
+    std::vector<std::uint32_t> order_;
     RmVolumeSet* result_;
     double centre_ = 0;
     double width_ = 0;

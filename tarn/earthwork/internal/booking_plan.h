@@ -1,0 +1,74 @@
+#pragma once
+
+// How a slice books its layers. The booking rules (above RmSlice::Book in slice.cpp)
+// ask only the names of a slice's items, their order, the code of the top soil and
+// whether there is a construction surface: which pairs of items make a layer, in
+// which order, and the row each layer goes to follow from those alone. How thick a
+// layer is decides only whether it is booked. Neighbouring slices mostly hold the
+// same surfaces in the same order, so a slice keeps the plans it made and follows
+// one again where its items are named as before.
+
+#include <cstddef>
+#include <vector>
+
+#include "tarn/earthwork/slice.h"
+
+struct RmBookingPlan {
+    using Name = RmSliceItem::Name;
+    static constexpr std::size_t NoRow = static_cast<std::size_t>(-1);
+
+    // A layer between two items (their places in the slice), booked in this order.
+    struct Layer {
+        std::size_t upper = 0;
+        std::size_t lower = 0;
+        // The name the layer is booked under before its row takes a space.
+        const Name* base = nullptr;
+        // The upper item is a cut surface: it takes RmSlice::FlagSoil.
+        bool cut = false;
+        // The row: the rules name it when this layer or a later one of its pass ends
+        // where the layers waiting go to their rows; null when none does (the layer
+        // is dropped).
+        const Name* row = nullptr;
+        // Going to the row, the upper item takes the row's rock flag.
+        bool setRock = false;
+        // Where the slice last found the row among its rows.
+        std::size_t rowHint = NoRow;
+    };
+
+    // What the plan was made for.
+    std::vector<const Name*> names;
+    const Name* topSoilCode = nullptr; // the code part of the top soil; null: none
+    bool construction = false;
+    bool allVolumes = false;
+
+    std::vector<Layer> layers;
+
+    // The plan of these names (in the order of the slice's items).
+    void Make(std::vector<const Name*> itemNames, const Name* topSoil, bool hasConstruction,
+              bool everyVolume);
+    bool Fits(const RmSlice::Items& items, const Name* topSoil, bool hasConstruction,
+              bool everyVolume) const;
+
+private:
+    void AllVolumes();
+    void Cut();
+    void Fill();
+    // The layers from waiting on go to their rows, named under the space of the
+    // holder.
+    void Flush(std::size_t waiting, const Name* spaceHolder, bool rock);
+};
+
+// The plans of one slice, those of the orders met last kept.
+class RmBookingPlans {
+public:
+    RmBookingPlan& Of(const RmSlice::Items& items, const RmSliceItem::Name* topSoilCode,
+                      bool construction, bool allVolumes);
+
+private:
+    // A cross section has its surfaces in a handful of orders; a slice that meets
+    // many more makes its plans anew rather than search them all.
+    static constexpr std::size_t Kept = 32;
+    std::vector<RmBookingPlan> plans_;
+    std::size_t last_ = 0;
+    std::size_t next_ = 0;
+};
