@@ -286,7 +286,7 @@ public:
     // area and which.
     template <class Inside>
     void Lengths(double a, Inside& inside, Trace& trace, RmCutCrossings& line,
-                 std::vector<std::pair<std::string, double>>& lengths) const {
+                 std::vector<std::pair<std::string, double>>& lengths) {
         lengths.clear();
         std::string area;
         const auto add = [&](double f) {
@@ -593,8 +593,8 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     const double T = 1 - smallest;
     Trace trace(GetTraceFolder(), h);
     const RmSectionFrame frame(section_, direction);
-    const SliceZone zone(frame, U, T, backwardBounder_, forwardBounder_, cutLine_, borderLines,
-                         border, trace, cut);
+    SliceZone zone(frame, U, T, backwardBounder_, forwardBounder_, cutLine_, borderLines, border,
+                   trace, cut);
 
     // The heights of every surface at every offset of the cut profile, walked once.
     std::vector<Surface>& surfaces = scratch.surfaces;
@@ -613,7 +613,8 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         const double a0 = cut[i], a1 = cut[i + 1];
         const double w = a1 - a0;
         const double am = (a0 + a1) / 2;
-        trace.Limits(a0, frame.At(a0, U), a1, frame.At(a0, -T));
+        if (trace.Active())
+            trace.Limits(a0, frame.At(a0, U), a1, frame.At(a0, -T));
         zone.Lengths(am, inside, trace, scratch.line, lengths);
         if (lengths.empty())
             continue;

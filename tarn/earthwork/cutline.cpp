@@ -86,18 +86,50 @@ void RmZoneEdges::AddLine(const RmLine& line, int group, unsigned int bit) {
         e.tolerance = VmCoord::ToleranceAt(from.Magnitude(to));
         e.low = std::min(e.a0, e.a1) - e.tolerance;
         e.high = std::max(e.a0, e.a1) + e.tolerance;
-        e.group = group;
+        e.toleranceShare = e.tolerance / e.length;
+        e.marginShare = kPlainMargin / e.length;
         e.bit = bit;
-        if (e.length > 0 && std::isfinite(e.length))
-            edges_.push_back(e);
+        if (!(e.length > 0 && std::isfinite(e.length)))
+            continue;
+        const auto g = static_cast<std::size_t>(group);
+        if (sweeps_.size() <= g)
+            sweeps_.resize(g + 1);
+        sweeps_[g].byLow.push_back(edges_.size());
+        sweeps_[g].sorted = false;
+        edges_.push_back(e);
     }
 }
 
+RmZoneEdges::Sweep& RmZoneEdges::SweepTo(int group, double a) {
+    Sweep& sweep = sweeps_[static_cast<std::size_t>(group)];
+    if (!sweep.sorted) {
+        std::stable_sort(sweep.byLow.begin(), sweep.byLow.end(), [&](std::size_t x, std::size_t y) {
+            return edges_[x].low < edges_[y].low;
+        });
+        sweep.sorted = true;
+        sweep.next = 0;
+        sweep.active.clear();
+    } else if (!(a >= sweep.last)) {
+        sweep.next = 0;
+        sweep.active.clear();
+    }
+    sweep.last = a;
+    for (; sweep.next < sweep.byLow.size() && edges_[sweep.byLow[sweep.next]].low <= a;
+         ++sweep.next) {
+        const std::size_t k = sweep.byLow[sweep.next];
+        sweep.active.insert(std::upper_bound(sweep.active.begin(), sweep.active.end(), k), k);
+    }
+    // An edge whose range lies below a lies below every A asked after it.
+    std::erase_if(sweep.active, [&](std::size_t k) { return edges_[k].high < a; });
+    return sweep;
+}
+
 void RmZoneEdges::Cross(double a, double top, double bottom, int group, double offset,
-                        RmCutCrossings& out) const {
-    for (const Edge& e : edges_) {
-        if (e.group != group || a < e.low || a > e.high)
-            continue;
+                        RmCutCrossings& out) {
+    if (group < 0 || static_cast<std::size_t>(group) >= sweeps_.size())
+        return;
+    for (const std::size_t k : SweepTo(group, a).active) {
+        const Edge& e = edges_[k];
         const double da = e.a1 - e.a0;
         // Parallel to the cut line: no crossing, as VmCoord::Intersection has it.
         if (std::fabs(da) <= 1e-12 * e.length) {
@@ -106,13 +138,13 @@ void RmZoneEdges::Cross(double a, double top, double bottom, int group, double o
             continue;
         }
         const double u = (a - e.a0) / da;
-        const double tu = e.tolerance / e.length;
+        const double tu = e.toleranceShare;
         if (!(u >= -tu && u <= 1 + tu))
             continue;
         const double b = e.b0 + u * (e.b1 - e.b0);
         if (!(b <= top + e.tolerance && b >= bottom - e.tolerance))
             continue;
-        const double margin = kPlainMargin / e.length;
+        const double margin = e.marginShare;
         const bool plain =
             u > margin && u < 1 - margin && b < top - kPlainMargin && b > bottom + kPlainMargin;
         out.Add(top - b + offset, e.bit, plain);

@@ -299,10 +299,6 @@ void RmSlice::AddProfiles(RmCross const* cross, double const& a0, double const& 
         AddProfile(*p, a0, a1);
 }
 
-bool RmSlice::IsThick(RmSliceItem const& upper, RmSliceItem const& lower) {
-    return upper.GetMeanHeight() - lower.GetMeanHeight() > MinThickness;
-}
-
 bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower) {
     if (!IsThick(upper, lower))
         return false;
@@ -424,9 +420,7 @@ void RmSlice::Paint(VmPaint* paint, RmCross const* cross) const {
         PaintLayers(paint, cross->GetVolumes(), cross->GetSurfaceCodes());
 }
 
-RmSlice::Row& RmSlice::RowOf(const RmSliceItem::Name* name, std::size_t& hint) {
-    if (hint < rows_.size() && rows_[hint].name == name)
-        return rows_[hint];
+RmSlice::Row& RmSlice::FindRow(const RmSliceItem::Name* name, std::size_t& hint) {
     for (hint = 0; hint < rows_.size(); ++hint)
         if (rows_[hint].name == name)
             return rows_[hint];

@@ -302,14 +302,19 @@ private:
     bool FollowsOrder(std::span<const RmSliceItem> items) const;
     void SortOrder(std::span<const RmSliceItem> items);
     // The layer between the items is thicker than MinThickness.
-    static bool IsThick(RmSliceItem const& upper, RmSliceItem const& lower);
+    static bool IsThick(RmSliceItem const& upper, RmSliceItem const& lower) {
+        return upper.GetMeanHeight() - lower.GetMeanHeight() > MinThickness;
+    }
     bool AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower);
     void TopOfSpacedConstructions();
     // Books the layers of the plan; the upper items take the names of the rows their
     // layers went to and their flags.
     void Follow(RmBookingPlan& plan);
     // The row of the name, looked for first at the hint, which is then set.
-    Row& RowOf(const RmSliceItem::Name* name, std::size_t& hint);
+    Row& RowOf(const RmSliceItem::Name* name, std::size_t& hint) {
+        return hint < rows_.size() && rows_[hint].name == name ? rows_[hint] : FindRow(name, hint);
+    }
+    Row& FindRow(const RmSliceItem::Name* name, std::size_t& hint);
 
     unsigned int flags_;
     Items items_;

@@ -80,16 +80,22 @@ private:
 // slice, the line A = a across the zone, meets them by one division each. An edge
 // takes part where a lies within its A range (widened by the tolerance at which
 // VmCoord::Intersection takes segment ends).
+//
+// The slices of a cross section ask in ascending A: each group sweeps its edges in
+// the order of their A ranges, so that a cut line looks only at the edges whose
+// range it has reached and not yet left. A smaller A than the last starts the
+// sweep again.
 class RmZoneEdges {
 public:
     explicit RmZoneEdges(const RmSectionFrame& frame) : frame_(frame) {}
 
-    // Every segment of the line, in the group, marked with the bit of the line.
+    // Every segment of the line, in the group (a small number, from 0), marked with
+    // the bit of the line.
     void AddLine(const RmLine& line, int group, unsigned int bit);
     // The crossings of the line A = a from B = top down to B = bottom with the edges
-    // of the group, into the cut line as the distance below top plus offset.
-    void Cross(double a, double top, double bottom, int group, double offset,
-               RmCutCrossings& out) const;
+    // of the group, into the cut line as the distance below top plus offset, in the
+    // order the edges were added.
+    void Cross(double a, double top, double bottom, int group, double offset, RmCutCrossings& out);
     // No edge of the line marked bit comes near the box of A from aLow to aHigh and
     // B from bLow to bHigh: the line neither crosses nor touches a cut line there.
     bool Misses(unsigned int bit, double aLow, double aHigh, double bLow, double bHigh) const;
@@ -97,9 +103,24 @@ public:
 private:
     struct Edge {
         double a0, b0, a1, b1, length, tolerance, low, high;
-        int group;
+        // The tolerance and the plain margin as parts of the edge.
+        double toleranceShare, marginShare;
         unsigned int bit;
     };
+    // The edges of a group (places in edges_) ordered by the low end of their A
+    // range, those up to next reached by the sweep; of these the active ones, which
+    // the sweep has not left, in the order they were added.
+    struct Sweep {
+        std::vector<std::size_t> byLow;
+        std::size_t next = 0;
+        std::vector<std::size_t> active;
+        double last = 0;
+        bool sorted = false;
+    };
+    // The sweep of the group at a.
+    Sweep& SweepTo(int group, double a);
+
     RmSectionFrame frame_;
     std::vector<Edge> edges_;
+    std::vector<Sweep> sweeps_;
 };
