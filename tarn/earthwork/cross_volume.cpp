@@ -165,8 +165,8 @@ struct Scratch {
     RmCutOffsets cut;
     std::vector<Surface> surfaces;
     RmCutCrossings line;
-    // The items of a slice, as the surfaces give them and as the slice filed them.
-    std::vector<RmSliceItem> items;
+    // The surfaces across a slice, and the items the slice filed for them.
+    std::vector<RmSlice::EdgeHeights> across;
     std::vector<RmSliceItem> filed;
 };
 
@@ -288,15 +288,6 @@ public:
     void Lengths(double a, Inside& inside, Trace& trace, RmCutCrossings& line,
                  std::vector<std::pair<std::string, double>>& lengths) {
         lengths.clear();
-        std::string area;
-        const auto add = [&](double f) {
-            const auto at = std::find_if(lengths.begin(), lengths.end(),
-                                         [&](const auto& l) { return l.first == area; });
-            if (at == lengths.end())
-                lengths.emplace_back(area, f);
-            else
-                at->second += f;
-        };
         line.Clear();
         edges_.Cross(a, U_, -T_, kZone, -U_, line);
         if (line.Amount() > 1 && border_)
@@ -313,16 +304,29 @@ public:
                 curtainAway_ ? inCurtain_
                              : curtain_.Inside(frame_.At(a, -(line[0].at + line[1].at) / 2));
             in = inCurtain ? in | kCurtain : in & ~kCurtain;
+            // Without border areas every piece is of the one area without a name.
+            double length = 0;
             for (std::size_t k = 0; k + 1 < line.Amount(); ++k) {
                 if (k > 0)
                     in ^= line[k].lines;
                 const double f = line[k + 1].at - line[k].at;
                 if ((in & kCurtain) && (in & (kBackward | kForward)) && f > kNoFactor)
-                    add(f);
+                    length += f;
             }
+            if (length > 0)
+                lengths.emplace_back(std::string(), length);
             return;
         }
         // Otherwise every piece is asked at its middle.
+        std::string area;
+        const auto add = [&](double f) {
+            const auto at = std::find_if(lengths.begin(), lengths.end(),
+                                         [&](const auto& l) { return l.first == area; });
+            if (at == lengths.end())
+                lengths.emplace_back(area, f);
+            else
+                at->second += f;
+        };
         for (std::size_t k = 0; k + 1 < line.Amount(); ++k) {
             const double b0 = line[k].at, b1 = line[k + 1].at;
             // Cut-line offsets grow to the right of the section line.
@@ -621,12 +625,12 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         // Every piece of the zone books the same layers times its length: the pieces
         // of one area are booked at once, the surfaces asked only once per segment.
         slice.Initialize(am, w, 0);
-        std::vector<RmSliceItem>& items = scratch.items;
-        items.clear();
+        std::vector<RmSlice::EdgeHeights>& across = scratch.across;
+        across.clear();
         for (std::size_t k = 0; k < surfaceCount; ++k)
             if (surfaces[k].Spans(i))
-                items.emplace_back(surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1], w);
-        slice.InsertAll(items);
+                across.push_back({surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1]});
+        slice.InsertAll(across);
         if (lengths.size() == 1) {
             slice.SetFactor(lengths.front().second);
             tally.Book(true, lengths.front().first);

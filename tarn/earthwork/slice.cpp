@@ -204,67 +204,68 @@ void RmSlice::Insert(RmSliceItem const& item) {
     // The item as given answers what it is: the copy just filed is only written.
     const unsigned int id = nextId_++;
     Place(item)->id_ = id;
-    NoteRole(item, id);
+    NoteRole(item.GetName(), item.GetMeanHeight(), id);
 }
 
-void RmSlice::NoteRole(RmSliceItem const& item, unsigned int id) {
-    if (item.IsConstruction()) {
-        if (item.HasSpace())
+void RmSlice::NoteRole(const RmSliceItem::Name* name, double meanHeight, unsigned int id) {
+    if (name->construction) {
+        if (!name->space.empty())
             spacedConstruction_ = true;
         else
             construction_ = id;
-    } else if (item.IsSoil() && (topSoil_ == NoItem || item.GetMeanHeight() > topSoilHeight_)) {
+    } else if (name->soil && (topSoil_ == NoItem || meanHeight > topSoilHeight_)) {
         topSoil_ = id;
-        topSoilHeight_ = item.GetMeanHeight();
+        topSoilHeight_ = meanHeight;
     }
 }
 
-void RmSlice::InsertAll(std::span<const RmSliceItem> items) {
+void RmSlice::InsertAll(std::span<const EdgeHeights> surfaces) {
     // Rival construction surfaces, or items there already, are for Insert. Otherwise
     // no item is dropped, the items take their ids in the order given, and they end
     // up sorted stably by height, highest first.
     std::size_t plain = 0, spaced = 0;
-    for (const RmSliceItem& item : items)
-        if (item.IsConstruction())
-            ++(item.HasSpace() ? spaced : plain);
+    for (const EdgeHeights& s : surfaces)
+        if (s.name->construction)
+            ++(s.name->space.empty() ? plain : spaced);
     if (!items_.empty() || plain > 1 || spaced > 1) {
-        for (const RmSliceItem& item : items)
-            Insert(item);
+        for (const EdgeHeights& s : surfaces)
+            Insert(RmSliceItem(s.name, s.start, s.end, width_));
         return;
     }
-    if (!FollowsOrder(items))
-        SortOrder(items);
+    if (!FollowsOrder(surfaces))
+        SortOrder(surfaces);
     const unsigned int first = nextId_;
-    nextId_ += static_cast<unsigned int>(items.size());
+    nextId_ += static_cast<unsigned int>(surfaces.size());
     for (const std::uint32_t k : order_) {
-        items_.push_back(items[k]);
-        items_.back().id_ = first + k;
+        const EdgeHeights& s = surfaces[k];
+        items_.emplace_back(s.name, s.start, s.end, width_).id_ = first + k;
     }
-    for (std::size_t k = 0; k < items.size(); ++k)
-        NoteRole(items[k], first + static_cast<unsigned int>(k));
+    for (std::size_t k = 0; k < surfaces.size(); ++k)
+        NoteRole(surfaces[k].name, surfaces[k].Mean(), first + static_cast<unsigned int>(k));
 }
 
-bool RmSlice::FollowsOrder(std::span<const RmSliceItem> items) const {
+bool RmSlice::FollowsOrder(std::span<const EdgeHeights> surfaces) const {
     // Sorted stably, each item is higher than the next or as high and given before
     // it; one order only is. Heights that are not numbers fail.
-    if (order_.size() != items.size())
+    if (order_.size() != surfaces.size())
         return false;
     for (std::size_t j = 1; j < order_.size(); ++j) {
-        const double upper = items[order_[j - 1]].meanHeight_;
-        const double lower = items[order_[j]].meanHeight_;
+        const double upper = surfaces[order_[j - 1]].Mean();
+        const double lower = surfaces[order_[j]].Mean();
         if (!(upper > lower || (upper == lower && order_[j - 1] < order_[j])))
             return false;
     }
     return true;
 }
 
-void RmSlice::SortOrder(std::span<const RmSliceItem> items) {
+void RmSlice::SortOrder(std::span<const EdgeHeights> surfaces) {
     // As Place files them.
     order_.clear();
-    for (std::uint32_t k = 0; k < items.size(); ++k) {
+    for (std::uint32_t k = 0; k < surfaces.size(); ++k) {
         order_.push_back(k);
+        const double mean = surfaces[k].Mean();
         std::size_t at = order_.size() - 1;
-        for (; at > 0 && items[k].meanHeight_ > items[order_[at - 1]].meanHeight_; --at)
+        for (; at > 0 && mean > surfaces[order_[at - 1]].Mean(); --at)
             order_[at] = order_[at - 1];
         order_[at] = k;
     }

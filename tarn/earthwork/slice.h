@@ -202,10 +202,19 @@ public:
     // the construction surface; a soil surface higher than the top soil becomes the
     // top soil.
     void Insert(RmSliceItem const& item);
-    // Inserts the items one after another. The neighbour of a slice mostly has its
-    // surfaces in the same order: the order the items of the last call took is tried
-    // first, as their places among the items given.
-    void InsertAll(std::span<const RmSliceItem> items);
+    // A surface across the slice: its name and its heights at the slice's edges.
+    struct EdgeHeights {
+        const RmSliceItem::Name* name;
+        double start;
+        double end;
+        // The mean height of its item.
+        double Mean() const { return (start + end) / 2; }
+    };
+    // Inserts the item of each surface, as wide as the slice, one after another. The
+    // neighbour of a slice mostly has its surfaces in the same order: the order the
+    // items of the last call took is tried first, as their places among the surfaces
+    // given. The items are made where they are filed, never copied.
+    void InsertAll(std::span<const EdgeHeights> surfaces);
     // The item of a profile between the offsets a0 and a1: inserted when the profile
     // (not a free profile "9") has a height at the middle and at both edges.
     void AddProfile(RmProfile const& profile, double const& a0, double const& a1);
@@ -297,10 +306,10 @@ private:
     iterator Place(RmSliceItem const& item);
     // What the item given the id is, for the booking: the construction surface, the
     // top soil, a spaced construction.
-    void NoteRole(RmSliceItem const& item, unsigned int id);
+    void NoteRole(const RmSliceItem::Name* name, double meanHeight, unsigned int id);
     // The items of InsertAll sorted as Place files them one after another.
-    bool FollowsOrder(std::span<const RmSliceItem> items) const;
-    void SortOrder(std::span<const RmSliceItem> items);
+    bool FollowsOrder(std::span<const EdgeHeights> surfaces) const;
+    void SortOrder(std::span<const EdgeHeights> surfaces);
     // The layer between the items is thicker than MinThickness.
     static bool IsThick(RmSliceItem const& upper, RmSliceItem const& lower) {
         return upper.GetMeanHeight() - lower.GetMeanHeight() > MinThickness;
