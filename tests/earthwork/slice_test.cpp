@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,3 +292,173 @@ TEST(Slice, PaintsTheBookedLayersTheDisplayAsksFor) {
 }
 
 } // namespace
+
+TEST(Slice, ItemsTakeTheRowsAndFlagsOfTheirLayers) {
+    constexpr unsigned int Soil = RmSlice::FlagSoil, Rock = RmSlice::FlagRock,
+                           Thin = RmSlice::FlagThin;
+    struct Item {
+        std::string name, row;
+        unsigned int flags;
+        bool operator==(const Item&) const = default;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Surface> surfaces;
+        std::vector<Item> items; // highest first
+    };
+    const Case cases[] = {
+        // The layer under the construction goes to the canal's row, and the
+        // construction takes its rock flag; the canal's top goes in at the
+        // construction, under it.
+        {"rock down into a canal",
+         {{"2", 10}, {"11", 9}, {"A:11", 8}},
+         {{"2", "2", Soil | Rock | Thin},
+          {"11", "A:2", Soil | Rock | Thin},
+          {"A:17", "A:17", 0},
+          {"A:11", "", 0}}},
+        // Cut below the construction waits for a construction that never comes: no
+        // row, but the flags of a cut layer.
+        {"cut under the fill is dropped",
+         {{"11", 12}, {"1", 10}, {"2", 9}},
+         {{"11", "11", 0}, {"1", "", Soil}, {"2", "", 0}}},
+        {"a 6 under a 7 books nothing",
+         {{"7", 10}, {"6", 9}, {"11", 8}, {"1", 5}},
+         {{"7", "7", 0}, {"6", "", 0}, {"11", "11", 0}, {"1", "", 0}}},
+    };
+    for (const Case& c : cases) {
+        RmVolumeSet result;
+        RmSlice slice(result, 0);
+        Fill(slice, c.surfaces);
+        slice.Book();
+        std::vector<Item> items;
+        for (const RmSliceItem& i : slice.GetItems())
+            items.push_back({i.GetName()->full, i.GetVolumeName(), i.GetFlags()});
+        EXPECT_EQ(items, c.items) << c.what;
+    }
+}
+
+// Surfaces across a made-up cross section, heights at the offsets 0 to Offsets - 1:
+// they wave by quarters, so that they cross, meet and run together, now and then
+// lie within the thin limits of each other, and leave slices out; a damaged one
+// has a height that is not a number.
+struct RandomSection {
+    static constexpr int Offsets = 40;
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> heights;
+    std::vector<std::vector<bool>> spans; // the surface is in the slice from i to i + 1
+};
+
+// A number from 0 to n - 1.
+int Pick(std::mt19937& random, int n) {
+    return static_cast<int>(random() % static_cast<unsigned int>(n));
+}
+
+RandomSection MakeSection(std::mt19937& random) {
+    static const char* const pool[] = {"1",  "2",    "3",    "8",   "18", "11",  "11",
+                                       "11", "A:11", "B:11", "6",   "7",  "16",  "12",
+                                       "13", "17",   "114",  "A:3", "10", "A:12"};
+    const auto pick = [&](int n) { return Pick(random, n); };
+    RandomSection s;
+    const int count = 2 + pick(7);
+    for (int k = 0; k < count; ++k) {
+        s.names.push_back(pool[pick(static_cast<int>(std::size(pool)))]);
+        std::vector<double> z;
+        double h = pick(12) * 0.25;
+        for (int i = 0; i < RandomSection::Offsets; ++i) {
+            if (k > 0 && pick(6) == 0)
+                h = s.heights[static_cast<std::size_t>(pick(k))][static_cast<std::size_t>(i)];
+            else if (pick(3) == 0)
+                h += (pick(5) - 2) * 0.25 + (pick(4) == 0 ? 0.002 : 0.0);
+            z.push_back(Pick(random, 400) == 0 ? std::nan("") : h);
+        }
+        s.heights.push_back(z);
+        std::vector<bool> in;
+        for (int i = 0; i + 1 < RandomSection::Offsets; ++i)
+            in.push_back(pick(15) != 0);
+        s.spans.push_back(in);
+    }
+    return s;
+}
+
+std::uint64_t Bits(double d) {
+    return std::bit_cast<std::uint64_t>(d);
+}
+
+TEST(Slice, KeptOrdersAndPlansBookAsAFreshSliceDoes) {
+    // One slice books slice after slice, filing the items in the order of the slice
+    // before and following the booking plans it made before; a new slice for every
+    // slice, its items inserted one by one, must book the same, every volume or
+    // not. Now and then the soil goes above the rock, which leaves the top soil
+    // lower than another soil.
+    std::mt19937 random(20240611);
+    RmVolumeSet result;
+    RmSlice kept(result, 0);
+    for (int section = 0; section < 300; ++section) {
+        const RandomSection s = MakeSection(random);
+        const bool soilAboveRock = Pick(random, 5) == 0;
+        const double thin = Pick(random, 3) * 0.5;
+        const double thinSlope = Pick(random, 2) * 0.5;
+        const double rockSlope = Pick(random, 2) * 0.3;
+        const auto configure = [&](RmSlice& slice) {
+            slice.SetThinLimit(thin);
+            slice.SetThinSlopeLimit(thinSlope);
+            slice.SetRockSlopeLimit(rockSlope);
+        };
+        configure(kept);
+        std::vector<RmSlice::EdgeHeights> across;
+        for (std::size_t i = 0; i + 1 < RandomSection::Offsets; ++i) {
+            const double centre = static_cast<double>(i) + 0.5;
+            result.ChangeFlag(RmVolume::FlagAllVolumes, Pick(random, 4) == 0);
+            RmSlice fresh(result, 0);
+            configure(fresh);
+            fresh.Initialize(centre, 1, 3);
+            kept.Initialize(centre, 1, 3);
+            across.clear();
+            for (std::size_t k = 0; k < s.names.size(); ++k) {
+                if (!s.spans[k][i])
+                    continue;
+                const double z0 = s.heights[k][i], z1 = s.heights[k][i + 1];
+                fresh.Insert(RmSliceItem(s.names[k], z0, z1, 1));
+                across.push_back({RmSliceItem::Intern(s.names[k]), z0, z1});
+            }
+            kept.InsertAll(across);
+            if (soilAboveRock) {
+                fresh.CheckSoilSurfaces();
+                kept.CheckSoilSurfaces();
+            }
+            fresh.Book();
+            kept.Book();
+
+            const std::string where = std::to_string(section) + " slice " + std::to_string(i);
+            const auto& rows = kept.GetRows();
+            const auto& expected = fresh.GetRows();
+            ASSERT_EQ(rows.size(), expected.size()) << where;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                ASSERT_EQ(rows[r].name, expected[r].name) << where;
+                for (std::size_t q = 0; q < rows[r].values.size(); ++q)
+                    EXPECT_EQ(Bits(rows[r].values[q]), Bits(expected[r].values[q]))
+                        << where << " " << rows[r].name->full << " " << q;
+            }
+            const auto& items = kept.GetItems();
+            const auto& expectedItems = fresh.GetItems();
+            ASSERT_EQ(items.size(), expectedItems.size()) << where;
+            for (std::size_t j = 0; j < items.size(); ++j) {
+                const RmSliceItem& a = items[j];
+                const RmSliceItem& b = expectedItems[j];
+                EXPECT_EQ(a.GetName(), b.GetName()) << where << " " << j;
+                EXPECT_EQ(Bits(a.GetMeanHeight()), Bits(b.GetMeanHeight())) << where;
+                EXPECT_EQ(Bits(a.GetSlope()), Bits(b.GetSlope())) << where;
+                EXPECT_EQ(a.GetFlags(), b.GetFlags()) << where << " " << a.GetName()->full;
+                EXPECT_EQ(a.GetVolumeRow(), b.GetVolumeRow()) << where << " " << a.GetName()->full;
+                const auto ca = a.GetCorners(), cb = b.GetCorners();
+                for (std::size_t c = 0; c < ca.size(); ++c)
+                    EXPECT_TRUE(Bits(ca[c].X()) == Bits(cb[c].X()) &&
+                                Bits(ca[c].Y()) == Bits(cb[c].Y()))
+                        << where << " " << a.GetName()->full;
+            }
+            EXPECT_EQ(kept.GetConstruction() - kept.begin(),
+                      fresh.GetConstruction() - fresh.begin());
+            EXPECT_EQ(kept.GetTopSoil() - kept.begin(), fresh.GetTopSoil() - fresh.begin());
+        }
+    }
+}
