@@ -9,6 +9,8 @@ void RmBookingPlan::Make(std::vector<const Name*> itemNames, const Name* topSoil
     construction = hasConstruction;
     allVolumes = everyVolume;
     layers.clear();
+    // A layer for each item in each of the two passes at most.
+    layers.reserve(2 * names.size());
     if (allVolumes) {
         AllVolumes();
         return;
@@ -137,6 +139,7 @@ RmBookingPlan& RmBookingPlans::Of(const RmSlice::Items& items, const RmSliceItem
             last_ = k;
             return plans_[k];
         }
+    plans_.reserve(Kept);
     if (plans_.size() < Kept) {
         last_ = plans_.size();
         plans_.emplace_back();

@@ -613,6 +613,8 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     }
 
     std::vector<std::pair<std::string, double>> lengths;
+    std::vector<RmSlice::EdgeHeights>& across = scratch.across;
+    across.resize(surfaceCount);
     for (std::size_t i = 0; i + 1 < cut.Amount(); ++i) {
         const double a0 = cut[i], a1 = cut[i + 1];
         const double w = a1 - a0;
@@ -625,12 +627,11 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         // Every piece of the zone books the same layers times its length: the pieces
         // of one area are booked at once, the surfaces asked only once per segment.
         slice.Initialize(am, w, 0);
-        std::vector<RmSlice::EdgeHeights>& across = scratch.across;
-        across.clear();
+        std::size_t spanning = 0;
         for (std::size_t k = 0; k < surfaceCount; ++k)
             if (surfaces[k].Spans(i))
-                across.push_back({surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1]});
-        slice.InsertAll(across);
+                across[spanning++] = {surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1]};
+        slice.InsertAll({across.data(), spanning});
         if (lengths.size() == 1) {
             slice.SetFactor(lengths.front().second);
             tally.Book(true, lengths.front().first);

@@ -98,6 +98,14 @@ const std::string& NoName() {
     return none;
 }
 
+// A booking plan depends on names alone, which live as long as the process: the
+// plans are kept for every slice of the thread, so that a cross section finds those
+// of the cross sections before it.
+RmBookingPlans& Plans() {
+    thread_local RmBookingPlans plans;
+    return plans;
+}
+
 } // namespace
 
 const RmSliceItem::Name* RmSliceItem::Intern(std::string_view name) {
@@ -150,10 +158,7 @@ void RmSliceItem::Paint(VmPaint* paint, std::string const& code) const {
 // ---------------------------------------------------------------------------
 // RmSlice
 
-RmSlice::RmSlice(RmVolumeSet& result, unsigned int flags)
-    : flags_(flags), plans_(std::make_unique<RmBookingPlans>()), result_(&result) {}
-
-RmSlice::~RmSlice() = default;
+RmSlice::RmSlice(RmVolumeSet& result, unsigned int flags) : flags_(flags), result_(&result) {}
 
 void RmSlice::Initialize(double const& centre, double const& width, double const& factor) {
     flags_ = 0;
@@ -372,7 +377,7 @@ void RmSlice::Book() {
     const iterator top = ItemOf(topSoil_);
     const RmSliceItem::Name* topSoilCode = top != items_.end() ? top->GetName()->codeOnly : nullptr;
     const bool construction = ItemOf(construction_) != items_.end();
-    Follow(plans_->Of(items_, topSoilCode, construction, allVolumes));
+    Follow(Plans().Of(items_, topSoilCode, construction, allVolumes));
 }
 
 void RmSlice::Follow(RmBookingPlan& plan) {

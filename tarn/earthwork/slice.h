@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,7 +13,6 @@
 #include "tarn/base/export.h"
 #include "tarn/volume/volume.h"
 
-class RmBookingPlans;
 struct RmBookingPlan;
 class RmCross;
 class RmProfile;
@@ -188,7 +186,6 @@ public:
 
     // The flags are kept for the caller; the slice does not look at them.
     RmSlice(RmVolumeSet& result, unsigned int flags);
-    ~RmSlice();
     RmSlice(const RmSlice&) = delete;
     RmSlice& operator=(const RmSlice&) = delete;
 
@@ -328,7 +325,6 @@ private:
     unsigned int flags_;
     Items items_;
     std::vector<Row> rows_;
-    std::unique_ptr<RmBookingPlans> plans_;
     // The order the items of the last InsertAll took, as their places in its argument.
     std::vector<std::uint32_t> order_;
     RmVolumeSet* result_;

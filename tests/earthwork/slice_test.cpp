@@ -384,12 +384,11 @@ std::uint64_t Bits(double d) {
     return std::bit_cast<std::uint64_t>(d);
 }
 
-TEST(Slice, KeptOrdersAndPlansBookAsAFreshSliceDoes) {
+TEST(Slice, AKeptOrderBooksAsInsertingOneByOneDoes) {
     // One slice books slice after slice, filing the items in the order of the slice
-    // before and following the booking plans it made before; a new slice for every
-    // slice, its items inserted one by one, must book the same, every volume or
-    // not. Now and then the soil goes above the rock, which leaves the top soil
-    // lower than another soil.
+    // before; a new slice for every slice, its items inserted one by one, must book
+    // the same, every volume or not. Now and then the soil goes above the rock,
+    // which leaves the top soil lower than another soil.
     std::mt19937 random(20240611);
     RmVolumeSet result;
     RmSlice kept(result, 0);

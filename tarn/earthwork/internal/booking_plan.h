@@ -5,8 +5,8 @@
 // whether there is a construction surface: which pairs of items make a layer, in
 // which order, and the row each layer goes to follow from those alone. How thick a
 // layer is decides only whether it is booked. Neighbouring slices mostly hold the
-// same surfaces in the same order, so a slice keeps the plans it made and follows
-// one again where its items are named as before.
+// same surfaces in the same order, so the plans made are kept and followed again
+// where the items are named as before.
 
 #include <cstddef>
 #include <vector>
@@ -58,15 +58,15 @@ private:
     void Flush(std::size_t waiting, const Name* spaceHolder, bool rock);
 };
 
-// The plans of one slice, those of the orders met last kept.
+// Booking plans, those of the orders met last kept.
 class RmBookingPlans {
 public:
     RmBookingPlan& Of(const RmSlice::Items& items, const RmSliceItem::Name* topSoilCode,
                       bool construction, bool allVolumes);
 
 private:
-    // A cross section has its surfaces in a handful of orders; a slice that meets
-    // many more makes its plans anew rather than search them all.
+    // A cross section has its surfaces in a handful of orders; where there are many
+    // more, plans are made anew rather than all searched.
     static constexpr std::size_t Kept = 32;
     std::vector<RmBookingPlan> plans_;
     std::size_t last_ = 0;
