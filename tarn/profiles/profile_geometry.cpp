@@ -1,6 +1,7 @@
 // Interpolation, crossings, clipping, plan chainage and extents of a profile.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -183,6 +184,25 @@ bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
     return found;
 }
 
+// Whether RmProfile::Add of a point at A = a, with the point at index successor as
+// its place (none at the end), merges it into a point already there instead of
+// adding it, in the sorted profile of the array: the place is taken where both its
+// neighbours lie SameA or more away, else Search merges the point into a neighbour
+// of its place within SameA. The same comparisons on the same values, so that a
+// crossing found again at a point already there makes no point at all.
+bool Merges(const std::vector<RmProfileCrossing::Vertex>& points, std::size_t successor, double a) {
+    if (successor < points.size()) {
+        const bool roomBefore = successor == 0 || a - points[successor - 1].a >= RmProfile::SameA;
+        if (roomBefore && points[successor].a - a >= RmProfile::SameA)
+            return false;
+    }
+    const auto above =
+        std::upper_bound(points.begin(), points.end(), a,
+                         [](double v, const RmProfileCrossing::Vertex& p) { return v < p.a; });
+    return (above != points.begin() && std::fabs(std::prev(above)->a - a) < RmProfile::SameA) ||
+           (above != points.end() && std::fabs(above->a - a) < RmProfile::SameA);
+}
+
 } // namespace
 
 int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& self, Points& x,
@@ -219,17 +239,19 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
         if (!found)
             continue;
         ++crossings;
-        auto* onOther = new RmProfilePoint();
-        onOther->SetFields(*other.End(), RmData::MaskAllFields);
-        onOther->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
-        place(onOther, hit.GetA());
         std::size_t s = cursor;
         while (s < y.points.size() && !(y.points[s].a > hit.GetA()))
             ++s;
-        RmProfilePoint* successor = s < y.points.size() ? y.points[s].point : nullptr;
-        if (other.Add(onOther, successor) == onOther)
-            Inserted(y, onOther, cursor);
-        if (hit.GetA() - p.a > RmProfile::SameA) {
+        if (!Merges(y.points, s, hit.GetA())) {
+            auto* onOther = new RmProfilePoint();
+            onOther->SetFields(*other.End(), RmData::MaskAllFields);
+            onOther->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
+            place(onOther, hit.GetA());
+            RmProfilePoint* successor = s < y.points.size() ? y.points[s].point : nullptr;
+            if (other.Add(onOther, successor) == onOther)
+                Inserted(y, onOther, cursor);
+        }
+        if (hit.GetA() - p.a > RmProfile::SameA && !Merges(x.points, i + 1, hit.GetA())) {
             auto* onThis = new RmProfilePoint();
             onThis->SetFields(*self.End(), RmData::MaskAllFields);
             onThis->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
