@@ -10,6 +10,7 @@
 #include "platform/fellbase/paint.h"
 #include "tarn/cross/crossfile.h"
 #include "tarn/cross/crosslist.h"
+#include "tarn/cross/internal/crossingmemo.h"
 #include "tarn/model/access.h"
 #include "tarn/profiles/internal/crossing.h"
 #include "tarn/util/codestring.h"
@@ -202,6 +203,10 @@ void RmCross::CalculateXY() {
 }
 
 void RmCross::CalcIntersections() {
+    CalcIntersections(nullptr);
+}
+
+void RmCross::CalcIntersections(RmCrossingMemo* memo) {
     // Each profile is read once into an array. A sorted pair is walked on the arrays
     // (kept in step with what the walk inserts); when no pair of its segments may
     // meet, the walk the other way round is passed by, until a crossing changes one
@@ -219,8 +224,12 @@ void RmCross::CalcIntersections() {
     if (buffers.size() < n)
         buffers.resize(n);
     std::vector<RmProfileCrossing::Points>& points = buffers;
-    for (std::size_t i = 0; i < n; ++i)
+    std::vector<unsigned int> versions(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
         points[i].Load(*profiles[i]);
+        if (memo)
+            versions[i] = memo->Version(profiles[i], points[i]);
+    }
     std::vector<bool> apart(n * n, false);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
@@ -235,9 +244,16 @@ void RmCross::CalcIntersections() {
             int crossings = 0;
             if (sorted) {
                 bool met = false;
+                if (memo &&
+                    memo->WasQuiet(profiles[i], versions[i], profiles[j], versions[j], met)) {
+                    apart[key] = !met;
+                    continue;
+                }
                 crossings = RmProfileCrossing::CalcIntersections(section_, *profiles[i], points[i],
                                                                  *profiles[j], points[j], &met);
                 apart[key] = !met;
+                if (memo && profiles[i]->Amount() + profiles[j]->Amount() == before)
+                    memo->Quiet(profiles[i], versions[i], profiles[j], versions[j], met);
             } else {
                 crossings = profiles[i]->CalcIntersections(section_, profiles[j]);
             }
@@ -247,10 +263,15 @@ void RmCross::CalcIntersections() {
                 // The sorted walk kept the arrays as the profiles are.
                 if (!sorted)
                     points[changed].Load(*profiles[changed]);
+                if (memo)
+                    versions[changed] = memo->Changed();
                 for (std::size_t k = 0; k < n; ++k)
                     apart[std::min(changed, k) * n + std::max(changed, k)] = false;
             }
         }
+    if (memo)
+        for (std::size_t i = 0; i < n; ++i)
+            memo->Keep(profiles[i], points[i], versions[i]);
 }
 
 void RmCross::SetFields(const RmData& source, unsigned int mask) {
