@@ -126,10 +126,20 @@ void Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_
         ++cursor;
 }
 
+// Where a sorted walk stands on the other profile's array: the first segment that
+// can still meet the walk's segments, and how far the last look at the candidates
+// reached. Both only move on as the walk's segments move on in A; a point put into
+// the array sends the reach back to the cursor.
+struct WalkCursor {
+    std::size_t first = 0;
+    std::size_t reach = 0;
+};
+
 // RmProfile::Hit of a sorted walk, nearest crossing, on the array y.
-bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
+bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
                const RmProfileCrossing::Vertex& start, const RmProfileCrossing::Vertex& end,
                bool skipStart, double tolerance, bool& met, RmAZPoint* result) {
+    std::size_t& cursor = at.first;
     using RmProfileCrossing::Vertex;
     const std::vector<Vertex>& ys = y.points;
     const std::size_t m = ys.size();
@@ -139,9 +149,12 @@ bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
         ++cursor;
     const bool heights = start.hasZ && end.hasZ;
     if (heights && cursor + 1 < m) {
-        std::size_t last = cursor;
+        // The points up to the last reach lie at or below the high end of an earlier
+        // segment, so at or below this one's.
+        std::size_t last = std::max(cursor, at.reach);
         while (last + 1 < m && !(ys[last].a > high))
             ++last;
+        at.reach = last;
         if (last == cursor)
             return false;
         bool run = true;
@@ -221,7 +234,7 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
         at.Move(section.GetDirection(), a, 0);
         p->Set(at.X(), at.Y());
     };
-    std::size_t cursor = 0;
+    WalkCursor cursor;
     int crossings = 0;
     bool firstSegment = true;
     RmAZPoint hit;
@@ -239,7 +252,7 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
         if (!found)
             continue;
         ++crossings;
-        std::size_t s = cursor;
+        std::size_t s = cursor.first;
         while (s < y.points.size() && !(y.points[s].a > hit.GetA()))
             ++s;
         if (!Merges(y.points, s, hit.GetA())) {
@@ -248,8 +261,10 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
             onOther->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
             place(onOther, hit.GetA());
             RmProfilePoint* successor = s < y.points.size() ? y.points[s].point : nullptr;
-            if (other.Add(onOther, successor) == onOther)
-                Inserted(y, onOther, cursor);
+            if (other.Add(onOther, successor) == onOther) {
+                Inserted(y, onOther, cursor.first);
+                cursor.reach = cursor.first;
+            }
         }
         if (hit.GetA() - p.a > RmProfile::SameA && !Merges(x.points, i + 1, hit.GetA())) {
             auto* onThis = new RmProfilePoint();
