@@ -100,11 +100,13 @@ void RmProfileCrossing::Points::Load(RmProfile& profile) {
     points.clear();
     sorted = !profile.IsFreeOrder();
     magnitude = 0;
+    heights = true;
     for (RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
         if (!points.empty() && !(points.back().a < p->GetA()))
             sorted = false;
         magnitude = std::max(magnitude, std::max(std::fabs(p->GetA()), std::fabs(p->Z())));
         points.push_back({p->GetA(), p->Z(), p->IsGap(), p->HasZ(), p});
+        heights = heights && p->HasZ();
     }
 }
 
@@ -121,6 +123,7 @@ void Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_
                          [](double v, const RmProfileCrossing::Vertex& p) { return v < p.a; });
     const auto index = static_cast<std::size_t>(at - points.begin());
     points.insert(at, {a, point->Z(), point->IsGap(), point->HasZ(), point});
+    into.heights = into.heights && point->HasZ();
     into.magnitude = std::max(into.magnitude, std::max(std::fabs(a), std::fabs(point->Z())));
     if (index <= cursor)
         ++cursor;
@@ -157,12 +160,17 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
         at.reach = last;
         if (last == cursor)
             return false;
-        bool run = true;
+        bool run = y.heights;
         double lowZ = ys[cursor].z, highZ = lowZ;
-        for (std::size_t k = cursor; k <= last; ++k) {
-            run = run && ys[k].hasZ;
-            lowZ = std::min(lowZ, ys[k].z);
-            highZ = std::max(highZ, ys[k].z);
+        for (std::size_t k = cursor + 1; k <= last; ++k) {
+            const double z = ys[k].z;
+            lowZ = z < lowZ ? z : lowZ;
+            highZ = z > highZ ? z : highZ;
+        }
+        if (!run) {
+            run = true;
+            for (std::size_t k = cursor; k <= last; ++k)
+                run = run && ys[k].hasZ;
         }
         const double lowA = ys[cursor].a, highA = ys[last].a;
         if (run && RmProfileCrossing::RunApart(start.a, start.z, end.a, end.z, lowA, highA, lowZ,

@@ -105,6 +105,7 @@ struct Points {
     std::vector<Vertex> points;
     bool sorted = false;
     double magnitude = 0; // the largest absolute A or Z
+    bool heights = true;  // every point has a height
     void Load(RmProfile& profile);
 };
 
