@@ -114,8 +114,9 @@ namespace {
 
 // The points of the sorted array as the ones of a profile after Add put the point
 // in: before the first one past its A (Add's place in a sorted profile). An index
-// that pointed at or after that place moves on with its point.
-void Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_t& cursor) {
+// that pointed at or after that place moves on with its point. Returns the point's
+// index.
+std::size_t Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_t& cursor) {
     auto& points = into.points;
     const double a = point->GetA();
     const auto at =
@@ -127,6 +128,7 @@ void Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_
     into.magnitude = std::max(into.magnitude, std::max(std::fabs(a), std::fabs(point->Z())));
     if (index <= cursor)
         ++cursor;
+    return index;
 }
 
 // Where a sorted walk stands on the other profile's array: the first segment that
@@ -141,7 +143,8 @@ struct WalkCursor {
 // RmProfile::Hit of a sorted walk, nearest crossing, on the array y.
 bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
                const RmProfileCrossing::Vertex& start, const RmProfileCrossing::Vertex& end,
-               bool skipStart, double tolerance, bool& met, RmAZPoint* result) {
+               bool skipStart, double tolerance, bool& met, RmProfileCrossing::Stretches* seen,
+               RmAZPoint* result) {
     std::size_t& cursor = at.first;
     using RmProfileCrossing::Vertex;
     const std::vector<Vertex>& ys = y.points;
@@ -176,6 +179,10 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
         if (run && RmProfileCrossing::RunApart(start.a, start.z, end.a, end.z, lowA, highA, lowZ,
                                                highZ, tolerance))
             return false;
+        // Beside each other, as layers on a slope lie.
+        if (run && RmProfileCrossing::RunBeside(start.a, start.z, end.a, end.z, lowA, highA, lowZ,
+                                                highZ, &ys[cursor], last - cursor + 1, tolerance))
+            return false;
     }
     double best = kNone;
     bool found = false;
@@ -190,6 +197,8 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
             !RmProfileCrossing::MayMeet(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z))
             continue;
         met = true;
+        if (seen)
+            seen->Add(p.a, n.a);
         RmAZPoint crossing;
         if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))
             continue;
@@ -226,9 +235,58 @@ bool Merges(const std::vector<RmProfileCrossing::Vertex>& points, std::size_t su
 
 } // namespace
 
+void RmProfileCrossing::Stretches::Add(double low, double high) {
+    if (high < low)
+        std::swap(low, high);
+    // The first stretch that ends at or after low: those before lie wholly below.
+    auto at =
+        std::lower_bound(stretches_.begin(), stretches_.end(), low,
+                         [](const std::pair<double, double>& s, double v) { return s.second < v; });
+    if (at == stretches_.end() || high < at->first) {
+        stretches_.insert(at, {low, high});
+        return;
+    }
+    at->first = std::min(at->first, low);
+    at->second = std::max(at->second, high);
+    // Swallow the stretches that the widened one now reaches.
+    auto next = std::next(at);
+    while (next != stretches_.end() && !(at->second < next->first)) {
+        at->second = std::max(at->second, next->second);
+        next = stretches_.erase(next);
+        at = std::prev(next);
+    }
+}
+
+void RmProfileCrossing::Stretches::Add(const Stretches& other) {
+    for (const auto& [low, high] : other.stretches_)
+        Add(low, high);
+}
+
+bool RmProfileCrossing::Stretches::Meets(double low, double high) const {
+    const auto at =
+        std::lower_bound(stretches_.begin(), stretches_.end(), low,
+                         [](const std::pair<double, double>& s, double v) { return s.second < v; });
+    return at != stretches_.end() && !(high < at->first);
+}
+
+namespace {
+
+// The stretch of the point at index and its neighbours: where its segments lie.
+void AddAround(RmProfileCrossing::Stretches& to,
+               const std::vector<RmProfileCrossing::Vertex>& points, std::size_t index) {
+    const double low = points[index > 0 ? index - 1 : index].a;
+    const double high = points[index + 1 < points.size() ? index + 1 : index].a;
+    to.Add(low, high);
+}
+
+} // namespace
+
 int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& self, Points& x,
-                                         RmProfile& other, Points& y, bool* met) {
+                                         RmProfile& other, Points& y, bool* met, WalkNotes* notes,
+                                         const Stretches* only) {
     *met = false;
+    if (notes)
+        notes->Clear();
     if (&other == &self || x.points.size() < 2 || y.points.size() < 2)
         return 0;
     // RmProfile::Overlaps of the other with this one's A range.
@@ -242,6 +300,10 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
         at.Move(section.GetDirection(), a, 0);
         p->Set(at.X(), at.Y());
     };
+    // The stretches to look at, widened by what this walk puts in.
+    thread_local Stretches focus;
+    if (only)
+        focus = *only;
     WalkCursor cursor;
     int crossings = 0;
     bool firstSegment = true;
@@ -249,13 +311,14 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
     for (std::size_t i = 0; i + 1 < x.points.size(); ++i) {
         const Vertex p = x.points[i];
         const Vertex n = x.points[i + 1];
-        if (n.gap) {
+        if (n.gap || (only && !focus.Meets(p.a, n.a))) {
             firstSegment = false;
             continue;
         }
         // The tolerance of the largest coordinate of both profiles as they stand.
         const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
-        const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, *met, &hit);
+        const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, *met,
+                                     notes ? &notes->met : nullptr, &hit);
         firstSegment = false;
         if (!found)
             continue;
@@ -270,8 +333,12 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
             place(onOther, hit.GetA());
             RmProfilePoint* successor = s < y.points.size() ? y.points[s].point : nullptr;
             if (other.Add(onOther, successor) == onOther) {
-                Inserted(y, onOther, cursor.first);
+                const std::size_t at = Inserted(y, onOther, cursor.first);
                 cursor.reach = cursor.first;
+                if (notes)
+                    AddAround(notes->newOnOther, y.points, at);
+                if (only)
+                    AddAround(focus, y.points, at);
             }
         }
         if (hit.GetA() - p.a > RmProfile::SameA && !Merges(x.points, i + 1, hit.GetA())) {
@@ -280,10 +347,17 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
             onThis->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
             place(onThis, hit.GetA());
             std::size_t unused = 0;
-            if (self.Add(onThis, n.point) == onThis)
+            if (self.Add(onThis, n.point) == onThis) {
                 Inserted(x, onThis, unused);
+                if (notes)
+                    notes->newOnSelf.Add(p.a, n.a);
+                if (only)
+                    focus.Add(p.a, n.a);
+            }
         }
     }
+    if (only)
+        *met = true;
     return crossings;
 }
 
