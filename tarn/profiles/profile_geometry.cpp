@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/fellbase/paint.h"
+#include "tarn/base/constants.h"
 #include "tarn/profiles/internal/crossing.h"
 #include "tarn/profiles/profile.h"
 #include "tarn/sections/section.h"
@@ -199,15 +200,28 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
         met = true;
         if (seen)
             seen->Add(p.a, n.a);
-        RmAZPoint crossing;
-        if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))
-            continue;
-        const double d = std::hypot(crossing.GetA() - start.a, crossing.Z() - start.z);
+        // AZIntersection in the (A, Z) view: with heights at all four ends, on the
+        // values of the arrays themselves.
+        double ca = 0, cz = 0;
+        if (heights && p.hasZ && n.hasZ) {
+            VmCoord crossing;
+            if (!crossing.Intersection(VmCoord(p.a, p.z), VmCoord(n.a, n.z),
+                                       VmCoord(start.a, start.z), VmCoord(end.a, end.z),
+                                       tarn::axis::Space))
+                continue;
+            ca = crossing.X(), cz = crossing.Y();
+        } else {
+            RmAZPoint crossing;
+            if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))
+                continue;
+            ca = crossing.GetA(), cz = crossing.Z();
+        }
+        const double d = std::hypot(ca - start.a, cz - start.z);
         if (skipStart && d <= kTolerance)
             continue;
         if (d < best) {
             best = d;
-            result->SetAZ(crossing.GetA(), crossing.Z());
+            result->SetAZ(ca, cz);
             found = true;
         }
     }
