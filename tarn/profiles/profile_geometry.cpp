@@ -316,6 +316,7 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
     };
     // The stretches to look at, widened by what this walk puts in.
     thread_local Stretches focus;
+    std::size_t focusAt = 0;
     if (only)
         focus = *only;
     WalkCursor cursor;
@@ -325,7 +326,7 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
     for (std::size_t i = 0; i + 1 < x.points.size(); ++i) {
         const Vertex p = x.points[i];
         const Vertex n = x.points[i + 1];
-        if (n.gap || (only && !focus.Meets(p.a, n.a))) {
+        if (n.gap || (only && !focus.Meets(focusAt, p.a, n.a))) {
             firstSegment = false;
             continue;
         }
@@ -351,8 +352,10 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
                 cursor.reach = cursor.first;
                 if (notes)
                     AddAround(notes->newOnOther, y.points, at);
-                if (only)
+                if (only) {
                     AddAround(focus, y.points, at);
+                    focusAt = 0;
+                }
             }
         }
         if (hit.GetA() - p.a > RmProfile::SameA && !Merges(x.points, i + 1, hit.GetA())) {
@@ -365,8 +368,10 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
                 Inserted(x, onThis, unused);
                 if (notes)
                     notes->newOnSelf.Add(p.a, n.a);
-                if (only)
+                if (only) {
                     focus.Add(p.a, n.a);
+                    focusAt = 0;
+                }
             }
         }
     }

@@ -145,6 +145,13 @@ public:
     void Add(const Stretches& other);
     // Some stretch has a point from low to high.
     bool Meets(double low, double high) const;
+    // The same for low that never decrease from one call to the next, from the
+    // stretch at hint on (0 at first, and again after an Add).
+    bool Meets(std::size_t& hint, double low, double high) const {
+        while (hint < stretches_.size() && stretches_[hint].second < low)
+            ++hint;
+        return hint < stretches_.size() && !(high < stretches_[hint].first);
+    }
     template <class F> void Each(F&& f) const {
         for (const auto& [low, high] : stretches_)
             f(low, high);
