@@ -273,14 +273,15 @@ bool VmCoord::Intersection(const VmCoord& a1, const VmCoord& a2, const VmCoord& 
                 return false;
         }
     }
-    double scale = std::hypot(rx, ry) * std::hypot(sx, sy);
+    const double lengthA = std::hypot(rx, ry), lengthB = std::hypot(sx, sy);
+    double scale = lengthA * lengthB;
     if (scale == 0 || std::fabs(denom) <= 1e-12 * scale)
         return false;
     double qx = b1.x_ - a1.x_, qy = b1.y_ - a1.y_;
     double t = Cross(qx, qy, sx, sy) / denom; // along a1 -> a2
     double u = Cross(qx, qy, rx, ry) / denom; // along b1 -> b2
     const double tolerance = ToleranceAt(std::max(a1.Magnitude(a2), b1.Magnitude(b2)));
-    double ta = tolerance / std::hypot(rx, ry), tb = tolerance / std::hypot(sx, sy);
+    double ta = tolerance / lengthA, tb = tolerance / lengthB;
     bool within = t >= -ta && t <= 1 + ta && u >= -tb && u <= 1 + tb;
     if ((mask & OptionSegment) && !within)
         return false;

@@ -1,15 +1,18 @@
 #include "tarn/cross/cross.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/fellbase/exception.h"
 #include "platform/fellbase/paint.h"
 #include "tarn/cross/crossfile.h"
 #include "tarn/cross/crosslist.h"
+#include "tarn/cross/internal/crossingmemo.h"
 #include "tarn/model/access.h"
 #include "tarn/profiles/internal/crossing.h"
 #include "tarn/util/codestring.h"
@@ -202,6 +205,83 @@ void RmCross::CalculateXY() {
 }
 
 void RmCross::CalcIntersections() {
+    CalcIntersections(nullptr);
+}
+
+namespace {
+
+// The walk of a pair of sorted profiles the other way round looks only where the
+// first walk of the pair met the other profile, and where any walk has put points
+// into either of them since the first began. All other pairs of segments the first
+// walk passed by with tests that hold both ways round, and they are still there:
+// the walk of those segments finds nothing. Only where every profile is sorted, so
+// that every point put in is seen.
+class SecondWalks {
+public:
+    void Start(std::size_t profiles, bool allSorted) {
+        n_ = profiles;
+        on_ = allSorted;
+        if (notes_.size() < n_ * n_)
+            notes_.resize(n_ * n_);
+        firstDone_.assign(n_ * n_, false);
+        addedBefore_.assign(n_ * n_, {0, 0});
+        if (added_.size() < n_)
+            added_.resize(n_);
+        for (auto& a : added_)
+            a.clear();
+    }
+    // Before the walk of i over j: the stretches to look at, or null for all.
+    const RmProfileCrossing::Stretches* Before(std::size_t i, std::size_t j) {
+        const std::size_t key = Key(i, j);
+        if (on_ && firstDone_[key]) {
+            focus_.Clear();
+            const RmProfileCrossing::WalkNotes& first = notes_[key];
+            focus_.Add(first.met);
+            focus_.Add(first.newOnSelf);
+            focus_.Add(first.newOnOther);
+            for (const std::size_t k : {i, j})
+                for (std::size_t e = addedBefore_[key][Side(i, j, k)]; e < added_[k].size(); ++e)
+                    focus_.Add(added_[k][e].first, added_[k][e].second);
+            return &focus_;
+        }
+        addedBefore_[key][Side(i, j, i)] = added_[i].size();
+        addedBefore_[key][Side(i, j, j)] = added_[j].size();
+        return nullptr;
+    }
+    // What the walk of i over j notes: the first walk's notes are kept.
+    RmProfileCrossing::WalkNotes& Notes(std::size_t i, std::size_t j) {
+        const std::size_t key = Key(i, j);
+        return on_ && !firstDone_[key] ? notes_[key] : scratch_;
+    }
+    void After(std::size_t i, std::size_t j) {
+        const std::size_t key = Key(i, j);
+        const RmProfileCrossing::WalkNotes& notes = Notes(i, j);
+        notes.newOnSelf.Each([&](double low, double high) { added_[i].emplace_back(low, high); });
+        notes.newOnOther.Each([&](double low, double high) { added_[j].emplace_back(low, high); });
+        firstDone_[key] = true;
+    }
+
+private:
+    std::size_t Key(std::size_t i, std::size_t j) const {
+        return std::min(i, j) * n_ + std::max(i, j);
+    }
+    static std::size_t Side(std::size_t i, std::size_t j, std::size_t k) {
+        return k == std::min(i, j) ? 0 : 1;
+    }
+
+    std::size_t n_ = 0;
+    bool on_ = false;
+    std::vector<RmProfileCrossing::WalkNotes> notes_;
+    RmProfileCrossing::WalkNotes scratch_;
+    std::vector<bool> firstDone_;
+    std::vector<std::array<std::size_t, 2>> addedBefore_;
+    std::vector<std::vector<std::pair<double, double>>> added_;
+    RmProfileCrossing::Stretches focus_;
+};
+
+} // namespace
+
+void RmCross::CalcIntersections(RmCrossingMemo* memo) {
     // Each profile is read once into an array. A sorted pair is walked on the arrays
     // (kept in step with what the walk inserts); when no pair of its segments may
     // meet, the walk the other way round is passed by, until a crossing changes one
@@ -219,9 +299,16 @@ void RmCross::CalcIntersections() {
     if (buffers.size() < n)
         buffers.resize(n);
     std::vector<RmProfileCrossing::Points>& points = buffers;
-    for (std::size_t i = 0; i < n; ++i)
+    std::vector<unsigned int> versions(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
         points[i].Load(*profiles[i]);
+        if (memo)
+            versions[i] = memo->Version(profiles[i], points[i]);
+    }
     std::vector<bool> apart(n * n, false);
+    thread_local SecondWalks seconds;
+    seconds.Start(n, std::all_of(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n),
+                                 [](const RmProfileCrossing::Points& p) { return p.sorted; }));
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j)
@@ -235,9 +322,19 @@ void RmCross::CalcIntersections() {
             int crossings = 0;
             if (sorted) {
                 bool met = false;
+                if (memo &&
+                    memo->WasQuiet(profiles[i], versions[i], profiles[j], versions[j], met)) {
+                    apart[key] = !met;
+                    continue;
+                }
+                const RmProfileCrossing::Stretches* only = seconds.Before(i, j);
                 crossings = RmProfileCrossing::CalcIntersections(section_, *profiles[i], points[i],
-                                                                 *profiles[j], points[j], &met);
+                                                                 *profiles[j], points[j], &met,
+                                                                 &seconds.Notes(i, j), only);
+                seconds.After(i, j);
                 apart[key] = !met;
+                if (memo && profiles[i]->Amount() + profiles[j]->Amount() == before)
+                    memo->Quiet(profiles[i], versions[i], profiles[j], versions[j], met);
             } else {
                 crossings = profiles[i]->CalcIntersections(section_, profiles[j]);
             }
@@ -247,10 +344,15 @@ void RmCross::CalcIntersections() {
                 // The sorted walk kept the arrays as the profiles are.
                 if (!sorted)
                     points[changed].Load(*profiles[changed]);
+                if (memo)
+                    versions[changed] = memo->Changed();
                 for (std::size_t k = 0; k < n; ++k)
                     apart[std::min(changed, k) * n + std::max(changed, k)] = false;
             }
         }
+    if (memo)
+        for (std::size_t i = 0; i < n; ++i)
+            memo->Keep(profiles[i], points[i], versions[i]);
 }
 
 void RmCross::SetFields(const RmData& source, unsigned int mask) {

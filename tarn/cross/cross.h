@@ -19,6 +19,7 @@
 
 class RmAccess;
 class RmCrossFile;
+class RmCrossingMemo;
 class RmCrossList;
 class RmData;
 class RmMapFile;
@@ -235,6 +236,8 @@ public:
     static cairn::Path GetTraceFolder();
 
 private:
+    // CalcIntersections, passing by the walks that the memo knows add nothing.
+    void CalcIntersections(RmCrossingMemo* memo);
     // Fixed part of the record after the header: x, y, z, chainage, direction, left,
     // right.
     void ReadSection(VmInput& in);

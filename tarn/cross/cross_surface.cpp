@@ -11,6 +11,7 @@
 #include "tarn/base/constants.h"
 #include "tarn/cross/cross.h"
 #include "tarn/cross/crosslist.h"
+#include "tarn/cross/internal/crossingmemo.h"
 #include "tarn/util/codestring.h"
 #include "tarn/volume/volumesettings.h"
 
@@ -197,7 +198,10 @@ void RmCross::RaiseSurface(const RmProfile* lower, RmProfile* upper) {
 }
 
 void RmCross::CheckSurfaces(double thin) {
-    CalcIntersections();
+    // The second scan passes by the walks of the first that added nothing to
+    // profiles that have not changed since.
+    RmCrossingMemo memo;
+    CalcIntersections(&memo);
     static const char* const kLayers[] = {"18", "1", "3", "4", "5"};
     if (RmProfile* rock = FindProfile(kRock)) {
         for (const char* code : kLayers)
@@ -205,7 +209,7 @@ void RmCross::CheckSurfaces(double thin) {
                 RaiseSurface(rock, upper);
         if (thin > 0) {
             rock->ChangeHeight(-thin);
-            CalcIntersections();
+            CalcIntersections(&memo);
             rock->ChangeHeight(thin);
         }
     }

@@ -1,10 +1,12 @@
 // Interpolation, crossings, clipping, plan chainage and extents of a profile.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 
 #include "platform/fellbase/paint.h"
+#include "tarn/base/constants.h"
 #include "tarn/profiles/internal/crossing.h"
 #include "tarn/profiles/profile.h"
 #include "tarn/sections/section.h"
@@ -99,11 +101,13 @@ void RmProfileCrossing::Points::Load(RmProfile& profile) {
     points.clear();
     sorted = !profile.IsFreeOrder();
     magnitude = 0;
+    heights = true;
     for (RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
         if (!points.empty() && !(points.back().a < p->GetA()))
             sorted = false;
         magnitude = std::max(magnitude, std::max(std::fabs(p->GetA()), std::fabs(p->Z())));
         points.push_back({p->GetA(), p->Z(), p->IsGap(), p->HasZ(), p});
+        heights = heights && p->HasZ();
     }
 }
 
@@ -111,8 +115,9 @@ namespace {
 
 // The points of the sorted array as the ones of a profile after Add put the point
 // in: before the first one past its A (Add's place in a sorted profile). An index
-// that pointed at or after that place moves on with its point.
-void Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_t& cursor) {
+// that pointed at or after that place moves on with its point. Returns the point's
+// index.
+std::size_t Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_t& cursor) {
     auto& points = into.points;
     const double a = point->GetA();
     const auto at =
@@ -120,15 +125,28 @@ void Inserted(RmProfileCrossing::Points& into, RmProfilePoint* point, std::size_
                          [](double v, const RmProfileCrossing::Vertex& p) { return v < p.a; });
     const auto index = static_cast<std::size_t>(at - points.begin());
     points.insert(at, {a, point->Z(), point->IsGap(), point->HasZ(), point});
+    into.heights = into.heights && point->HasZ();
     into.magnitude = std::max(into.magnitude, std::max(std::fabs(a), std::fabs(point->Z())));
     if (index <= cursor)
         ++cursor;
+    return index;
 }
 
+// Where a sorted walk stands on the other profile's array: the first segment that
+// can still meet the walk's segments, and how far the last look at the candidates
+// reached. Both only move on as the walk's segments move on in A; a point put into
+// the array sends the reach back to the cursor.
+struct WalkCursor {
+    std::size_t first = 0;
+    std::size_t reach = 0;
+};
+
 // RmProfile::Hit of a sorted walk, nearest crossing, on the array y.
-bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
+bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
                const RmProfileCrossing::Vertex& start, const RmProfileCrossing::Vertex& end,
-               bool skipStart, double tolerance, bool& met, RmAZPoint* result) {
+               bool skipStart, double tolerance, bool& met, RmProfileCrossing::Stretches* seen,
+               RmAZPoint* result) {
+    std::size_t& cursor = at.first;
     using RmProfileCrossing::Vertex;
     const std::vector<Vertex>& ys = y.points;
     const std::size_t m = ys.size();
@@ -138,21 +156,33 @@ bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
         ++cursor;
     const bool heights = start.hasZ && end.hasZ;
     if (heights && cursor + 1 < m) {
-        std::size_t last = cursor;
+        // The points up to the last reach lie at or below the high end of an earlier
+        // segment, so at or below this one's.
+        std::size_t last = std::max(cursor, at.reach);
         while (last + 1 < m && !(ys[last].a > high))
             ++last;
+        at.reach = last;
         if (last == cursor)
             return false;
-        bool run = true;
+        bool run = y.heights;
         double lowZ = ys[cursor].z, highZ = lowZ;
-        for (std::size_t k = cursor; k <= last; ++k) {
-            run = run && ys[k].hasZ;
-            lowZ = std::min(lowZ, ys[k].z);
-            highZ = std::max(highZ, ys[k].z);
+        for (std::size_t k = cursor + 1; k <= last; ++k) {
+            const double z = ys[k].z;
+            lowZ = z < lowZ ? z : lowZ;
+            highZ = z > highZ ? z : highZ;
+        }
+        if (!run) {
+            run = true;
+            for (std::size_t k = cursor; k <= last; ++k)
+                run = run && ys[k].hasZ;
         }
         const double lowA = ys[cursor].a, highA = ys[last].a;
         if (run && RmProfileCrossing::RunApart(start.a, start.z, end.a, end.z, lowA, highA, lowZ,
                                                highZ, tolerance))
+            return false;
+        // Beside each other, as layers on a slope lie.
+        if (run && RmProfileCrossing::RunBeside(start.a, start.z, end.a, end.z, lowA, highA, lowZ,
+                                                highZ, &ys[cursor], last - cursor + 1, tolerance))
             return false;
     }
     double best = kNone;
@@ -168,26 +198,109 @@ bool HitSorted(const RmProfileCrossing::Points& y, std::size_t& cursor,
             !RmProfileCrossing::MayMeet(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z))
             continue;
         met = true;
-        RmAZPoint crossing;
-        if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))
-            continue;
-        const double d = std::hypot(crossing.GetA() - start.a, crossing.Z() - start.z);
+        if (seen)
+            seen->Add(p.a, n.a);
+        // AZIntersection in the (A, Z) view: with heights at all four ends, on the
+        // values of the arrays themselves.
+        double ca = 0, cz = 0;
+        if (heights && p.hasZ && n.hasZ) {
+            VmCoord crossing;
+            if (!crossing.Intersection(VmCoord(p.a, p.z), VmCoord(n.a, n.z),
+                                       VmCoord(start.a, start.z), VmCoord(end.a, end.z),
+                                       tarn::axis::Space))
+                continue;
+            ca = crossing.X(), cz = crossing.Y();
+        } else {
+            RmAZPoint crossing;
+            if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))
+                continue;
+            ca = crossing.GetA(), cz = crossing.Z();
+        }
+        const double d = std::hypot(ca - start.a, cz - start.z);
         if (skipStart && d <= kTolerance)
             continue;
         if (d < best) {
             best = d;
-            result->SetAZ(crossing.GetA(), crossing.Z());
+            result->SetAZ(ca, cz);
             found = true;
         }
     }
     return found;
 }
 
+// Whether RmProfile::Add of a point at A = a, with the point at index successor as
+// its place (none at the end), merges it into a point already there instead of
+// adding it, in the sorted profile of the array: the place is taken where both its
+// neighbours lie SameA or more away, else Search merges the point into a neighbour
+// of its place within SameA. The same comparisons on the same values, so that a
+// crossing found again at a point already there makes no point at all.
+bool Merges(const std::vector<RmProfileCrossing::Vertex>& points, std::size_t successor, double a) {
+    if (successor < points.size()) {
+        const bool roomBefore = successor == 0 || a - points[successor - 1].a >= RmProfile::SameA;
+        if (roomBefore && points[successor].a - a >= RmProfile::SameA)
+            return false;
+    }
+    const auto above =
+        std::upper_bound(points.begin(), points.end(), a,
+                         [](double v, const RmProfileCrossing::Vertex& p) { return v < p.a; });
+    return (above != points.begin() && std::fabs(std::prev(above)->a - a) < RmProfile::SameA) ||
+           (above != points.end() && std::fabs(above->a - a) < RmProfile::SameA);
+}
+
+} // namespace
+
+void RmProfileCrossing::Stretches::Add(double low, double high) {
+    if (high < low)
+        std::swap(low, high);
+    // The first stretch that ends at or after low: those before lie wholly below.
+    auto at =
+        std::lower_bound(stretches_.begin(), stretches_.end(), low,
+                         [](const std::pair<double, double>& s, double v) { return s.second < v; });
+    if (at == stretches_.end() || high < at->first) {
+        stretches_.insert(at, {low, high});
+        return;
+    }
+    at->first = std::min(at->first, low);
+    at->second = std::max(at->second, high);
+    // Swallow the stretches that the widened one now reaches.
+    auto next = std::next(at);
+    while (next != stretches_.end() && !(at->second < next->first)) {
+        at->second = std::max(at->second, next->second);
+        next = stretches_.erase(next);
+        at = std::prev(next);
+    }
+}
+
+void RmProfileCrossing::Stretches::Add(const Stretches& other) {
+    for (const auto& [low, high] : other.stretches_)
+        Add(low, high);
+}
+
+bool RmProfileCrossing::Stretches::Meets(double low, double high) const {
+    const auto at =
+        std::lower_bound(stretches_.begin(), stretches_.end(), low,
+                         [](const std::pair<double, double>& s, double v) { return s.second < v; });
+    return at != stretches_.end() && !(high < at->first);
+}
+
+namespace {
+
+// The stretch of the point at index and its neighbours: where its segments lie.
+void AddAround(RmProfileCrossing::Stretches& to,
+               const std::vector<RmProfileCrossing::Vertex>& points, std::size_t index) {
+    const double low = points[index > 0 ? index - 1 : index].a;
+    const double high = points[index + 1 < points.size() ? index + 1 : index].a;
+    to.Add(low, high);
+}
+
 } // namespace
 
 int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& self, Points& x,
-                                         RmProfile& other, Points& y, bool* met) {
+                                         RmProfile& other, Points& y, bool* met, WalkNotes* notes,
+                                         const Stretches* only) {
     *met = false;
+    if (notes)
+        notes->Clear();
     if (&other == &self || x.points.size() < 2 || y.points.size() < 2)
         return 0;
     // RmProfile::Overlaps of the other with this one's A range.
@@ -201,44 +314,69 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
         at.Move(section.GetDirection(), a, 0);
         p->Set(at.X(), at.Y());
     };
-    std::size_t cursor = 0;
+    // The stretches to look at, widened by what this walk puts in.
+    thread_local Stretches focus;
+    std::size_t focusAt = 0;
+    if (only)
+        focus = *only;
+    WalkCursor cursor;
     int crossings = 0;
     bool firstSegment = true;
     RmAZPoint hit;
     for (std::size_t i = 0; i + 1 < x.points.size(); ++i) {
         const Vertex p = x.points[i];
         const Vertex n = x.points[i + 1];
-        if (n.gap) {
+        if (n.gap || (only && !focus.Meets(focusAt, p.a, n.a))) {
             firstSegment = false;
             continue;
         }
         // The tolerance of the largest coordinate of both profiles as they stand.
         const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
-        const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, *met, &hit);
+        const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, *met,
+                                     notes ? &notes->met : nullptr, &hit);
         firstSegment = false;
         if (!found)
             continue;
         ++crossings;
-        auto* onOther = new RmProfilePoint();
-        onOther->SetFields(*other.End(), RmData::MaskAllFields);
-        onOther->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
-        place(onOther, hit.GetA());
-        std::size_t s = cursor;
+        std::size_t s = cursor.first;
         while (s < y.points.size() && !(y.points[s].a > hit.GetA()))
             ++s;
-        RmProfilePoint* successor = s < y.points.size() ? y.points[s].point : nullptr;
-        if (other.Add(onOther, successor) == onOther)
-            Inserted(y, onOther, cursor);
-        if (hit.GetA() - p.a > RmProfile::SameA) {
+        if (!Merges(y.points, s, hit.GetA())) {
+            auto* onOther = new RmProfilePoint();
+            onOther->SetFields(*other.End(), RmData::MaskAllFields);
+            onOther->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
+            place(onOther, hit.GetA());
+            RmProfilePoint* successor = s < y.points.size() ? y.points[s].point : nullptr;
+            if (other.Add(onOther, successor) == onOther) {
+                const std::size_t at = Inserted(y, onOther, cursor.first);
+                cursor.reach = cursor.first;
+                if (notes)
+                    AddAround(notes->newOnOther, y.points, at);
+                if (only) {
+                    AddAround(focus, y.points, at);
+                    focusAt = 0;
+                }
+            }
+        }
+        if (hit.GetA() - p.a > RmProfile::SameA && !Merges(x.points, i + 1, hit.GetA())) {
             auto* onThis = new RmProfilePoint();
             onThis->SetFields(*self.End(), RmData::MaskAllFields);
             onThis->SetAZPoint(0, 0, hit.Z(), hit.GetA(), hit.GetB());
             place(onThis, hit.GetA());
             std::size_t unused = 0;
-            if (self.Add(onThis, n.point) == onThis)
+            if (self.Add(onThis, n.point) == onThis) {
                 Inserted(x, onThis, unused);
+                if (notes)
+                    notes->newOnSelf.Add(p.a, n.a);
+                if (only) {
+                    focus.Add(p.a, n.a);
+                    focusAt = 0;
+                }
+            }
         }
     }
+    if (only)
+        *met = true;
     return crossings;
 }
 

@@ -46,17 +46,6 @@ bool RmProfileHeights::Height(double a, double& z) {
     return found;
 }
 
-void RmProfileHeights::Heights(const double* a, std::size_t n, double* z, unsigned char* found) {
-    for (std::size_t i = 0; i < n; ++i)
-        found[i] = Walk(a[i], z[i]) ? 1 : 0;
-    if (n > 0) {
-        asked_ = true;
-        lastA_ = a[n - 1];
-        lastZ_ = z[n - 1];
-        lastFound_ = found[n - 1] != 0;
-    }
-}
-
 inline bool RmProfileHeights::Walk(double a, double& z) {
     bool found = false;
     if (profile_->Amount() < 2) {
@@ -95,4 +84,54 @@ inline bool RmProfileHeights::Walk(double a, double& z) {
         }
     }
     return found;
+}
+
+void RmProfileHeights::Heights(const double* a, std::size_t n, double* z, unsigned char* found) {
+    if (n == 0)
+        return;
+    if (!sorted_ || profile_->Amount() < 2) {
+        for (std::size_t k = 0; k < n; ++k)
+            found[k] = Walk(a[k], z[k]) ? 1 : 0;
+    } else {
+        // Walk's steps on the arrays held in locals, the cursor among them.
+        const double* as = a_.data();
+        const double* zs = z_.data();
+        const unsigned char* gaps = gap_.data();
+        const std::size_t last = a_.size() - 1;
+        std::size_t cursor = cursor_;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double at = a[k];
+            while (cursor < last && as[cursor + 1] < at - kHeightTolerance)
+                ++cursor;
+            bool hit = false;
+            double height = z[k];
+            for (std::size_t i = cursor; i < last; ++i) {
+                if (std::fabs(as[i] - at) <= kHeightTolerance) {
+                    if (!gaps[i] || !gaps[i + 1]) {
+                        height = zs[i];
+                        hit = true;
+                        break;
+                    }
+                } else if (as[i] <= at && at <= as[i + 1] && !gaps[i + 1]) {
+                    const double span = as[i + 1] - as[i];
+                    height = zs[i] + (zs[i + 1] - zs[i]) * ((at - as[i]) / span);
+                    hit = true;
+                    break;
+                } else if (as[i] > at + kHeightTolerance) {
+                    break;
+                }
+            }
+            if (!hit && std::fabs(as[last] - at) <= kHeightTolerance && !gaps[last]) {
+                height = zs[last];
+                hit = true;
+            }
+            z[k] = height;
+            found[k] = hit ? 1 : 0;
+        }
+        cursor_ = cursor;
+    }
+    asked_ = true;
+    lastA_ = a[n - 1];
+    lastZ_ = z[n - 1];
+    lastFound_ = found[n - 1] != 0;
 }

@@ -137,6 +137,60 @@ TEST(CrossingScan, RunApartNeverPassesByACrossing) {
     EXPECT_GT(found, 20000);
 }
 
+TEST(CrossingScan, RunBesideNeverPassesByACrossing) {
+    // Runs of three segments along a sloped line beside a segment of it, as layers on
+    // a slope lie: shifted across by nothing, about the tolerance, millimetres or a
+    // layer's thickness, with the points off the line by a little.
+    ProfileMaker make(29);
+    int found = 0, beside = 0;
+    struct Point {
+        double a, z;
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const double base = make.Chance(0.3) ? 1e6 : 0;
+        const double slope = make.Uniform(-3, 3);
+        const double s1a = base + make.Uniform(-1, 1), s2a = s1a + make.Uniform(0.01, 1.5);
+        const double s1z = slope * (s1a - base), s2z = slope * (s2a - base);
+        static const double shifts[] = {0, 1e-9, -3e-9, 0.002, -0.01, 0.3};
+        const double shift = shifts[make.Int(0, 5)];
+        // At times turned from the segment by almost nothing.
+        const double turn = make.Chance(0.5) ? 0 : std::pow(10.0, make.Uniform(-14, -6));
+        Point run[4];
+        double a = s1a - make.Uniform(0, 1);
+        for (Point& p : run) {
+            const double off = make.Chance(0.5) ? 0 : make.Uniform(-2e-9, 2e-9);
+            p = {a, (slope + turn) * (a - base) + shift + off};
+            a += make.Uniform(0.01, 1);
+        }
+        double lowZ = run[0].z, highZ = lowZ;
+        for (const Point& p : run) {
+            lowZ = std::min(lowZ, p.z);
+            highZ = std::max(highZ, p.z);
+        }
+        double magnitude =
+            std::max({std::fabs(s1a), std::fabs(s1z), std::fabs(s2a), std::fabs(s2z)});
+        for (const Point& p : run)
+            magnitude = std::max({magnitude, std::fabs(p.a), std::fabs(p.z)});
+        const bool passed =
+            RmProfileCrossing::RunBeside(s1a, s1z, s2a, s2z, run[0].a, run[3].a, lowZ, highZ, run,
+                                         4, RmProfileCrossing::ToleranceAt(magnitude));
+        bool any = false;
+        for (int j = 0; j < 3; ++j)
+            any = any || Finds(AZ(run[j].a, run[j].z), AZ(run[j + 1].a, run[j + 1].z), AZ(s1a, s1z),
+                               AZ(s2a, s2z));
+        if (passed)
+            ++beside;
+        if (!any)
+            continue;
+        ++found;
+        EXPECT_FALSE(passed) << std::hexfloat << s1a << " " << s1z << " " << s2a << " " << s2z
+                             << " shift " << shift;
+    }
+    // Both kinds are met: touching runs, and runs that lie clearly beside.
+    EXPECT_GT(found, 3000);
+    EXPECT_GT(beside, 5000);
+}
+
 TEST(CrossingScan, CalcIntersectionsAsEveryCandidatePair) {
     ProfileMaker make(5);
     RmSection section;

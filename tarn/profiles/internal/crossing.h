@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/fellbase/coord.h"
@@ -71,6 +72,32 @@ inline bool RunApart(double p1a, double p1z, double p2a, double p2z, double lowA
     return std::max(lowZ, pLowZ) - std::min(highZ, pHighZ) > 3 * tolerance + 0.006 * extent;
 }
 
+// The segment s1-s2 of one profile and a run of count points of another (members a
+// and z) whose box is that of RunApart, as the candidates of a scan: true where
+// every point lies on the same side of the line through s1 and s2, farther from it
+// than the margin of any pair of s and a segment of the run. MayMeetNear then finds
+// each segment of the run wholly beside the line of s, by the same products,
+// against a bound that is no larger: no pair can meet. Each of the six terms of the
+// extent of a pair is at most the A or the Z span of the union of the boxes, so
+// that the extent is at most three times their sum (with room for the rounding of
+// that sum); the tolerance is at least Tolerance of every pair.
+template <class Point>
+bool RunBeside(double s1a, double s1z, double s2a, double s2z, double lowA, double highA,
+               double lowZ, double highZ, const Point* run, std::size_t count, double tolerance) {
+    const double spanA = std::max(highA, std::max(s1a, s2a)) - std::min(lowA, std::min(s1a, s2a));
+    const double spanZ = std::max(highZ, std::max(s1z, s2z)) - std::min(lowZ, std::min(s1z, s2z));
+    const double margin = 3 * tolerance + 0.002 * (3.0001 * (spanA + spanZ));
+    const double dx = s2a - s1a, dz = s2z - s1z;
+    const double bound = margin * (std::fabs(dx) + std::fabs(dz));
+    bool above = true, below = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double c = dx * (run[k].z - s1z) - dz * (run[k].a - s1a);
+        above = above && c > bound;
+        below = below && c < -bound;
+    }
+    return above || below;
+}
+
 // VmCoord::ToleranceAt of a magnitude.
 inline double ToleranceAt(double magnitude) {
     return std::max(VmCoord::Tolerance,
@@ -105,7 +132,48 @@ struct Points {
     std::vector<Vertex> points;
     bool sorted = false;
     double magnitude = 0; // the largest absolute A or Z
+    bool heights = true;  // every point has a height
     void Load(RmProfile& profile);
+};
+
+// Stretches of A, closed at both ends, kept sorted and merged.
+class Stretches {
+public:
+    void Clear() { stretches_.clear(); }
+    bool Empty() const { return stretches_.empty(); }
+    void Add(double low, double high);
+    void Add(const Stretches& other);
+    // Some stretch has a point from low to high.
+    bool Meets(double low, double high) const;
+    // The same for low that never decrease from one call to the next, from the
+    // stretch at hint on (0 at first, and again after an Add).
+    bool Meets(std::size_t& hint, double low, double high) const {
+        while (hint < stretches_.size() && stretches_[hint].second < low)
+            ++hint;
+        return hint < stretches_.size() && !(high < stretches_[hint].first);
+    }
+    template <class F> void Each(F&& f) const {
+        for (const auto& [low, high] : stretches_)
+            f(low, high);
+    }
+
+private:
+    std::vector<std::pair<double, double>> stretches_;
+};
+
+// What a walk of self over other saw, for the walk the other way round: the segments
+// of other that a segment of self got past MayMeet with (so that AZIntersection was
+// asked), and the stretches around the points it put into each. Every other pair of
+// segments that overlap in A was passed by with a test that holds both ways round.
+struct WalkNotes {
+    Stretches met;
+    Stretches newOnSelf;
+    Stretches newOnOther;
+    void Clear() {
+        met.Clear();
+        newOnSelf.Clear();
+        newOnOther.Clear();
+    }
 };
 
 // RmProfile::CalcIntersections(section, &other) on self, both sorted, with x and y
@@ -116,7 +184,13 @@ struct Points {
 // was found, and the walk the other way round finds nothing either: it tries the
 // same pairs (those whose closed A ranges overlap), and MayMeet answers the same
 // with the segments swapped.
+//
+// With notes, what the walk saw goes there. With only, the walk passes by its
+// segments that do not meet those stretches (widened by the points it puts in): the
+// caller knows that they find nothing (see RmCross::CalcIntersections), and met is
+// then true.
 int CalcIntersections(const RmSection& section, RmProfile& self, Points& x, RmProfile& other,
-                      Points& y, bool* met);
+                      Points& y, bool* met, WalkNotes* notes = nullptr,
+                      const Stretches* only = nullptr);
 
 } // namespace RmProfileCrossing
