@@ -31,7 +31,8 @@ struct RmBookingPlan {
         const Name* row = nullptr;
         // Going to the row, the upper item takes the row's rock flag.
         bool setRock = false;
-        // Where the slice last found the row among its rows.
+        // Where a slice last found the row among its rows; asked before it is
+        // trusted, as plans serve every slice of a thread.
         std::size_t rowHint = NoRow;
     };
 
@@ -46,6 +47,7 @@ struct RmBookingPlan {
     // The plan of these names (in the order of the slice's items).
     void Make(std::vector<const Name*> itemNames, const Name* topSoil, bool hasConstruction,
               bool everyVolume);
+    // The plan was made for items named so, in this order, and the rest.
     bool Fits(const RmSlice::Items& items, const Name* topSoil, bool hasConstruction,
               bool everyVolume) const;
 
@@ -61,6 +63,8 @@ private:
 // Booking plans, those of the orders met last kept.
 class RmBookingPlans {
 public:
+    // The plan of the items, made where no plan kept fits them. The plan stays valid
+    // until the next call.
     RmBookingPlan& Of(const RmSlice::Items& items, const RmSliceItem::Name* topSoilCode,
                       bool construction, bool allVolumes);
 
