@@ -146,14 +146,16 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
                const RmProfileCrossing::Vertex& start, const RmProfileCrossing::Vertex& end,
                bool skipStart, double tolerance, bool& met, RmProfileCrossing::Stretches* seen,
                RmAZPoint* result) {
-    std::size_t& cursor = at.first;
     using RmProfileCrossing::Vertex;
-    const std::vector<Vertex>& ys = y.points;
-    const std::size_t m = ys.size();
+    const Vertex* ys = y.points.data();
+    const std::size_t m = y.points.size();
     const double low = std::min(start.a, end.a);
     const double high = std::max(start.a, end.a);
-    while (cursor + 1 < m && ys[cursor + 1].a < low)
-        ++cursor;
+    std::size_t first = at.first;
+    while (first + 1 < m && ys[first + 1].a < low)
+        ++first;
+    at.first = first;
+    const std::size_t cursor = first;
     const bool heights = start.hasZ && end.hasZ;
     if (heights && cursor + 1 < m) {
         // The points up to the last reach lie at or below the high end of an earlier
