@@ -56,21 +56,9 @@ void RmCutOffsets::AddRun(const std::vector<double>& run) {
 RmSectionFrame::RmSectionFrame(const VmCoord& origin, const tool::Angle& direction)
     : x0(origin.X()), y0(origin.Y()), c(std::cos(direction.Get())), s(std::sin(direction.Get())) {}
 
-void RmCutCrossings::Add(double at, unsigned int line, bool plain) {
-    if (!std::isfinite(at))
-        return;
-    plain_ = plain_ && plain;
-    const auto above = std::upper_bound(crossings_.begin(), crossings_.end(), at,
-                                        [](double a, const Crossing& c) { return a < c.at; });
-    if (above != crossings_.end() && std::fabs(above->at - at) < RmProfile::SameA) {
-        above->lines ^= line;
-        return;
-    }
-    if (above != crossings_.begin() && std::fabs(std::prev(above)->at - at) < RmProfile::SameA) {
-        std::prev(above)->lines ^= line;
-        return;
-    }
-    crossings_.insert(above, {at, line});
+RmCutCrossings::Crossing* RmCutCrossings::Grow() {
+    room_.resize(2 * room_.size() + 8);
+    return room_.data();
 }
 
 void RmZoneEdges::AddLine(const RmLine& line, int group, unsigned int bit) {

@@ -4,11 +4,13 @@
 // offsets that bound its slices, and where the cut line of a slice meets the zone
 // lines, in the frame of the section line.
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "platform/cairn/angle.h"
 #include "platform/fellbase/coord.h"
+#include "tarn/profiles/profile.h"
 
 class RmLine;
 
@@ -60,19 +62,50 @@ public:
         unsigned int lines;
     };
 
-    void Add(double at, unsigned int line, bool plain);
+    void Add(double at, unsigned int line, bool plain) {
+        if (!std::isfinite(at))
+            return;
+        plain_ = plain_ && plain;
+        // The first crossing above at, as an upper bound finds it in the sorted
+        // crossings; walked down from the end, since a cut line meets a handful of
+        // edges, mostly in the order of the line.
+        Crossing* c = room_.data();
+        std::size_t above = count_;
+        while (above > 0 && at < c[above - 1].at)
+            --above;
+        if (above < count_ && std::fabs(c[above].at - at) < RmProfile::SameA) {
+            c[above].lines ^= line;
+            return;
+        }
+        if (above > 0 && std::fabs(c[above - 1].at - at) < RmProfile::SameA) {
+            c[above - 1].lines ^= line;
+            return;
+        }
+        if (count_ == room_.size())
+            c = Grow();
+        for (std::size_t k = count_; k > above; --k)
+            c[k] = c[k - 1];
+        c[above] = {at, line};
+        ++count_;
+    }
     void Taint() { plain_ = false; }
     void Clear() {
-        crossings_.clear();
+        count_ = 0;
         plain_ = true;
     }
-    std::size_t Amount() const { return crossings_.size(); }
-    const Crossing& operator[](std::size_t i) const { return crossings_[i]; }
+    std::size_t Amount() const { return count_; }
+    const Crossing& operator[](std::size_t i) const { return room_[i]; }
     // Every crossing is plain: inside and outside change exactly at the crossings.
     bool Plain() const { return plain_; }
 
 private:
-    std::vector<Crossing> crossings_;
+    // Room for more crossings; the new room.
+    Crossing* Grow();
+
+    // The crossings are the first count_; the room is kept from one cut line to the
+    // next.
+    std::vector<Crossing> room_;
+    std::size_t count_ = 0;
     bool plain_ = true;
 };
 
