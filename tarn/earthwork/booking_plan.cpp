@@ -1,6 +1,13 @@
 #include "tarn/earthwork/internal/booking_plan.h"
 
+#include <atomic>
 #include <utility>
+
+namespace {
+
+std::atomic<std::uint64_t> plansMade{0};
+
+} // namespace
 
 void RmBookingPlan::Make(std::vector<const Name*> itemNames, const Name* topSoil,
                          bool hasConstruction, bool everyVolume) {
@@ -8,6 +15,7 @@ void RmBookingPlan::Make(std::vector<const Name*> itemNames, const Name* topSoil
     topSoilCode = topSoil;
     construction = hasConstruction;
     allVolumes = everyVolume;
+    stamp = plansMade.fetch_add(1, std::memory_order_relaxed) + 1;
     layers.clear();
     // A layer for each item in each of the two passes at most.
     layers.reserve(2 * names.size());

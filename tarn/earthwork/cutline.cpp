@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "tarn/lines/line.h"
 #include "tarn/profiles/profile.h"
@@ -84,6 +85,7 @@ void RmZoneEdges::AddLine(const RmLine& line, int group, unsigned int bit) {
             sweeps_.resize(g + 1);
         sweeps_[g].byLow.push_back(edges_.size());
         sweeps_[g].sorted = false;
+        sweeps_[g].restart = true;
         edges_.push_back(e);
     }
 }
@@ -95,20 +97,30 @@ RmZoneEdges::Sweep& RmZoneEdges::SweepTo(int group, double a) {
             return edges_[x].low < edges_[y].low;
         });
         sweep.sorted = true;
+    }
+    if (!(a >= sweep.last) || sweep.restart) {
         sweep.next = 0;
         sweep.active.clear();
-    } else if (!(a >= sweep.last)) {
-        sweep.next = 0;
-        sweep.active.clear();
+        sweep.lowestHigh = std::numeric_limits<double>::infinity();
+        sweep.restart = false;
     }
     sweep.last = a;
     for (; sweep.next < sweep.byLow.size() && edges_[sweep.byLow[sweep.next]].low <= a;
          ++sweep.next) {
         const std::size_t k = sweep.byLow[sweep.next];
         sweep.active.insert(std::upper_bound(sweep.active.begin(), sweep.active.end(), k), k);
+        if (edges_[k].high < sweep.lowestHigh)
+            sweep.lowestHigh = edges_[k].high;
     }
-    // An edge whose range lies below a lies below every A asked after it.
-    std::erase_if(sweep.active, [&](std::size_t k) { return edges_[k].high < a; });
+    // An edge whose range lies below a lies below every A asked after it. None does
+    // while a has not passed the lowest top of the ranges.
+    if (sweep.lowestHigh < a) {
+        std::erase_if(sweep.active, [&](std::size_t k) { return edges_[k].high < a; });
+        sweep.lowestHigh = std::numeric_limits<double>::infinity();
+        for (const std::size_t k : sweep.active)
+            if (edges_[k].high < sweep.lowestHigh)
+                sweep.lowestHigh = edges_[k].high;
+    }
     return sweep;
 }
 

@@ -171,6 +171,7 @@ void RmSlice::Initialize(double const& centre, double const& width, double const
     nextId_ = 1;
     construction_ = topSoil_ = NoItem;
     spacedConstruction_ = false;
+    filed_ = false;
 }
 
 RmSlice::iterator RmSlice::ItemOf(unsigned int id) {
@@ -192,6 +193,7 @@ RmSlice::iterator RmSlice::Place(RmSliceItem const& item) {
 }
 
 void RmSlice::Insert(RmSliceItem const& item) {
+    filed_ = false;
     if (item.IsConstruction()) {
         // The lowest construction surface of each kind (plain, spaced) stays.
         const bool spaced = item.HasSpace();
@@ -228,39 +230,99 @@ void RmSlice::InsertAll(std::span<const EdgeHeights> surfaces) {
     // Rival construction surfaces, or items there already, are for Insert. Otherwise
     // no item is dropped, the items take their ids in the order given, and they end
     // up sorted stably by height, highest first.
-    std::size_t plain = 0, spaced = 0;
-    for (const EdgeHeights& s : surfaces)
-        if (s.name->construction)
-            ++(s.name->space.empty() ? plain : spaced);
-    if (!items_.empty() || plain > 1 || spaced > 1) {
+    const std::size_t n = surfaces.size();
+    bool sameNames = items_.empty() && n == given_.size();
+    for (std::size_t k = 0; sameNames && k < n; ++k)
+        sameNames = surfaces[k].name == given_[k];
+    if (!sameNames) {
+        std::size_t plain = 0, spaced = 0, construction = NoPlace;
+        for (std::size_t k = 0; k < n; ++k) {
+            const RmSliceItem::Name* name = surfaces[k].name;
+            if (!name->construction)
+                continue;
+            if (name->space.empty()) {
+                ++plain;
+                construction = k;
+            } else {
+                ++spaced;
+            }
+        }
+        if (!items_.empty() || plain > 1 || spaced > 1) {
+            for (const EdgeHeights& s : surfaces)
+                Insert(RmSliceItem(s.name, s.start, s.end, width_));
+            return;
+        }
+        given_.clear();
         for (const EdgeHeights& s : surfaces)
-            Insert(RmSliceItem(s.name, s.start, s.end, width_));
+            given_.push_back(s.name);
+        givenConstruction_ = construction;
+        givenSpaced_ = spaced > 0;
+    }
+    const unsigned int first = nextId_;
+    nextId_ += static_cast<unsigned int>(n);
+    const bool sorted = FileInOrder(surfaces, first);
+    if (!sorted || !sameNames) {
+        ++layout_;
+        layoutTopSoil_ = layoutConstruction_ = NoPlace;
+        for (std::size_t p = 0; p < n; ++p) {
+            if (layoutTopSoil_ == NoPlace && surfaces[order_[p]].name->soil)
+                layoutTopSoil_ = p;
+            if (order_[p] == givenConstruction_)
+                layoutConstruction_ = p;
+        }
+    }
+    filed_ = true;
+    constructionAt_ = layoutConstruction_;
+    topSoilAt_ = NoPlace;
+    const bool noRoles = construction_ == NoItem && topSoil_ == NoItem && !spacedConstruction_;
+    if (!sorted || !noRoles) {
+        NoteRoles(surfaces, first);
         return;
     }
-    if (!FollowsOrder(surfaces))
-        SortOrder(surfaces);
-    const unsigned int first = nextId_;
-    nextId_ += static_cast<unsigned int>(surfaces.size());
-    for (const std::uint32_t k : order_) {
-        const EdgeHeights& s = surfaces[k];
-        items_.emplace_back(s.name, s.start, s.end, width_).id_ = first + k;
+    // Sorted, the heights are numbers and fall along order_, as high ones by their
+    // place given: the first soil item is the highest soil surface, the first given
+    // of those as high, which NoteRole keeps as the top soil. The construction
+    // surfaces are the names' alone.
+    if (givenConstruction_ != NoPlace)
+        construction_ = first + static_cast<unsigned int>(givenConstruction_);
+    spacedConstruction_ = givenSpaced_;
+    if (layoutTopSoil_ != NoPlace) {
+        const std::uint32_t k = order_[layoutTopSoil_];
+        topSoil_ = first + k;
+        topSoilHeight_ = surfaces[k].Mean();
+        topSoilAt_ = layoutTopSoil_;
     }
-    for (std::size_t k = 0; k < surfaces.size(); ++k)
-        NoteRole(surfaces[k].name, surfaces[k].Mean(), first + static_cast<unsigned int>(k));
 }
 
-bool RmSlice::FollowsOrder(std::span<const EdgeHeights> surfaces) const {
-    // Sorted stably, each item is higher than the next or as high and given before
-    // it; one order only is. Heights that are not numbers fail.
-    if (order_.size() != surfaces.size())
-        return false;
-    for (std::size_t j = 1; j < order_.size(); ++j) {
-        const double upper = surfaces[order_[j - 1]].Mean();
-        const double lower = surfaces[order_[j]].Mean();
-        if (!(upper > lower || (upper == lower && order_[j - 1] < order_[j])))
-            return false;
+void RmSlice::NoteRoles(std::span<const EdgeHeights> surfaces, unsigned int firstId) {
+    for (std::size_t k = 0; k < surfaces.size(); ++k)
+        NoteRole(surfaces[k].name, surfaces[k].Mean(), firstId + static_cast<unsigned int>(k));
+}
+
+bool RmSlice::FileInOrder(std::span<const EdgeHeights> surfaces, unsigned int firstId) {
+    const auto file = [&] {
+        for (const std::uint32_t k : order_) {
+            const EdgeHeights& s = surfaces[k];
+            items_.emplace_back(s.name, s.start, s.end, width_).id_ = firstId + k;
+        }
+    };
+    if (order_.size() == surfaces.size()) {
+        file();
+        // Sorted stably, each item is higher than the next or as high and given
+        // before it; one order only is. Heights that are not numbers fail.
+        bool sorted = true;
+        for (std::size_t j = 1; sorted && j < items_.size(); ++j) {
+            const double upper = items_[j - 1].meanHeight_;
+            const double lower = items_[j].meanHeight_;
+            sorted = upper > lower || (upper == lower && order_[j - 1] < order_[j]);
+        }
+        if (sorted)
+            return true;
+        items_.clear();
     }
-    return true;
+    SortOrder(surfaces);
+    file();
+    return false;
 }
 
 void RmSlice::SortOrder(std::span<const EdgeHeights> surfaces) {
@@ -374,10 +436,30 @@ void RmSlice::Book() {
     const bool allVolumes = result_->HasFlag(RmVolume::FlagAllVolumes);
     if (!allVolumes)
         TopOfSpacedConstructions();
-    const iterator top = ItemOf(topSoil_);
+    const iterator top = RoleItem(topSoil_, topSoilAt_);
     const RmSliceItem::Name* topSoilCode = top != items_.end() ? top->GetName()->codeOnly : nullptr;
-    const bool construction = ItemOf(construction_) != items_.end();
-    Follow(Plans().Of(items_, topSoilCode, construction, allVolumes));
+    const bool construction = RoleItem(construction_, constructionAt_) != items_.end();
+    Follow(PlanOf(topSoilCode, construction, allVolumes));
+}
+
+RmBookingPlan& RmSlice::PlanOf(const RmSliceItem::Name* topSoilCode, bool construction,
+                               bool allVolumes) {
+    // Items filed as in the layout booked last have the names of its items in the
+    // same order: the plan then made fits them if it was made for the same top soil,
+    // construction and booking of every volume, and is still kept.
+    RmBookingPlans& plans = Plans();
+    if (filed_ && planLayout_ == layout_) {
+        RmBookingPlan* plan = plans.Again(planStamp_);
+        if (plan && plan->topSoilCode == topSoilCode && plan->construction == construction &&
+            plan->allVolumes == allVolumes)
+            return *plan;
+    }
+    RmBookingPlan& plan = plans.Of(items_, topSoilCode, construction, allVolumes);
+    if (filed_) {
+        planLayout_ = layout_;
+        planStamp_ = plan.stamp;
+    }
+    return plan;
 }
 
 void RmSlice::Follow(RmBookingPlan& plan) {
@@ -437,8 +519,8 @@ RmSlice::Row& RmSlice::FindRow(const RmSliceItem::Name* name, std::size_t& hint)
 void RmSlice::TopOfSpacedConstructions() {
     if (!spacedConstruction_)
         return;
-    const iterator construction = ItemOf(construction_);
-    const iterator topSoil = ItemOf(topSoil_);
+    const iterator construction = RoleItem(construction_, constructionAt_);
+    const iterator topSoil = RoleItem(topSoil_, topSoilAt_);
     if (construction == items_.end() && topSoil == items_.end())
         return;
     const iterator spaced = std::find_if(items_.begin(), items_.end(), [](const RmSliceItem& i) {
@@ -451,6 +533,7 @@ void RmSlice::TopOfSpacedConstructions() {
         construction != items_.end() && height > construction->GetMeanHeight();
     const bool aboveTopSoil = topSoil != items_.end() && height > topSoil->GetMeanHeight();
     if (aboveConstruction || aboveTopSoil) {
+        filed_ = false;
         items_.erase(spaced);
         return;
     }
@@ -463,11 +546,13 @@ void RmSlice::TopOfSpacedConstructions() {
 }
 
 RmSlice::iterator RmSlice::FindItem(std::string const& code) {
+    filed_ = false;
     return std::find_if(items_.begin(), items_.end(),
                         [&](const RmSliceItem& i) { return i.GetCode() == code; });
 }
 
 RmSlice::iterator RmSlice::ChangeItemHeight(iterator item, double const& meanHeight) {
+    filed_ = false;
     RmSliceItem moved = *item;
     moved.meanHeight_ = meanHeight;
     if (moved.id_ == topSoil_)

@@ -264,12 +264,25 @@ public:
     void Paint(VmPaint* paint, RmCross const* cross) const;
 
     const Items& GetItems() const { return items_; }
-    iterator begin() { return items_.begin(); }
-    iterator end() { return items_.end(); }
+    // The items to be changed: no longer known to be as InsertAll filed them.
+    iterator begin() {
+        filed_ = false;
+        return items_.begin();
+    }
+    iterator end() {
+        filed_ = false;
+        return items_.end();
+    }
     // The construction surface ("11" without a space) and the top soil; end() when
     // there is none.
-    iterator GetConstruction() { return ItemOf(construction_); }
-    iterator GetTopSoil() { return ItemOf(topSoil_); }
+    iterator GetConstruction() {
+        filed_ = false;
+        return RoleItem(construction_, constructionAt_);
+    }
+    iterator GetTopSoil() {
+        filed_ = false;
+        return RoleItem(topSoil_, topSoilAt_);
+    }
 
     unsigned int GetFlags() const { return flags_; }
     RmVolumeSet& GetResult() const { return *result_; }
@@ -297,16 +310,29 @@ private:
         rows_.clear();
     }
     static constexpr unsigned int NoItem = 0;
+    static constexpr std::size_t NoPlace = static_cast<std::size_t>(-1);
 
     iterator ItemOf(unsigned int id);
+    // The item of a role, looked for first at the place it was filed at.
+    iterator RoleItem(unsigned int id, std::size_t at) {
+        if (at < items_.size() && items_[at].id_ == id && id != NoItem)
+            return items_.begin() + static_cast<std::ptrdiff_t>(at);
+        return ItemOf(id);
+    }
     // Files the item by height (after the items of the same height).
     iterator Place(RmSliceItem const& item);
     // What the item given the id is, for the booking: the construction surface, the
     // top soil, a spaced construction.
     void NoteRole(const RmSliceItem::Name* name, double meanHeight, unsigned int id);
     // The items of InsertAll sorted as Place files them one after another.
-    bool FollowsOrder(std::span<const EdgeHeights> surfaces) const;
     void SortOrder(std::span<const EdgeHeights> surfaces);
+    // Files the items of the surfaces in order_; false when they do not come sorted
+    // by height so (then they are filed anew in a new order_).
+    bool FileInOrder(std::span<const EdgeHeights> surfaces, unsigned int firstId);
+    // The roles of InsertAll's surfaces as NoteRole gives them one after another.
+    void NoteRoles(std::span<const EdgeHeights> surfaces, unsigned int firstId);
+    // The plan of the items, the one booked last when it serves them.
+    RmBookingPlan& PlanOf(const RmSliceItem::Name* topSoilCode, bool construction, bool allVolumes);
     // The layer between the items is thicker than MinThickness.
     static bool IsThick(RmSliceItem const& upper, RmSliceItem const& lower) {
         return upper.GetMeanHeight() - lower.GetMeanHeight() > MinThickness;
@@ -327,6 +353,27 @@ private:
     std::vector<Row> rows_;
     // The order the items of the last InsertAll took, as their places in its argument.
     std::vector<std::uint32_t> order_;
+    // The names given to the last InsertAll that filed its items itself, in the order
+    // given. With order_ they make a layout: the names of the items, highest first.
+    // layout_ counts the layouts met.
+    std::vector<const RmSliceItem::Name*> given_;
+    unsigned long layout_ = 0;
+    // Of the names given: the place of the plain construction surface, and whether
+    // one with a space is among them.
+    std::size_t givenConstruction_ = NoPlace;
+    bool givenSpaced_ = false;
+    // In the layout: the places of the first soil item and of the plain construction.
+    std::size_t layoutTopSoil_ = NoPlace;
+    std::size_t layoutConstruction_ = NoPlace;
+    // The items are as InsertAll filed them in the layout: not one inserted, moved or
+    // handed out to be changed since.
+    bool filed_ = false;
+    // The places the top soil and the construction surface were filed at.
+    std::size_t topSoilAt_ = NoPlace;
+    std::size_t constructionAt_ = NoPlace;
+    // The layout that was booked last with items as filed, and the stamp of its plan.
+    unsigned long planLayout_ = 0;
+    std::uint64_t planStamp_ = 0;
     RmVolumeSet* result_;
     double centre_ = 0;
     double width_ = 0;

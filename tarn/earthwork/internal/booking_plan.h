@@ -9,6 +9,7 @@
 // where the items are named as before.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "tarn/earthwork/slice.h"
@@ -43,6 +44,8 @@ struct RmBookingPlan {
     bool allVolumes = false;
 
     std::vector<Layer> layers;
+    // Tells one making of a plan from every other in the process.
+    std::uint64_t stamp = 0;
 
     // The plan of these names (in the order of the slice's items).
     void Make(std::vector<const Name*> itemNames, const Name* topSoil, bool hasConstruction,
@@ -67,6 +70,11 @@ public:
     // until the next call.
     RmBookingPlan& Of(const RmSlice::Items& items, const RmSliceItem::Name* topSoilCode,
                       bool construction, bool allVolumes);
+    // The plan Of gave last when it is the plan of the stamp, not made anew since;
+    // null otherwise.
+    RmBookingPlan* Again(std::uint64_t stamp) {
+        return last_ < plans_.size() && plans_[last_].stamp == stamp ? &plans_[last_] : nullptr;
+    }
 
 private:
     // A cross section has its surfaces in a handful of orders; where there are many

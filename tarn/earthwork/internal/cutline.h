@@ -147,8 +147,12 @@ private:
         std::vector<std::size_t> byLow;
         std::size_t next = 0;
         std::vector<std::size_t> active;
+        // The lowest top of the A ranges of the active edges.
+        double lowestHigh = 0;
         double last = 0;
         bool sorted = false;
+        // Edges came in: the sweep starts again.
+        bool restart = true;
     };
     // The sweep of the group at a.
     Sweep& SweepTo(int group, double a);
