@@ -75,9 +75,18 @@ void RmZoneEdges::AddLine(const RmLine& line, int group, unsigned int bit) {
         e.tolerance = VmCoord::ToleranceAt(from.Magnitude(to));
         e.low = std::min(e.a0, e.a1) - e.tolerance;
         e.high = std::max(e.a0, e.a1) + e.tolerance;
-        e.toleranceShare = e.tolerance / e.length;
-        e.marginShare = kPlainMargin / e.length;
+        e.da = e.a1 - e.a0;
+        e.db = e.b1 - e.b0;
+        const double toleranceShare = e.tolerance / e.length;
+        const double marginShare = kPlainMargin / e.length;
+        e.uLow = -toleranceShare;
+        e.uHigh = 1 + toleranceShare;
+        e.plainLow = marginShare;
+        e.plainHigh = 1 - marginShare;
+        e.bTop = top_ + e.tolerance;
+        e.bBottom = bottom_ - e.tolerance;
         e.bit = bit;
+        e.parallel = std::fabs(e.da) <= 1e-12 * e.length;
         if (!(e.length > 0 && std::isfinite(e.length)))
             continue;
         const auto g = static_cast<std::size_t>(group);
@@ -128,25 +137,30 @@ void RmZoneEdges::Cross(double a, double top, double bottom, int group, double o
                         RmCutCrossings& out) {
     if (group < 0 || static_cast<std::size_t>(group) >= sweeps_.size())
         return;
+    if (!(top == top_ && bottom == bottom_)) {
+        top_ = top;
+        bottom_ = bottom;
+        for (Edge& e : edges_) {
+            e.bTop = top + e.tolerance;
+            e.bBottom = bottom - e.tolerance;
+        }
+    }
+    const double plainTop = top - kPlainMargin;
+    const double plainBottom = bottom + kPlainMargin;
     for (const std::size_t k : SweepTo(group, a).active) {
         const Edge& e = edges_[k];
-        const double da = e.a1 - e.a0;
-        // Parallel to the cut line: no crossing, as VmCoord::Intersection has it.
-        if (std::fabs(da) <= 1e-12 * e.length) {
+        if (e.parallel) {
             if (std::fabs(a - e.a0) <= kPlainMargin)
                 out.Taint();
             continue;
         }
-        const double u = (a - e.a0) / da;
-        const double tu = e.toleranceShare;
-        if (!(u >= -tu && u <= 1 + tu))
+        const double u = (a - e.a0) / e.da;
+        if (!(u >= e.uLow && u <= e.uHigh))
             continue;
-        const double b = e.b0 + u * (e.b1 - e.b0);
-        if (!(b <= top + e.tolerance && b >= bottom - e.tolerance))
+        const double b = e.b0 + u * e.db;
+        if (!(b <= e.bTop && b >= e.bBottom))
             continue;
-        const double margin = e.marginShare;
-        const bool plain =
-            u > margin && u < 1 - margin && b < top - kPlainMargin && b > bottom + kPlainMargin;
+        const bool plain = u > e.plainLow && u < e.plainHigh && b < plainTop && b > plainBottom;
         out.Add(top - b + offset, e.bit, plain);
     }
 }

@@ -299,15 +299,17 @@ void RmSlice::NoteRoles(std::span<const EdgeHeights> surfaces, unsigned int firs
         NoteRole(surfaces[k].name, surfaces[k].Mean(), firstId + static_cast<unsigned int>(k));
 }
 
+void RmSlice::File(std::span<const EdgeHeights> surfaces, unsigned int firstId) {
+    const double width = width_;
+    for (const std::uint32_t k : order_) {
+        const EdgeHeights& s = surfaces[k];
+        items_.emplace_back(s.name, s.start, s.end, width).id_ = firstId + k;
+    }
+}
+
 bool RmSlice::FileInOrder(std::span<const EdgeHeights> surfaces, unsigned int firstId) {
-    const auto file = [&] {
-        for (const std::uint32_t k : order_) {
-            const EdgeHeights& s = surfaces[k];
-            items_.emplace_back(s.name, s.start, s.end, width_).id_ = firstId + k;
-        }
-    };
     if (order_.size() == surfaces.size()) {
-        file();
+        File(surfaces, firstId);
         // Sorted stably, each item is higher than the next or as high and given
         // before it; one order only is. Heights that are not numbers fail.
         bool sorted = true;
@@ -321,7 +323,7 @@ bool RmSlice::FileInOrder(std::span<const EdgeHeights> surfaces, unsigned int fi
         items_.clear();
     }
     SortOrder(surfaces);
-    file();
+    File(surfaces, firstId);
     return false;
 }
 
@@ -367,9 +369,8 @@ void RmSlice::AddProfiles(RmCross const* cross, double const& a0, double const& 
         AddProfile(*p, a0, a1);
 }
 
-bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower) {
-    if (!IsThick(upper, lower))
-        return false;
+inline void RmSlice::BookLayer(Values& values, bool rockRow, RmSliceItem& upper,
+                               RmSliceItem const& lower) {
     const double t = upper.GetMeanHeight() - lower.GetMeanHeight();
     const double w = width_;
     const double f = factor_;
@@ -393,6 +394,12 @@ bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSlice
         values[RmVolume::RockArea] += w * std::sqrt(1 + lower.GetSlope() * lower.GetSlope()) * f;
     upper.cornerA_ = {centre_ - w / 2, centre_ + w / 2};
     upper.lowerZ_ = {lower.GetStartHeight(), lower.GetEndHeight()};
+}
+
+bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower) {
+    if (!IsThick(upper, lower))
+        return false;
+    BookLayer(values, rockRow, upper, lower);
     return true;
 }
 
@@ -477,10 +484,10 @@ void RmSlice::Follow(RmBookingPlan& plan) {
         if (!layer.row) {
             // Dropped; the upper item still takes the layer's flags and corners.
             Values dropped{};
-            AddLayer(dropped, layer.base->rock, upper, lower);
+            BookLayer(dropped, layer.base->rock, upper, lower);
             continue;
         }
-        AddLayer(RowOf(layer.row, layer.rowHint).values, layer.base->rock, upper, lower);
+        BookLayer(RowOf(layer.row, layer.rowHint).values, layer.base->rock, upper, lower);
         upper.volumeName_ = layer.row;
         if (layer.setRock)
             upper.SetFlag(FlagRock, layer.row->rock);

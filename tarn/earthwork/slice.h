@@ -326,7 +326,9 @@ private:
     void NoteRole(const RmSliceItem::Name* name, double meanHeight, unsigned int id);
     // The items of InsertAll sorted as Place files them one after another.
     void SortOrder(std::span<const EdgeHeights> surfaces);
-    // Files the items of the surfaces in order_; false when they do not come sorted
+    // Files the items of the surfaces in order_.
+    void File(std::span<const EdgeHeights> surfaces, unsigned int firstId);
+    // The same; false when they do not come sorted
     // by height so (then they are filed anew in a new order_).
     bool FileInOrder(std::span<const EdgeHeights> surfaces, unsigned int firstId);
     // The roles of InsertAll's surfaces as NoteRole gives them one after another.
@@ -338,6 +340,8 @@ private:
         return upper.GetMeanHeight() - lower.GetMeanHeight() > MinThickness;
     }
     bool AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower);
+    // AddLayer of a layer known to be thick.
+    void BookLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower);
     void TopOfSpacedConstructions();
     // Books the layers of the plan; the upper items take the names of the rows their
     // layers went to and their flags.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "platform/cairn/angle.h"
@@ -136,9 +137,16 @@ public:
 private:
     struct Edge {
         double a0, b0, a1, b1, length, tolerance, low, high;
-        // The tolerance and the plain margin as parts of the edge.
-        double toleranceShare, marginShare;
+        // What a crossing asks, worked out once: the A and B the edge runs over; the
+        // range of the part of the edge at a crossing, the tolerance as a part of the
+        // edge beyond either end; the parts within the plain margin of its ends.
+        double da, db, uLow, uHigh, plainLow, plainHigh;
+        // A crossing lies from bBottom to bTop: the top and bottom of the cut lines
+        // with the tolerance beyond them.
+        double bTop, bBottom;
         unsigned int bit;
+        // Parallel to the cut line: no crossing, as VmCoord::Intersection has it.
+        bool parallel;
     };
     // The edges of a group (places in edges_) ordered by the low end of their A
     // range, those up to next reached by the sweep; of these the active ones, which
@@ -159,5 +167,8 @@ private:
 
     RmSectionFrame frame_;
     std::vector<Edge> edges_;
+    // The top and bottom of the cut lines that the edges' B ranges were worked out for.
+    double top_ = std::numeric_limits<double>::quiet_NaN();
+    double bottom_ = std::numeric_limits<double>::quiet_NaN();
     std::vector<Sweep> sweeps_;
 };
