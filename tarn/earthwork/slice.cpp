@@ -369,17 +369,22 @@ void RmSlice::AddProfiles(RmCross const* cross, double const& a0, double const& 
         AddProfile(*p, a0, a1);
 }
 
+RmSlice::Terms RmSlice::LayerTerms() const {
+    return {width_,          factor_,         thinLimit_,
+            thinSlopeLimit_, rockSlopeLimit_, {centre_ - width_ / 2, centre_ + width_ / 2}};
+}
+
 inline void RmSlice::BookLayer(Values& values, bool rockRow, RmSliceItem& upper,
-                               RmSliceItem const& lower) {
+                               RmSliceItem const& lower, const Terms& terms) {
     const double t = upper.GetMeanHeight() - lower.GetMeanHeight();
-    const double w = width_;
-    const double f = factor_;
+    const double w = terms.width;
+    const double f = terms.factor;
     if (rockRow)
         upper.SetFlag(FlagRock);
     values[RmVolume::SectionArea] += t * w;
     const double slopeArea = w * std::sqrt(1 + upper.GetSlope() * upper.GetSlope()) * f;
-    const bool thin = upper.HasFlag(FlagRock) && thinLimit_ > 0 && t <= thinLimit_ &&
-                      (thinSlopeLimit_ == 0 || thinSlopeLimit_ > lower.GetSlope());
+    const bool thin = upper.HasFlag(FlagRock) && terms.thinLimit > 0 && t <= terms.thinLimit &&
+                      (terms.thinSlopeLimit == 0 || terms.thinSlopeLimit > lower.GetSlope());
     if (thin) {
         values[RmVolume::ThinVolume] += t * w * f;
         values[RmVolume::ThinHorizontalArea] += w * f;
@@ -390,16 +395,16 @@ inline void RmSlice::BookLayer(Values& values, bool rockRow, RmSliceItem& upper,
         values[RmVolume::HorizontalArea] += w * f;
         values[RmVolume::SlopeArea] += slopeArea;
     }
-    if (upper.GetName()->rock && lower.IsConstruction() && rockSlopeLimit_ <= lower.GetSlope())
+    if (upper.GetName()->rock && lower.IsConstruction() && terms.rockSlopeLimit <= lower.GetSlope())
         values[RmVolume::RockArea] += w * std::sqrt(1 + lower.GetSlope() * lower.GetSlope()) * f;
-    upper.cornerA_ = {centre_ - w / 2, centre_ + w / 2};
+    upper.cornerA_ = terms.cornerA;
     upper.lowerZ_ = {lower.GetStartHeight(), lower.GetEndHeight()};
 }
 
 bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower) {
     if (!IsThick(upper, lower))
         return false;
-    BookLayer(values, rockRow, upper, lower);
+    BookLayer(values, rockRow, upper, lower, LayerTerms());
     return true;
 }
 
@@ -474,6 +479,7 @@ void RmSlice::Follow(RmBookingPlan& plan) {
     // at once, so a layer is booked as it is met. Rows take the same sums in the
     // same order, and no layer in between asks what the booking changes: the upper
     // item of a waiting layer is the upper item of no other layer of its pass.
+    const Terms terms = LayerTerms();
     for (RmBookingPlan::Layer& layer : plan.layers) {
         RmSliceItem& upper = items_[layer.upper];
         const RmSliceItem& lower = items_[layer.lower];
@@ -484,10 +490,10 @@ void RmSlice::Follow(RmBookingPlan& plan) {
         if (!layer.row) {
             // Dropped; the upper item still takes the layer's flags and corners.
             Values dropped{};
-            BookLayer(dropped, layer.base->rock, upper, lower);
+            BookLayer(dropped, layer.base->rock, upper, lower, terms);
             continue;
         }
-        BookLayer(RowOf(layer.row, layer.rowHint).values, layer.base->rock, upper, lower);
+        BookLayer(RowOf(layer.row, layer.rowHint).values, layer.base->rock, upper, lower, terms);
         upper.volumeName_ = layer.row;
         if (layer.setRock)
             upper.SetFlag(FlagRock, layer.row->rock);

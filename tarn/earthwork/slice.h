@@ -328,8 +328,8 @@ private:
     void SortOrder(std::span<const EdgeHeights> surfaces);
     // Files the items of the surfaces in order_.
     void File(std::span<const EdgeHeights> surfaces, unsigned int firstId);
-    // The same; false when they do not come sorted
-    // by height so (then they are filed anew in a new order_).
+    // The same; false when they do not come sorted by height so, as Place would have
+    // filed them (they are then filed anew in a new order_).
     bool FileInOrder(std::span<const EdgeHeights> surfaces, unsigned int firstId);
     // The roles of InsertAll's surfaces as NoteRole gives them one after another.
     void NoteRoles(std::span<const EdgeHeights> surfaces, unsigned int firstId);
@@ -340,8 +340,17 @@ private:
         return upper.GetMeanHeight() - lower.GetMeanHeight() > MinThickness;
     }
     bool AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower);
+    // What booking a layer asks of the slice, read once for all its layers (the rows
+    // written in between might otherwise be taken to change it).
+    struct Terms {
+        double width, factor, thinLimit, thinSlopeLimit, rockSlopeLimit;
+        // The A of the slice's two sides.
+        std::array<double, 2> cornerA;
+    };
+    Terms LayerTerms() const;
     // AddLayer of a layer known to be thick.
-    void BookLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower);
+    static void BookLayer(Values& values, bool rockRow, RmSliceItem& upper,
+                          RmSliceItem const& lower, const Terms& terms);
     void TopOfSpacedConstructions();
     // Books the layers of the plan; the upper items take the names of the rows their
     // layers went to and their flags.
