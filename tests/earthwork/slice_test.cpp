@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -384,6 +385,38 @@ std::uint64_t Bits(double d) {
     return std::bit_cast<std::uint64_t>(d);
 }
 
+// The slice booked the same rows, bit for bit, and left its items as the fresh one.
+void ExpectSameBooking(RmSlice& kept, RmSlice& fresh, const std::string& where) {
+    const auto& rows = kept.GetRows();
+    const auto& expected = fresh.GetRows();
+    ASSERT_EQ(rows.size(), expected.size()) << where;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].name, expected[r].name) << where;
+        for (std::size_t q = 0; q < rows[r].values.size(); ++q)
+            EXPECT_EQ(Bits(rows[r].values[q]), Bits(expected[r].values[q]))
+                << where << " " << rows[r].name->full << " " << q;
+    }
+    const auto& items = kept.GetItems();
+    const auto& expectedItems = fresh.GetItems();
+    ASSERT_EQ(items.size(), expectedItems.size()) << where;
+    for (std::size_t j = 0; j < items.size(); ++j) {
+        const RmSliceItem& a = items[j];
+        const RmSliceItem& b = expectedItems[j];
+        EXPECT_EQ(a.GetName(), b.GetName()) << where << " " << j;
+        EXPECT_EQ(Bits(a.GetMeanHeight()), Bits(b.GetMeanHeight())) << where;
+        EXPECT_EQ(Bits(a.GetSlope()), Bits(b.GetSlope())) << where;
+        EXPECT_EQ(a.GetFlags(), b.GetFlags()) << where << " " << a.GetName()->full;
+        EXPECT_EQ(a.GetVolumeRow(), b.GetVolumeRow()) << where << " " << a.GetName()->full;
+        const auto ca = a.GetCorners(), cb = b.GetCorners();
+        for (std::size_t c = 0; c < ca.size(); ++c)
+            EXPECT_TRUE(Bits(ca[c].X()) == Bits(cb[c].X()) && Bits(ca[c].Y()) == Bits(cb[c].Y()))
+                << where << " " << a.GetName()->full;
+    }
+    EXPECT_EQ(kept.GetConstruction() - kept.begin(), fresh.GetConstruction() - fresh.begin())
+        << where;
+    EXPECT_EQ(kept.GetTopSoil() - kept.begin(), fresh.GetTopSoil() - fresh.begin()) << where;
+}
+
 TEST(Slice, AKeptOrderBooksAsInsertingOneByOneDoes) {
     // One slice books slice after slice, filing the items in the order of the slice
     // before; a new slice for every slice, its items inserted one by one, must book
@@ -428,36 +461,95 @@ TEST(Slice, AKeptOrderBooksAsInsertingOneByOneDoes) {
             fresh.Book();
             kept.Book();
 
-            const std::string where = std::to_string(section) + " slice " + std::to_string(i);
-            const auto& rows = kept.GetRows();
-            const auto& expected = fresh.GetRows();
-            ASSERT_EQ(rows.size(), expected.size()) << where;
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                ASSERT_EQ(rows[r].name, expected[r].name) << where;
-                for (std::size_t q = 0; q < rows[r].values.size(); ++q)
-                    EXPECT_EQ(Bits(rows[r].values[q]), Bits(expected[r].values[q]))
-                        << where << " " << rows[r].name->full << " " << q;
-            }
-            const auto& items = kept.GetItems();
-            const auto& expectedItems = fresh.GetItems();
-            ASSERT_EQ(items.size(), expectedItems.size()) << where;
-            for (std::size_t j = 0; j < items.size(); ++j) {
-                const RmSliceItem& a = items[j];
-                const RmSliceItem& b = expectedItems[j];
-                EXPECT_EQ(a.GetName(), b.GetName()) << where << " " << j;
-                EXPECT_EQ(Bits(a.GetMeanHeight()), Bits(b.GetMeanHeight())) << where;
-                EXPECT_EQ(Bits(a.GetSlope()), Bits(b.GetSlope())) << where;
-                EXPECT_EQ(a.GetFlags(), b.GetFlags()) << where << " " << a.GetName()->full;
-                EXPECT_EQ(a.GetVolumeRow(), b.GetVolumeRow()) << where << " " << a.GetName()->full;
-                const auto ca = a.GetCorners(), cb = b.GetCorners();
-                for (std::size_t c = 0; c < ca.size(); ++c)
-                    EXPECT_TRUE(Bits(ca[c].X()) == Bits(cb[c].X()) &&
-                                Bits(ca[c].Y()) == Bits(cb[c].Y()))
-                        << where << " " << a.GetName()->full;
-            }
-            EXPECT_EQ(kept.GetConstruction() - kept.begin(),
-                      fresh.GetConstruction() - fresh.begin());
-            EXPECT_EQ(kept.GetTopSoil() - kept.begin(), fresh.GetTopSoil() - fresh.begin());
+            ExpectSameBooking(kept, fresh, std::to_string(section) + " slice " + std::to_string(i));
         }
     }
+}
+
+TEST(Slice, SlicesTakingTurnsOrChangedAfterFilingBookAsFreshSlices) {
+    // Two slices of one thread take turns now and then, each walking made-up sections
+    // of its own, so that the plan a slice booked last may still be the one the plans
+    // gave last, or not, when it books again (it books before the fresh slice does).
+    // Now and then an item is replaced through the slice's iterators after the
+    // surfaces were filed: by another surface, or by the same one higher up.
+    std::mt19937 random(20250107);
+    RmVolumeSet result;
+    RmSlice first(result, 0), second(result, 0);
+    RmSlice* const kept[] = {&first, &second};
+    RandomSection sections[] = {MakeSection(random), MakeSection(random)};
+    std::size_t next[] = {0, 0};
+    static const char* const others[] = {"1", "2", "11", "12", "18", "A:11"};
+    std::size_t turn = 0;
+    for (int step = 0; step < 12000; ++step) {
+        if (Pick(random, 4) == 0)
+            turn = 1 - turn;
+        if (next[turn] + 1 == RandomSection::Offsets) {
+            sections[turn] = MakeSection(random);
+            next[turn] = 0;
+        }
+        const std::size_t i = next[turn]++;
+        const RandomSection& s = sections[turn];
+        RmSlice& slice = *kept[turn];
+        const double centre = static_cast<double>(i) + 0.5;
+        result.ChangeFlag(RmVolume::FlagAllVolumes, Pick(random, 6) == 0);
+        RmSlice fresh(result, 0);
+        fresh.Initialize(centre, 1, 3);
+        slice.Initialize(centre, 1, 3);
+        std::vector<RmSlice::EdgeHeights> across;
+        for (std::size_t k = 0; k < s.names.size(); ++k) {
+            if (!s.spans[k][i])
+                continue;
+            const double z0 = s.heights[k][i], z1 = s.heights[k][i + 1];
+            fresh.Insert(RmSliceItem(s.names[k], z0, z1, 1));
+            across.push_back({RmSliceItem::Intern(s.names[k]), z0, z1});
+        }
+        slice.InsertAll(across);
+        if (!fresh.GetItems().empty() && Pick(random, 5) == 0) {
+            const auto at = static_cast<std::ptrdiff_t>(
+                Pick(random, static_cast<int>(fresh.GetItems().size())));
+            const RmSliceItem& old = fresh.GetItems()[static_cast<std::size_t>(at)];
+            const RmSliceItem other =
+                Pick(random, 2) == 0
+                    ? RmSliceItem(others[Pick(random, static_cast<int>(std::size(others)))],
+                                  old.GetStartHeight(), old.GetEndHeight(), 1)
+                    : RmSliceItem(old.GetName()->full, old.GetStartHeight() + 5,
+                                  old.GetEndHeight() + 5, 1);
+            *(fresh.begin() + at) = other;
+            *(slice.begin() + at) = other;
+        }
+        slice.Book();
+        fresh.Book();
+        ExpectSameBooking(slice, fresh, std::to_string(step) + " slice " + std::to_string(i));
+    }
+}
+
+TEST(Slice, ANextSliceFiledInTheSameOrderFindsItsOwnTopSoil) {
+    // A height that is not a number leaves the items in an order whose first soil
+    // item is not the top soil ("1" is, the highest soil surface). The next slice
+    // holds the same surfaces in the same order, sorted so now: its top soil is the
+    // first soil item "3", which the construction surface above is filled down to.
+    const double nan = std::nan("");
+    const char* const names[] = {"11", "3", "8", "1"};
+    const double heights[][4] = {{10, 1, nan, 5}, {10, 8, 6, 4}};
+    RmVolumeSet result;
+    RmSlice kept(result, 0);
+    for (std::size_t n = 0; n < std::size(heights); ++n) {
+        RmSlice fresh(result, 0);
+        fresh.Initialize(0.5, 1, 3);
+        kept.Initialize(0.5, 1, 3);
+        std::vector<RmSlice::EdgeHeights> across;
+        for (std::size_t k = 0; k < std::size(names); ++k) {
+            fresh.Insert(RmSliceItem(names[k], heights[n][k], heights[n][k], 1));
+            across.push_back({RmSliceItem::Intern(names[k]), heights[n][k], heights[n][k]});
+        }
+        kept.InsertAll(across);
+        kept.Book();
+        fresh.Book();
+        ExpectSameBooking(kept, fresh, "slice " + std::to_string(n));
+    }
+    const auto& rows = kept.GetRows();
+    const auto construction = std::find_if(
+        rows.begin(), rows.end(), [](const RmSlice::Row& r) { return r.name->full == "11"; });
+    ASSERT_NE(construction, rows.end());
+    EXPECT_EQ(construction->values[RmVolume::Volume], 2 * 1 * 3);
 }
