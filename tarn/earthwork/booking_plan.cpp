@@ -21,10 +21,14 @@ void RmBookingPlan::Make(std::vector<const Name*> itemNames, const Name* topSoil
     layers.reserve(2 * names.size());
     if (allVolumes) {
         AllVolumes();
-        return;
+    } else {
+        Cut();
+        Fill();
     }
-    Cut();
-    Fill();
+    for (Layer& layer : layers) {
+        layer.baseRock = layer.base->rock;
+        layer.rockOnConstruction = names[layer.upper]->rock && names[layer.lower]->construction;
+    }
 }
 
 bool RmBookingPlan::Fits(const RmSlice::Items& items, const Name* topSoil, bool hasConstruction,

@@ -232,8 +232,13 @@ void RmSlice::InsertAll(std::span<const EdgeHeights> surfaces) {
     // up sorted stably by height, highest first.
     const std::size_t n = surfaces.size();
     bool sameNames = items_.empty() && n == given_.size();
-    for (std::size_t k = 0; sameNames && k < n; ++k)
-        sameNames = surfaces[k].name == given_[k];
+    if (sameNames) {
+        const RmSliceItem::Name* const* given = given_.data();
+        std::size_t k = 0;
+        while (k < n && surfaces[k].name == given[k])
+            ++k;
+        sameNames = k == n;
+    }
     if (!sameNames) {
         std::size_t plain = 0, spaced = 0, construction = NoPlace;
         for (std::size_t k = 0; k < n; ++k) {
@@ -374,8 +379,8 @@ RmSlice::Terms RmSlice::LayerTerms() const {
             thinSlopeLimit_, rockSlopeLimit_, {centre_ - width_ / 2, centre_ + width_ / 2}};
 }
 
-inline void RmSlice::BookLayer(Values& values, bool rockRow, RmSliceItem& upper,
-                               RmSliceItem const& lower, const Terms& terms) {
+inline void RmSlice::BookLayer(Values& values, bool rockRow, bool rockOnConstruction,
+                               RmSliceItem& upper, RmSliceItem const& lower, const Terms& terms) {
     const double t = upper.GetMeanHeight() - lower.GetMeanHeight();
     const double w = terms.width;
     const double f = terms.factor;
@@ -395,7 +400,7 @@ inline void RmSlice::BookLayer(Values& values, bool rockRow, RmSliceItem& upper,
         values[RmVolume::HorizontalArea] += w * f;
         values[RmVolume::SlopeArea] += slopeArea;
     }
-    if (upper.GetName()->rock && lower.IsConstruction() && terms.rockSlopeLimit <= lower.GetSlope())
+    if (rockOnConstruction && terms.rockSlopeLimit <= lower.GetSlope())
         values[RmVolume::RockArea] += w * std::sqrt(1 + lower.GetSlope() * lower.GetSlope()) * f;
     upper.cornerA_ = terms.cornerA;
     upper.lowerZ_ = {lower.GetStartHeight(), lower.GetEndHeight()};
@@ -404,7 +409,8 @@ inline void RmSlice::BookLayer(Values& values, bool rockRow, RmSliceItem& upper,
 bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower) {
     if (!IsThick(upper, lower))
         return false;
-    BookLayer(values, rockRow, upper, lower, LayerTerms());
+    BookLayer(values, rockRow, upper.GetName()->rock && lower.IsConstruction(), upper, lower,
+              LayerTerms());
     return true;
 }
 
@@ -417,6 +423,26 @@ bool RmSlice::AddVolume(RmVolume& row, RmSliceItem& upper, RmSliceItem const& lo
     for (std::size_t q = 0; q < values.size(); ++q)
         row.Set(static_cast<RmVolume::Quantity>(q), values[q]);
     return true;
+}
+
+inline RmBookingPlan& RmSlice::PlanOf(const RmSliceItem::Name* topSoilCode, bool construction,
+                                      bool allVolumes) {
+    // Items filed as in the layout booked last have the names of its items in the
+    // same order: the plan then made fits them if it was made for the same top soil,
+    // construction and booking of every volume, and is still kept.
+    RmBookingPlans& plans = Plans();
+    if (filed_ && planLayout_ == layout_) {
+        RmBookingPlan* plan = plans.Again(planStamp_);
+        if (plan && plan->topSoilCode == topSoilCode && plan->construction == construction &&
+            plan->allVolumes == allVolumes)
+            return *plan;
+    }
+    RmBookingPlan& plan = plans.Of(items_, topSoilCode, construction, allVolumes);
+    if (filed_) {
+        planLayout_ = layout_;
+        planStamp_ = plan.stamp;
+    }
+    return plan;
 }
 
 // Booking a slice. With FlagAllVolumes in the slice's result set, every layer
@@ -454,35 +480,16 @@ void RmSlice::Book() {
     Follow(PlanOf(topSoilCode, construction, allVolumes));
 }
 
-RmBookingPlan& RmSlice::PlanOf(const RmSliceItem::Name* topSoilCode, bool construction,
-                               bool allVolumes) {
-    // Items filed as in the layout booked last have the names of its items in the
-    // same order: the plan then made fits them if it was made for the same top soil,
-    // construction and booking of every volume, and is still kept.
-    RmBookingPlans& plans = Plans();
-    if (filed_ && planLayout_ == layout_) {
-        RmBookingPlan* plan = plans.Again(planStamp_);
-        if (plan && plan->topSoilCode == topSoilCode && plan->construction == construction &&
-            plan->allVolumes == allVolumes)
-            return *plan;
-    }
-    RmBookingPlan& plan = plans.Of(items_, topSoilCode, construction, allVolumes);
-    if (filed_) {
-        planLayout_ = layout_;
-        planStamp_ = plan.stamp;
-    }
-    return plan;
-}
-
 void RmSlice::Follow(RmBookingPlan& plan) {
     // The rules book a layer when a later one names its row; the plan knows the row
     // at once, so a layer is booked as it is met. Rows take the same sums in the
     // same order, and no layer in between asks what the booking changes: the upper
     // item of a waiting layer is the upper item of no other layer of its pass.
     const Terms terms = LayerTerms();
+    RmSliceItem* const items = items_.data();
     for (RmBookingPlan::Layer& layer : plan.layers) {
-        RmSliceItem& upper = items_[layer.upper];
-        const RmSliceItem& lower = items_[layer.lower];
+        RmSliceItem& upper = items[layer.upper];
+        const RmSliceItem& lower = items[layer.lower];
         if (layer.cut)
             upper.SetFlag(FlagSoil);
         if (!IsThick(upper, lower))
@@ -490,10 +497,11 @@ void RmSlice::Follow(RmBookingPlan& plan) {
         if (!layer.row) {
             // Dropped; the upper item still takes the layer's flags and corners.
             Values dropped{};
-            BookLayer(dropped, layer.base->rock, upper, lower, terms);
+            BookLayer(dropped, layer.baseRock, layer.rockOnConstruction, upper, lower, terms);
             continue;
         }
-        BookLayer(RowOf(layer.row, layer.rowHint).values, layer.base->rock, upper, lower, terms);
+        BookLayer(RowOf(layer.row, layer.rowHint).values, layer.baseRock, layer.rockOnConstruction,
+                  upper, lower, terms);
         upper.volumeName_ = layer.row;
         if (layer.setRock)
             upper.SetFlag(FlagRock, layer.row->rock);

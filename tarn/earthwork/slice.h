@@ -349,7 +349,9 @@ private:
     };
     Terms LayerTerms() const;
     // AddLayer of a layer known to be thick.
-    static void BookLayer(Values& values, bool rockRow, RmSliceItem& upper,
+    // rockOnConstruction: the upper item is rock and the lower the construction
+    // surface.
+    static void BookLayer(Values& values, bool rockRow, bool rockOnConstruction, RmSliceItem& upper,
                           RmSliceItem const& lower, const Terms& terms);
     void TopOfSpacedConstructions();
     // Books the layers of the plan; the upper items take the names of the rows their

@@ -32,6 +32,10 @@ struct RmBookingPlan {
         const Name* row = nullptr;
         // Going to the row, the upper item takes the row's rock flag.
         bool setRock = false;
+        // What booking the layer asks of the names, known with them: the name it is
+        // booked under first is rock; rock lies right on the construction surface.
+        bool baseRock = false;
+        bool rockOnConstruction = false;
         // Where a slice last found the row among its rows; asked before it is
         // trusted, as plans serve every slice of a thread.
         std::size_t rowHint = NoRow;
