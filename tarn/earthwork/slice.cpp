@@ -374,7 +374,7 @@ void RmSlice::AddProfiles(RmCross const* cross, double const& a0, double const& 
         AddProfile(*p, a0, a1);
 }
 
-RmSlice::Terms RmSlice::LayerTerms() const {
+inline RmSlice::Terms RmSlice::LayerTerms() const {
     return {width_,          factor_,         thinLimit_,
             thinSlopeLimit_, rockSlopeLimit_, {centre_ - width_ / 2, centre_ + width_ / 2}};
 }
