@@ -472,7 +472,7 @@ void RmSlice::Book() {
     if (items_.size() < 2)
         return;
     const bool allVolumes = result_->HasFlag(RmVolume::FlagAllVolumes);
-    if (!allVolumes)
+    if (!allVolumes && spacedConstruction_)
         TopOfSpacedConstructions();
     const iterator top = RoleItem(topSoil_, topSoilAt_);
     const RmSliceItem::Name* topSoilCode = top != items_.end() ? top->GetName()->codeOnly : nullptr;
