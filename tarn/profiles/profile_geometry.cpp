@@ -64,8 +64,8 @@ void MoveTo(RmProfilePoint* p, const RmProfilePoint& towards, double a) {
 //
 // Comparisons are written so that a NaN passes nothing by.
 bool RmProfileCrossing::MayMeetNear(double a1a, double a1z, double a2a, double a2z, double b1a,
-                                    double b1z, double b2a, double b2z, double margin) {
-    const double tolerance = Tolerance(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z);
+                                    double b1z, double b2a, double b2z, double margin,
+                                    double tolerance) {
     const double rx = a2a - a1a, ry = a2z - a1z;
     const double sx = b2a - b1a, sy = b2z - b1z;
     // Both ends of the segment from p1 to p2 on one side of the line through o with
@@ -197,7 +197,8 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
         if (n.gap)
             continue;
         if (heights && p.hasZ && n.hasZ &&
-            !RmProfileCrossing::MayMeet(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z))
+            !RmProfileCrossing::MayMeet(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z,
+                                        tolerance))
             continue;
         met = true;
         if (seen)

@@ -83,6 +83,13 @@ TEST(CrossingScan, MayMeetNeverPassesByACrossing) {
             << " " << b1.GetA() << " " << b1.Z() << " " << b2.GetA() << " " << b2.Z();
         EXPECT_TRUE(RmProfileCrossing::MayMeet(b1.GetA(), b1.Z(), b2.GetA(), b2.Z(), a1.GetA(),
                                                a1.Z(), a2.GetA(), a2.Z()));
+        // A scan's tolerance, that of a larger magnitude than the pair's, only widens.
+        const double pair = RmProfileCrossing::Tolerance(a1.GetA(), a1.Z(), a2.GetA(), a2.Z(),
+                                                         b1.GetA(), b1.Z(), b2.GetA(), b2.Z());
+        const double wider = RmProfileCrossing::ToleranceAt(
+            (base + scale) * (make.Chance(0.5) ? 1 : make.Uniform(1, 1e3)));
+        EXPECT_TRUE(RmProfileCrossing::MayMeet(a1.GetA(), a1.Z(), a2.GetA(), a2.Z(), b1.GetA(),
+                                               b1.Z(), b2.GetA(), b2.Z(), std::max(pair, wider)));
     }
     // The cases reach the crossings found within the tolerance, not just clear ones.
     EXPECT_GT(found, 50000);
