@@ -305,8 +305,13 @@ void RmData::SetFields(const RmData& source, unsigned int mask) {
             continue;
         if ((mask & (1 << (8 + i))) && !IsEmpty(i))
             continue;
-        if (&source != this)
-            SetString(i, std::string_view(source.GetField(i)));
+        if (&source == this)
+            continue;
+        const char* value = source.GetField(i);
+        // An empty field where this has none changes nothing (a new point's usual case).
+        if (*value == '\0' && !FindImpl(kFieldIds[i]))
+            continue;
+        SetString(i, std::string_view(value));
     }
 }
 
