@@ -97,6 +97,36 @@ bool RmProfileCrossing::MayMeetNear(double a1a, double a1z, double a2a, double a
     return !(u < -tb || u > 1 + tb);
 }
 
+bool RmProfileCrossing::Crossing(double a1a, double a1z, double a2a, double a2z, double b1a,
+                                 double b1z, double b2a, double b2z, double& ca, double& cz) {
+    // Intersection refuses lines whose cross product is at most 1e-12 of the product
+    // of the lengths, and takes a crossing within the tolerance of the ends. A length
+    // is never more than the sum of the absolute differences (the rounding of both
+    // sides well covered): beyond that bound the lines are not refused, and
+    // parameters from 0 to 1 are within any tolerance.
+    const double rx = a2a - a1a, ry = a2z - a1z;
+    const double sx = b2a - b1a, sy = b2z - b1z;
+    const double denom = rx * sy - ry * sx;
+    const double bound = (std::fabs(rx) + std::fabs(ry)) * (std::fabs(sx) + std::fabs(sy));
+    if (bound > 1e-200 && std::fabs(denom) > 1e-12 * (bound * (1 + 1e-6))) {
+        const double qx = b1a - a1a, qy = b1z - a1z;
+        const double t = (qx * sy - qy * sx) / denom;
+        const double u = (qx * ry - qy * rx) / denom;
+        if (t >= 0 && t <= 1 && u >= 0 && u <= 1) {
+            ca = a1a + t * rx;
+            cz = a1z + t * ry;
+            return true;
+        }
+    }
+    VmCoord crossing;
+    if (!crossing.Intersection(VmCoord(a1a, a1z), VmCoord(a2a, a2z), VmCoord(b1a, b1z),
+                               VmCoord(b2a, b2z), tarn::axis::Space))
+        return false;
+    ca = crossing.X();
+    cz = crossing.Y();
+    return true;
+}
+
 void RmProfileCrossing::Points::Load(RmProfile& profile) {
     points.clear();
     sorted = !profile.IsFreeOrder();
@@ -207,12 +237,9 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
         // values of the arrays themselves.
         double ca = 0, cz = 0;
         if (heights && p.hasZ && n.hasZ) {
-            VmCoord crossing;
-            if (!crossing.Intersection(VmCoord(p.a, p.z), VmCoord(n.a, n.z),
-                                       VmCoord(start.a, start.z), VmCoord(end.a, end.z),
-                                       tarn::axis::Space))
+            if (!RmProfileCrossing::Crossing(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z, ca,
+                                             cz))
                 continue;
-            ca = crossing.X(), cz = crossing.Y();
         } else {
             RmAZPoint crossing;
             if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "profiles/crossing_reference.h"
@@ -26,53 +28,65 @@ bool Finds(const RmAZPoint& a1, const RmAZPoint& a2, const RmAZPoint& b1, const 
     return crossing.AZIntersection(a1, a2, b1, b2);
 }
 
+// A segment, and another made to lie close to it in one of several ways: near
+// parallel about the tolerance apart, meeting at or beside an end, crossing near an
+// end, along the same line; at coordinates of one or of a million.
+struct SegmentPair {
+    RmAZPoint a1, a2, b1, b2;
+    double base, scale;
+};
+
+SegmentPair CloseSegments(ProfileMaker& make) {
+    const double scale = make.Chance(0.2) ? 1e6 : 1;
+    const double base = make.Chance(0.3) ? 1e6 : 0;
+    const RmAZPoint a1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+    const RmAZPoint a2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+    const double dx = a2.GetA() - a1.GetA(), dz = a2.Z() - a1.Z();
+    RmAZPoint b1, b2;
+    switch (make.Int(0, 4)) {
+    case 0: // anywhere
+        b1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+        b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+        break;
+    case 1: { // almost parallel, shifted across by about the tolerance
+        const double turn = std::pow(10.0, make.Uniform(-14, -6));
+        const double across = make.Uniform(-3e-9, 3e-9) * scale;
+        const double t0 = make.Uniform(-0.5, 1), t1 = make.Uniform(0, 1.5);
+        b1 = AZ(a1.GetA() + t0 * dx - across * dz, a1.Z() + t0 * dz + across * dx);
+        b2 = AZ(a1.GetA() + t1 * (dx - turn * dz) - across * dz,
+                a1.Z() + t1 * (dz + turn * dx) + across * dx);
+        break;
+    }
+    case 2: { // starting at or beside an end of the first
+        const RmAZPoint& end = make.Chance(0.5) ? a1 : a2;
+        const double off = make.Chance(0.5) ? 0 : make.Uniform(-3e-9, 3e-9) * scale;
+        b1 = AZ(end.GetA() + off, end.Z() - off);
+        b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+        break;
+    }
+    case 3: { // crossing it near an end, just inside or just outside
+        const double t =
+            make.Chance(0.5) ? make.Uniform(-3e-9, 3e-9) : 1 + make.Uniform(-3e-9, 3e-9);
+        const RmAZPoint at = AZ(a1.GetA() + t * dx, a1.Z() + t * dz);
+        const double angle = make.Uniform(0, 3.14159);
+        const double length = make.Uniform(0.01, 1) * scale;
+        b1 = AZ(at.GetA() - length * std::cos(angle), at.Z() - length * std::sin(angle));
+        b2 = AZ(at.GetA() + length * std::cos(angle), at.Z() + length * std::sin(angle));
+        break;
+    }
+    default: // the same line, overlapping
+        b1 = AZ(a1.GetA() + 0.5 * dx, a1.Z() + 0.5 * dz);
+        b2 = AZ(a1.GetA() + 1.5 * dx, a1.Z() + 1.5 * dz);
+        break;
+    }
+    return {a1, a2, b1, b2, base, scale};
+}
+
 TEST(CrossingScan, MayMeetNeverPassesByACrossing) {
     ProfileMaker make(17);
     int found = 0;
     for (int i = 0; i < 200000; ++i) {
-        // A segment, and another made to lie close to it in one of several ways.
-        const double scale = make.Chance(0.2) ? 1e6 : 1;
-        const double base = make.Chance(0.3) ? 1e6 : 0;
-        const RmAZPoint a1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-        const RmAZPoint a2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-        const double dx = a2.GetA() - a1.GetA(), dz = a2.Z() - a1.Z();
-        RmAZPoint b1, b2;
-        switch (make.Int(0, 4)) {
-        case 0: // anywhere
-            b1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-            b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-            break;
-        case 1: { // almost parallel, shifted across by about the tolerance
-            const double turn = std::pow(10.0, make.Uniform(-14, -6));
-            const double across = make.Uniform(-3e-9, 3e-9) * scale;
-            const double t0 = make.Uniform(-0.5, 1), t1 = make.Uniform(0, 1.5);
-            b1 = AZ(a1.GetA() + t0 * dx - across * dz, a1.Z() + t0 * dz + across * dx);
-            b2 = AZ(a1.GetA() + t1 * (dx - turn * dz) - across * dz,
-                    a1.Z() + t1 * (dz + turn * dx) + across * dx);
-            break;
-        }
-        case 2: { // starting at or beside an end of the first
-            const RmAZPoint& end = make.Chance(0.5) ? a1 : a2;
-            const double off = make.Chance(0.5) ? 0 : make.Uniform(-3e-9, 3e-9) * scale;
-            b1 = AZ(end.GetA() + off, end.Z() - off);
-            b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-            break;
-        }
-        case 3: { // crossing it near an end, just inside or just outside
-            const double t =
-                make.Chance(0.5) ? make.Uniform(-3e-9, 3e-9) : 1 + make.Uniform(-3e-9, 3e-9);
-            const RmAZPoint at = AZ(a1.GetA() + t * dx, a1.Z() + t * dz);
-            const double angle = make.Uniform(0, 3.14159);
-            const double length = make.Uniform(0.01, 1) * scale;
-            b1 = AZ(at.GetA() - length * std::cos(angle), at.Z() - length * std::sin(angle));
-            b2 = AZ(at.GetA() + length * std::cos(angle), at.Z() + length * std::sin(angle));
-            break;
-        }
-        default: // the same line, overlapping
-            b1 = AZ(a1.GetA() + 0.5 * dx, a1.Z() + 0.5 * dz);
-            b2 = AZ(a1.GetA() + 1.5 * dx, a1.Z() + 1.5 * dz);
-            break;
-        }
+        const auto [a1, a2, b1, b2, base, scale] = CloseSegments(make);
         const bool finds = Finds(a1, a2, b1, b2);
         if (!finds)
             continue;
@@ -92,6 +106,41 @@ TEST(CrossingScan, MayMeetNeverPassesByACrossing) {
                                                b1.Z(), b2.GetA(), b2.Z(), std::max(pair, wider)));
     }
     // The cases reach the crossings found within the tolerance, not just clear ones.
+    EXPECT_GT(found, 50000);
+}
+
+TEST(CrossingScan, CrossingIsIntersectionToTheLastBit) {
+    // Either way round and either way along each segment, so that segments sharing
+    // an end (a crossing found again at the point it made) come in every order.
+    ProfileMaker make(29);
+    int found = 0;
+    for (int i = 0; i < 200000; ++i) {
+        SegmentPair s = CloseSegments(make);
+        if (make.Chance(0.5))
+            std::swap(s.a1, s.a2);
+        if (make.Chance(0.5))
+            std::swap(s.b1, s.b2);
+        if (make.Chance(0.5)) {
+            std::swap(s.a1, s.b1);
+            std::swap(s.a2, s.b2);
+        }
+        VmCoord expected;
+        const bool finds = expected.Intersection(
+            VmCoord(s.a1.GetA(), s.a1.Z()), VmCoord(s.a2.GetA(), s.a2.Z()),
+            VmCoord(s.b1.GetA(), s.b1.Z()), VmCoord(s.b2.GetA(), s.b2.Z()), tarn::axis::Space);
+        double ca = 0, cz = 0;
+        ASSERT_EQ(RmProfileCrossing::Crossing(s.a1.GetA(), s.a1.Z(), s.a2.GetA(), s.a2.Z(),
+                                              s.b1.GetA(), s.b1.Z(), s.b2.GetA(), s.b2.Z(), ca, cz),
+                  finds)
+            << i;
+        if (!finds)
+            continue;
+        ++found;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ca), std::bit_cast<std::uint64_t>(expected.X()))
+            << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(cz), std::bit_cast<std::uint64_t>(expected.Y()))
+            << i;
+    }
     EXPECT_GT(found, 50000);
 }
 

@@ -127,6 +127,13 @@ inline bool MayMeet(double a1a, double a1z, double a2a, double a2z, double b1a, 
                    Tolerance(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z));
 }
 
+// VmCoord::Intersection(a1, a2, b1, b2, tarn::axis::Space) of points without heights
+// in the (A, Z) view: whether the crossing of the lines lies within both segments,
+// and where (ca, cz). The same steps on the same values; where bounds on the lengths
+// decide its tests, the roots are not taken.
+bool Crossing(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z, double b2a,
+              double b2z, double& ca, double& cz);
+
 // A profile point as the scans read it.
 struct Vertex {
     double a, z;
