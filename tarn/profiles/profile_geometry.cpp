@@ -258,6 +258,45 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
     return found;
 }
 
+// HitSorted's steps up to RunApart for the segments of x from point i on, while they
+// answer there: with no candidates, or with the run of candidates apart. For walks
+// where every point has a height (all of x, all of y). Returns the first segment
+// that does not pass, with the cursor as HitSorted leaves it before its own steps,
+// which then find the same.
+std::size_t PassApart(const RmProfileCrossing::Points& x, std::size_t i,
+                      const RmProfileCrossing::Points& y, WalkCursor& at, double tolerance) {
+    const RmProfileCrossing::Vertex* xs = x.points.data();
+    const std::size_t count = x.points.size();
+    const RmProfileCrossing::Vertex* ys = y.points.data();
+    const std::size_t m = y.points.size();
+    std::size_t first = at.first, reach = at.reach;
+    for (; i + 1 < count && !xs[i + 1].gap; ++i) {
+        const double low = xs[i].a, high = xs[i + 1].a;
+        while (first + 1 < m && ys[first + 1].a < low)
+            ++first;
+        if (first + 1 >= m)
+            break;
+        std::size_t last = std::max(first, reach);
+        while (last + 1 < m && !(ys[last].a > high))
+            ++last;
+        reach = last;
+        if (last == first)
+            continue;
+        double lowZ = ys[first].z, highZ = lowZ;
+        for (std::size_t k = first + 1; k <= last; ++k) {
+            const double z = ys[k].z;
+            lowZ = z < lowZ ? z : lowZ;
+            highZ = z > highZ ? z : highZ;
+        }
+        if (!RmProfileCrossing::RunApart(low, xs[i].z, high, xs[i + 1].z, ys[first].a, ys[last].a,
+                                         lowZ, highZ, tolerance))
+            break;
+    }
+    at.first = first;
+    at.reach = reach;
+    return i;
+}
+
 // Whether RmProfile::Add of a point at A = a, with the point at index successor as
 // its place (none at the end), merges it into a point already there instead of
 // adding it, in the sorted profile of the array: the place is taken where both its
@@ -353,15 +392,26 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
     int crossings = 0;
     bool firstSegment = true;
     RmAZPoint hit;
+    // Where every point has a height, the segments whose candidates lie apart pass
+    // in a tight loop.
+    const bool passApart = !only && x.heights && y.heights;
     for (std::size_t i = 0; i + 1 < x.points.size(); ++i) {
+        // The tolerance of the largest coordinate of both profiles as they stand.
+        const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
+        if (passApart) {
+            const std::size_t from = i;
+            i = PassApart(x, i, y, cursor, tolerance);
+            if (i != from)
+                firstSegment = false;
+            if (i + 1 >= x.points.size())
+                break;
+        }
         const Vertex p = x.points[i];
         const Vertex n = x.points[i + 1];
         if (n.gap || (only && !focus.Meets(focusAt, p.a, n.a))) {
             firstSegment = false;
             continue;
         }
-        // The tolerance of the largest coordinate of both profiles as they stand.
-        const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
         const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, *met,
                                      notes ? &notes->met : nullptr, &hit);
         firstSegment = false;
