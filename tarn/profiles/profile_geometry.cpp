@@ -258,8 +258,8 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
     return found;
 }
 
-// HitSorted's steps up to RunApart for the segments of x from point i on, while they
-// answer there: with no candidates, or with the run of candidates apart. For walks
+// HitSorted's steps up to RunBeside for the segments of x from point i on, while they
+// answer there: with no candidates, or with the run of candidates apart or beside. For walks
 // where every point has a height (all of x, all of y). Returns the first segment
 // that does not pass, with the cursor as HitSorted leaves it before its own steps,
 // which then find the same.
@@ -288,8 +288,11 @@ std::size_t PassApart(const RmProfileCrossing::Points& x, std::size_t i,
             lowZ = z < lowZ ? z : lowZ;
             highZ = z > highZ ? z : highZ;
         }
-        if (!RmProfileCrossing::RunApart(low, xs[i].z, high, xs[i + 1].z, ys[first].a, ys[last].a,
-                                         lowZ, highZ, tolerance))
+        const double lowA = ys[first].a, highA = ys[last].a;
+        if (!RmProfileCrossing::RunApart(low, xs[i].z, high, xs[i + 1].z, lowA, highA, lowZ, highZ,
+                                         tolerance) &&
+            !RmProfileCrossing::RunBeside(low, xs[i].z, high, xs[i + 1].z, lowA, highA, lowZ, highZ,
+                                          &ys[first], last - first + 1, tolerance))
             break;
     }
     at.first = first;
