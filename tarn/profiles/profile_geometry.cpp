@@ -175,7 +175,7 @@ struct WalkCursor {
 bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
                const RmProfileCrossing::Vertex& start, const RmProfileCrossing::Vertex& end,
                bool skipStart, double tolerance, bool& met, RmProfileCrossing::Stretches* seen,
-               RmAZPoint* result) {
+               RmAZPoint* result, bool runsTried = false) {
     using RmProfileCrossing::Vertex;
     const Vertex* ys = y.points.data();
     const std::size_t m = y.points.size();
@@ -209,6 +209,8 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
                 run = run && ys[k].hasZ;
         }
         const double lowA = ys[cursor].a, highA = ys[last].a;
+        // The caller may have found the run neither apart nor beside already.
+        run = run && !runsTried;
         if (run && RmProfileCrossing::RunApart(start.a, start.z, end.a, end.z, lowA, highA, lowZ,
                                                highZ, tolerance))
             return false;
@@ -262,9 +264,12 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
 // answer there: with no candidates, or with the run of candidates apart or beside. For walks
 // where every point has a height (all of x, all of y). Returns the first segment
 // that does not pass, with the cursor as HitSorted leaves it before its own steps,
-// which then find the same.
+// which then find the same; runsTried where its run was found neither apart nor
+// beside.
 std::size_t PassApart(const RmProfileCrossing::Points& x, std::size_t i,
-                      const RmProfileCrossing::Points& y, WalkCursor& at, double tolerance) {
+                      const RmProfileCrossing::Points& y, WalkCursor& at, double tolerance,
+                      bool& runsTried) {
+    runsTried = false;
     const RmProfileCrossing::Vertex* xs = x.points.data();
     const std::size_t count = x.points.size();
     const RmProfileCrossing::Vertex* ys = y.points.data();
@@ -292,8 +297,10 @@ std::size_t PassApart(const RmProfileCrossing::Points& x, std::size_t i,
         if (!RmProfileCrossing::RunApart(low, xs[i].z, high, xs[i + 1].z, lowA, highA, lowZ, highZ,
                                          tolerance) &&
             !RmProfileCrossing::RunBeside(low, xs[i].z, high, xs[i + 1].z, lowA, highA, lowZ, highZ,
-                                          &ys[first], last - first + 1, tolerance))
+                                          &ys[first], last - first + 1, tolerance)) {
+            runsTried = true;
             break;
+        }
     }
     at.first = first;
     at.reach = reach;
@@ -401,9 +408,10 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
     for (std::size_t i = 0; i + 1 < x.points.size(); ++i) {
         // The tolerance of the largest coordinate of both profiles as they stand.
         const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
+        bool runsTried = false;
         if (passApart) {
             const std::size_t from = i;
-            i = PassApart(x, i, y, cursor, tolerance);
+            i = PassApart(x, i, y, cursor, tolerance, runsTried);
             if (i != from)
                 firstSegment = false;
             if (i + 1 >= x.points.size())
@@ -416,7 +424,7 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
             continue;
         }
         const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, *met,
-                                     notes ? &notes->met : nullptr, &hit);
+                                     notes ? &notes->met : nullptr, &hit, runsTried);
         firstSegment = false;
         if (!found)
             continue;
