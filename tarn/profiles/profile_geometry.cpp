@@ -331,6 +331,16 @@ bool Merges(const std::vector<RmProfileCrossing::Vertex>& points, std::size_t su
 void RmProfileCrossing::Stretches::Add(double low, double high) {
     if (high < low)
         std::swap(low, high);
+    // Walks add in ascending A mostly: at or after the last stretch, which is the
+    // one the search below would find.
+    if (!stretches_.empty() && low >= stretches_.back().first) {
+        auto& last = stretches_.back();
+        if (last.second < low)
+            stretches_.emplace_back(low, high);
+        else
+            last.second = std::max(last.second, high);
+        return;
+    }
     // The first stretch that ends at or after low: those before lie wholly below.
     auto at =
         std::lower_bound(stretches_.begin(), stretches_.end(), low,

@@ -144,6 +144,48 @@ TEST(CrossingScan, CrossingIsIntersectionToTheLastBit) {
     EXPECT_GT(found, 50000);
 }
 
+TEST(CrossingScan, StretchesMergeWhatTouches) {
+    // Stretches added mostly in ascending A, as walks add them, and now and then
+    // anywhere: always the closed stretches merged where they overlap or touch.
+    ProfileMaker make(31);
+    for (int round = 0; round < 200; ++round) {
+        RmProfileCrossing::Stretches stretches;
+        std::vector<std::pair<double, double>> added;
+        double at = make.Uniform(-10, 10);
+        for (int k = 0; k < 40; ++k) {
+            double low = make.Chance(0.8) ? at + make.Uniform(-1, 2) : make.Uniform(-20, 60);
+            double high = low + (make.Chance(0.1) ? 0 : make.Uniform(0, 3));
+            if (make.Chance(0.1))
+                high = std::round(high); // touching ends
+            if (make.Chance(0.1))
+                low = std::round(low);
+            at = std::max(at, high);
+            if (make.Chance(0.5))
+                stretches.Add(low, high);
+            else
+                stretches.Add(high, low);
+            added.emplace_back(std::min(low, high), std::max(low, high));
+
+            std::vector<std::pair<double, double>> expected = added;
+            std::sort(expected.begin(), expected.end());
+            std::vector<std::pair<double, double>> merged;
+            for (const auto& s : expected)
+                if (!merged.empty() && s.first <= merged.back().second)
+                    merged.back().second = std::max(merged.back().second, s.second);
+                else
+                    merged.push_back(s);
+            std::vector<std::pair<double, double>> got;
+            stretches.Each([&](double l, double h) { got.emplace_back(l, h); });
+            ASSERT_EQ(got, merged) << round << " " << k;
+            const double q = make.Uniform(-20, 60), w = make.Uniform(0, 2);
+            bool meets = false;
+            for (const auto& s : merged)
+                meets = meets || !(q + w < s.first || s.second < q);
+            EXPECT_EQ(stretches.Meets(q, q + w), meets);
+        }
+    }
+}
+
 TEST(CrossingScan, RunApartNeverPassesByACrossing) {
     // Runs of three segments of a wavy surface against a segment that touches or
     // nearly touches one of them.
