@@ -300,13 +300,29 @@ void RmData::AddInt(int index, int step) {
 // Whole record
 
 void RmData::SetFields(const RmData& source, unsigned int mask) {
+    if (&source == this)
+        return;
+    // The source's fields in one walk over its attributes: each field is the first
+    // attribute of its id.
+    const char* values[FieldCount] = {};
+    for (const RmAttrib* attribute = source.attribs_; attribute; attribute = attribute->next_) {
+        const std::string_view id = attribute->IdView();
+        for (int i = 0; i < FieldCount; ++i)
+            if (!values[i] && id == kFieldIds[i]) {
+                values[i] = attribute->ValuePointer();
+                break;
+            }
+    }
     for (int i = 0; i < FieldCount; ++i) {
         if (!(mask & (1 << i)))
             continue;
         if ((mask & (1 << (8 + i))) && !IsEmpty(i))
             continue;
-        if (&source != this)
-            SetString(i, std::string_view(source.GetField(i)));
+        const char* value = values[i] ? values[i] : "";
+        // An empty field where this has none changes nothing (a new point's usual case).
+        if (*value == '\0' && !FindImpl(kFieldIds[i]))
+            continue;
+        SetString(i, std::string_view(value));
     }
 }
 

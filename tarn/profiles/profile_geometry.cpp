@@ -64,8 +64,8 @@ void MoveTo(RmProfilePoint* p, const RmProfilePoint& towards, double a) {
 //
 // Comparisons are written so that a NaN passes nothing by.
 bool RmProfileCrossing::MayMeetNear(double a1a, double a1z, double a2a, double a2z, double b1a,
-                                    double b1z, double b2a, double b2z, double margin) {
-    const double tolerance = Tolerance(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z);
+                                    double b1z, double b2a, double b2z, double margin,
+                                    double tolerance) {
     const double rx = a2a - a1a, ry = a2z - a1z;
     const double sx = b2a - b1a, sy = b2z - b1z;
     // Both ends of the segment from p1 to p2 on one side of the line through o with
@@ -95,6 +95,36 @@ bool RmProfileCrossing::MayMeetNear(double a1a, double a1z, double a2a, double a
     const double u = (qx * ry - qy * rx) / denom;
     const double tb = tolerance / sa;
     return !(u < -tb || u > 1 + tb);
+}
+
+bool RmProfileCrossing::Crossing(double a1a, double a1z, double a2a, double a2z, double b1a,
+                                 double b1z, double b2a, double b2z, double& ca, double& cz) {
+    // Intersection refuses lines whose cross product is at most 1e-12 of the product
+    // of the lengths, and takes a crossing within the tolerance of the ends. A length
+    // is never more than the sum of the absolute differences (the rounding of both
+    // sides well covered): beyond that bound the lines are not refused, and
+    // parameters from 0 to 1 are within any tolerance.
+    const double rx = a2a - a1a, ry = a2z - a1z;
+    const double sx = b2a - b1a, sy = b2z - b1z;
+    const double denom = rx * sy - ry * sx;
+    const double bound = (std::fabs(rx) + std::fabs(ry)) * (std::fabs(sx) + std::fabs(sy));
+    if (bound > 1e-200 && std::fabs(denom) > 1e-12 * (bound * (1 + 1e-6))) {
+        const double qx = b1a - a1a, qy = b1z - a1z;
+        const double t = (qx * sy - qy * sx) / denom;
+        const double u = (qx * ry - qy * rx) / denom;
+        if (t >= 0 && t <= 1 && u >= 0 && u <= 1) {
+            ca = a1a + t * rx;
+            cz = a1z + t * ry;
+            return true;
+        }
+    }
+    VmCoord crossing;
+    if (!crossing.Intersection(VmCoord(a1a, a1z), VmCoord(a2a, a2z), VmCoord(b1a, b1z),
+                               VmCoord(b2a, b2z), tarn::axis::Space))
+        return false;
+    ca = crossing.X();
+    cz = crossing.Y();
+    return true;
 }
 
 void RmProfileCrossing::Points::Load(RmProfile& profile) {
@@ -145,7 +175,7 @@ struct WalkCursor {
 bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
                const RmProfileCrossing::Vertex& start, const RmProfileCrossing::Vertex& end,
                bool skipStart, double tolerance, bool& met, RmProfileCrossing::Stretches* seen,
-               RmAZPoint* result) {
+               RmAZPoint* result, bool runsTried = false) {
     using RmProfileCrossing::Vertex;
     const Vertex* ys = y.points.data();
     const std::size_t m = y.points.size();
@@ -179,6 +209,8 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
                 run = run && ys[k].hasZ;
         }
         const double lowA = ys[cursor].a, highA = ys[last].a;
+        // The caller may have found the run neither apart nor beside already.
+        run = run && !runsTried;
         if (run && RmProfileCrossing::RunApart(start.a, start.z, end.a, end.z, lowA, highA, lowZ,
                                                highZ, tolerance))
             return false;
@@ -197,7 +229,8 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
         if (n.gap)
             continue;
         if (heights && p.hasZ && n.hasZ &&
-            !RmProfileCrossing::MayMeet(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z))
+            !RmProfileCrossing::MayMeet(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z,
+                                        tolerance))
             continue;
         met = true;
         if (seen)
@@ -206,12 +239,9 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
         // values of the arrays themselves.
         double ca = 0, cz = 0;
         if (heights && p.hasZ && n.hasZ) {
-            VmCoord crossing;
-            if (!crossing.Intersection(VmCoord(p.a, p.z), VmCoord(n.a, n.z),
-                                       VmCoord(start.a, start.z), VmCoord(end.a, end.z),
-                                       tarn::axis::Space))
+            if (!RmProfileCrossing::Crossing(p.a, p.z, n.a, n.z, start.a, start.z, end.a, end.z, ca,
+                                             cz))
                 continue;
-            ca = crossing.X(), cz = crossing.Y();
         } else {
             RmAZPoint crossing;
             if (!crossing.AZIntersection(*p.point, *n.point, *start.point, *end.point))
@@ -228,6 +258,53 @@ bool HitSorted(const RmProfileCrossing::Points& y, WalkCursor& at,
         }
     }
     return found;
+}
+
+// HitSorted's steps up to RunBeside for the segments of x from point i on, while they
+// answer there: with no candidates, or with the run of candidates apart or beside. For walks
+// where every point has a height (all of x, all of y). Returns the first segment
+// that does not pass, with the cursor as HitSorted leaves it before its own steps,
+// which then find the same; runsTried where its run was found neither apart nor
+// beside.
+std::size_t PassApart(const RmProfileCrossing::Points& x, std::size_t i,
+                      const RmProfileCrossing::Points& y, WalkCursor& at, double tolerance,
+                      bool& runsTried) {
+    runsTried = false;
+    const RmProfileCrossing::Vertex* xs = x.points.data();
+    const std::size_t count = x.points.size();
+    const RmProfileCrossing::Vertex* ys = y.points.data();
+    const std::size_t m = y.points.size();
+    std::size_t first = at.first, reach = at.reach;
+    for (; i + 1 < count && !xs[i + 1].gap; ++i) {
+        const double low = xs[i].a, high = xs[i + 1].a;
+        while (first + 1 < m && ys[first + 1].a < low)
+            ++first;
+        if (first + 1 >= m)
+            break;
+        std::size_t last = std::max(first, reach);
+        while (last + 1 < m && !(ys[last].a > high))
+            ++last;
+        reach = last;
+        if (last == first)
+            continue;
+        double lowZ = ys[first].z, highZ = lowZ;
+        for (std::size_t k = first + 1; k <= last; ++k) {
+            const double z = ys[k].z;
+            lowZ = z < lowZ ? z : lowZ;
+            highZ = z > highZ ? z : highZ;
+        }
+        const double lowA = ys[first].a, highA = ys[last].a;
+        if (!RmProfileCrossing::RunApart(low, xs[i].z, high, xs[i + 1].z, lowA, highA, lowZ, highZ,
+                                         tolerance) &&
+            !RmProfileCrossing::RunBeside(low, xs[i].z, high, xs[i + 1].z, lowA, highA, lowZ, highZ,
+                                          &ys[first], last - first + 1, tolerance)) {
+            runsTried = true;
+            break;
+        }
+    }
+    at.first = first;
+    at.reach = reach;
+    return i;
 }
 
 // Whether RmProfile::Add of a point at A = a, with the point at index successor as
@@ -254,6 +331,16 @@ bool Merges(const std::vector<RmProfileCrossing::Vertex>& points, std::size_t su
 void RmProfileCrossing::Stretches::Add(double low, double high) {
     if (high < low)
         std::swap(low, high);
+    // Walks add in ascending A mostly: at or after the last stretch, which is the
+    // one the search below would find.
+    if (!stretches_.empty() && low >= stretches_.back().first) {
+        auto& last = stretches_.back();
+        if (last.second < low)
+            stretches_.emplace_back(low, high);
+        else
+            last.second = std::max(last.second, high);
+        return;
+    }
     // The first stretch that ends at or after low: those before lie wholly below.
     auto at =
         std::lower_bound(stretches_.begin(), stretches_.end(), low,
@@ -325,17 +412,29 @@ int RmProfileCrossing::CalcIntersections(const RmSection& section, RmProfile& se
     int crossings = 0;
     bool firstSegment = true;
     RmAZPoint hit;
+    // Where every point has a height, the segments whose candidates lie apart pass
+    // in a tight loop.
+    const bool passApart = !only && x.heights && y.heights;
     for (std::size_t i = 0; i + 1 < x.points.size(); ++i) {
+        // The tolerance of the largest coordinate of both profiles as they stand.
+        const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
+        bool runsTried = false;
+        if (passApart) {
+            const std::size_t from = i;
+            i = PassApart(x, i, y, cursor, tolerance, runsTried);
+            if (i != from)
+                firstSegment = false;
+            if (i + 1 >= x.points.size())
+                break;
+        }
         const Vertex p = x.points[i];
         const Vertex n = x.points[i + 1];
         if (n.gap || (only && !focus.Meets(focusAt, p.a, n.a))) {
             firstSegment = false;
             continue;
         }
-        // The tolerance of the largest coordinate of both profiles as they stand.
-        const double tolerance = ToleranceAt(std::max(x.magnitude, y.magnitude));
         const bool found = HitSorted(y, cursor, p, n, !firstSegment, tolerance, *met,
-                                     notes ? &notes->met : nullptr, &hit);
+                                     notes ? &notes->met : nullptr, &hit, runsTried);
         firstSegment = false;
         if (!found)
             continue;

@@ -171,6 +171,16 @@ TEST(Data, SetFieldsKeepBits) {
     EXPECT_EQ(Chain(data), "T1=D1 FREE=f");
     data.SetFields(data, 63);
     EXPECT_EQ(Chain(data), "T1=D1 FREE=f");
+
+    // A new record takes the fields in their order, whatever the source's order.
+    RmData mixed;
+    mixed.SetString(tarn::field::T3, " c ");
+    mixed.SetString("FREE", "f");
+    mixed.SetString(tarn::field::T1, "a");
+    mixed.SetString(tarn::field::T6, "");
+    RmData fresh;
+    fresh.SetFields(mixed, 63);
+    EXPECT_EQ(Chain(fresh), "T1=a T3=c");
 }
 
 TEST(Data, MoveAndCopyData) {

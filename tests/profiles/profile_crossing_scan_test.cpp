@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "profiles/crossing_reference.h"
@@ -26,53 +28,65 @@ bool Finds(const RmAZPoint& a1, const RmAZPoint& a2, const RmAZPoint& b1, const 
     return crossing.AZIntersection(a1, a2, b1, b2);
 }
 
+// A segment, and another made to lie close to it in one of several ways: near
+// parallel about the tolerance apart, meeting at or beside an end, crossing near an
+// end, along the same line; at coordinates of one or of a million.
+struct SegmentPair {
+    RmAZPoint a1, a2, b1, b2;
+    double base, scale;
+};
+
+SegmentPair CloseSegments(ProfileMaker& make) {
+    const double scale = make.Chance(0.2) ? 1e6 : 1;
+    const double base = make.Chance(0.3) ? 1e6 : 0;
+    const RmAZPoint a1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+    const RmAZPoint a2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+    const double dx = a2.GetA() - a1.GetA(), dz = a2.Z() - a1.Z();
+    RmAZPoint b1, b2;
+    switch (make.Int(0, 4)) {
+    case 0: // anywhere
+        b1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+        b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+        break;
+    case 1: { // almost parallel, shifted across by about the tolerance
+        const double turn = std::pow(10.0, make.Uniform(-14, -6));
+        const double across = make.Uniform(-3e-9, 3e-9) * scale;
+        const double t0 = make.Uniform(-0.5, 1), t1 = make.Uniform(0, 1.5);
+        b1 = AZ(a1.GetA() + t0 * dx - across * dz, a1.Z() + t0 * dz + across * dx);
+        b2 = AZ(a1.GetA() + t1 * (dx - turn * dz) - across * dz,
+                a1.Z() + t1 * (dz + turn * dx) + across * dx);
+        break;
+    }
+    case 2: { // starting at or beside an end of the first
+        const RmAZPoint& end = make.Chance(0.5) ? a1 : a2;
+        const double off = make.Chance(0.5) ? 0 : make.Uniform(-3e-9, 3e-9) * scale;
+        b1 = AZ(end.GetA() + off, end.Z() - off);
+        b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
+        break;
+    }
+    case 3: { // crossing it near an end, just inside or just outside
+        const double t =
+            make.Chance(0.5) ? make.Uniform(-3e-9, 3e-9) : 1 + make.Uniform(-3e-9, 3e-9);
+        const RmAZPoint at = AZ(a1.GetA() + t * dx, a1.Z() + t * dz);
+        const double angle = make.Uniform(0, 3.14159);
+        const double length = make.Uniform(0.01, 1) * scale;
+        b1 = AZ(at.GetA() - length * std::cos(angle), at.Z() - length * std::sin(angle));
+        b2 = AZ(at.GetA() + length * std::cos(angle), at.Z() + length * std::sin(angle));
+        break;
+    }
+    default: // the same line, overlapping
+        b1 = AZ(a1.GetA() + 0.5 * dx, a1.Z() + 0.5 * dz);
+        b2 = AZ(a1.GetA() + 1.5 * dx, a1.Z() + 1.5 * dz);
+        break;
+    }
+    return {a1, a2, b1, b2, base, scale};
+}
+
 TEST(CrossingScan, MayMeetNeverPassesByACrossing) {
     ProfileMaker make(17);
     int found = 0;
     for (int i = 0; i < 200000; ++i) {
-        // A segment, and another made to lie close to it in one of several ways.
-        const double scale = make.Chance(0.2) ? 1e6 : 1;
-        const double base = make.Chance(0.3) ? 1e6 : 0;
-        const RmAZPoint a1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-        const RmAZPoint a2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-        const double dx = a2.GetA() - a1.GetA(), dz = a2.Z() - a1.Z();
-        RmAZPoint b1, b2;
-        switch (make.Int(0, 4)) {
-        case 0: // anywhere
-            b1 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-            b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-            break;
-        case 1: { // almost parallel, shifted across by about the tolerance
-            const double turn = std::pow(10.0, make.Uniform(-14, -6));
-            const double across = make.Uniform(-3e-9, 3e-9) * scale;
-            const double t0 = make.Uniform(-0.5, 1), t1 = make.Uniform(0, 1.5);
-            b1 = AZ(a1.GetA() + t0 * dx - across * dz, a1.Z() + t0 * dz + across * dx);
-            b2 = AZ(a1.GetA() + t1 * (dx - turn * dz) - across * dz,
-                    a1.Z() + t1 * (dz + turn * dx) + across * dx);
-            break;
-        }
-        case 2: { // starting at or beside an end of the first
-            const RmAZPoint& end = make.Chance(0.5) ? a1 : a2;
-            const double off = make.Chance(0.5) ? 0 : make.Uniform(-3e-9, 3e-9) * scale;
-            b1 = AZ(end.GetA() + off, end.Z() - off);
-            b2 = AZ(base + make.Uniform(-1, 1) * scale, make.Uniform(-1, 1) * scale);
-            break;
-        }
-        case 3: { // crossing it near an end, just inside or just outside
-            const double t =
-                make.Chance(0.5) ? make.Uniform(-3e-9, 3e-9) : 1 + make.Uniform(-3e-9, 3e-9);
-            const RmAZPoint at = AZ(a1.GetA() + t * dx, a1.Z() + t * dz);
-            const double angle = make.Uniform(0, 3.14159);
-            const double length = make.Uniform(0.01, 1) * scale;
-            b1 = AZ(at.GetA() - length * std::cos(angle), at.Z() - length * std::sin(angle));
-            b2 = AZ(at.GetA() + length * std::cos(angle), at.Z() + length * std::sin(angle));
-            break;
-        }
-        default: // the same line, overlapping
-            b1 = AZ(a1.GetA() + 0.5 * dx, a1.Z() + 0.5 * dz);
-            b2 = AZ(a1.GetA() + 1.5 * dx, a1.Z() + 1.5 * dz);
-            break;
-        }
+        const auto [a1, a2, b1, b2, base, scale] = CloseSegments(make);
         const bool finds = Finds(a1, a2, b1, b2);
         if (!finds)
             continue;
@@ -83,9 +97,93 @@ TEST(CrossingScan, MayMeetNeverPassesByACrossing) {
             << " " << b1.GetA() << " " << b1.Z() << " " << b2.GetA() << " " << b2.Z();
         EXPECT_TRUE(RmProfileCrossing::MayMeet(b1.GetA(), b1.Z(), b2.GetA(), b2.Z(), a1.GetA(),
                                                a1.Z(), a2.GetA(), a2.Z()));
+        // A scan's tolerance, that of a larger magnitude than the pair's, only widens.
+        const double pair = RmProfileCrossing::Tolerance(a1.GetA(), a1.Z(), a2.GetA(), a2.Z(),
+                                                         b1.GetA(), b1.Z(), b2.GetA(), b2.Z());
+        const double wider = RmProfileCrossing::ToleranceAt(
+            (base + scale) * (make.Chance(0.5) ? 1 : make.Uniform(1, 1e3)));
+        EXPECT_TRUE(RmProfileCrossing::MayMeet(a1.GetA(), a1.Z(), a2.GetA(), a2.Z(), b1.GetA(),
+                                               b1.Z(), b2.GetA(), b2.Z(), std::max(pair, wider)));
     }
     // The cases reach the crossings found within the tolerance, not just clear ones.
     EXPECT_GT(found, 50000);
+}
+
+TEST(CrossingScan, CrossingIsIntersectionToTheLastBit) {
+    // Either way round and either way along each segment, so that segments sharing
+    // an end (a crossing found again at the point it made) come in every order.
+    ProfileMaker make(29);
+    int found = 0;
+    for (int i = 0; i < 200000; ++i) {
+        SegmentPair s = CloseSegments(make);
+        if (make.Chance(0.5))
+            std::swap(s.a1, s.a2);
+        if (make.Chance(0.5))
+            std::swap(s.b1, s.b2);
+        if (make.Chance(0.5)) {
+            std::swap(s.a1, s.b1);
+            std::swap(s.a2, s.b2);
+        }
+        VmCoord expected;
+        const bool finds = expected.Intersection(
+            VmCoord(s.a1.GetA(), s.a1.Z()), VmCoord(s.a2.GetA(), s.a2.Z()),
+            VmCoord(s.b1.GetA(), s.b1.Z()), VmCoord(s.b2.GetA(), s.b2.Z()), tarn::axis::Space);
+        double ca = 0, cz = 0;
+        ASSERT_EQ(RmProfileCrossing::Crossing(s.a1.GetA(), s.a1.Z(), s.a2.GetA(), s.a2.Z(),
+                                              s.b1.GetA(), s.b1.Z(), s.b2.GetA(), s.b2.Z(), ca, cz),
+                  finds)
+            << i;
+        if (!finds)
+            continue;
+        ++found;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ca), std::bit_cast<std::uint64_t>(expected.X()))
+            << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(cz), std::bit_cast<std::uint64_t>(expected.Y()))
+            << i;
+    }
+    EXPECT_GT(found, 50000);
+}
+
+TEST(CrossingScan, StretchesMergeWhatTouches) {
+    // Stretches added mostly in ascending A, as walks add them, and now and then
+    // anywhere: always the closed stretches merged where they overlap or touch.
+    ProfileMaker make(31);
+    for (int round = 0; round < 200; ++round) {
+        RmProfileCrossing::Stretches stretches;
+        std::vector<std::pair<double, double>> added;
+        double at = make.Uniform(-10, 10);
+        for (int k = 0; k < 40; ++k) {
+            double low = make.Chance(0.8) ? at + make.Uniform(-1, 2) : make.Uniform(-20, 60);
+            double high = low + (make.Chance(0.1) ? 0 : make.Uniform(0, 3));
+            if (make.Chance(0.1))
+                high = std::round(high); // touching ends
+            if (make.Chance(0.1))
+                low = std::round(low);
+            at = std::max(at, high);
+            if (make.Chance(0.5))
+                stretches.Add(low, high);
+            else
+                stretches.Add(high, low);
+            added.emplace_back(std::min(low, high), std::max(low, high));
+
+            std::vector<std::pair<double, double>> expected = added;
+            std::sort(expected.begin(), expected.end());
+            std::vector<std::pair<double, double>> merged;
+            for (const auto& s : expected)
+                if (!merged.empty() && s.first <= merged.back().second)
+                    merged.back().second = std::max(merged.back().second, s.second);
+                else
+                    merged.push_back(s);
+            std::vector<std::pair<double, double>> got;
+            stretches.Each([&](double l, double h) { got.emplace_back(l, h); });
+            ASSERT_EQ(got, merged) << round << " " << k;
+            const double q = make.Uniform(-20, 60), w = make.Uniform(0, 2);
+            bool meets = false;
+            for (const auto& s : merged)
+                meets = meets || !(q + w < s.first || s.second < q);
+            EXPECT_EQ(stretches.Meets(q, q + w), meets);
+        }
+    }
 }
 
 TEST(CrossingScan, RunApartNeverPassesByACrossing) {

@@ -34,9 +34,10 @@ inline double Tolerance(double a1a, double a1z, double a2a, double a2z, double b
     return std::max(VmCoord::Tolerance, 16 * std::numeric_limits<double>::epsilon() * magnitude);
 }
 
+// With a tolerance at least Tolerance of the pair (that of the largest coordinate of
+// both profiles will do): the margin only widens.
 inline double Margin(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
-                     double b2a, double b2z) {
-    const double tolerance = Tolerance(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z);
+                     double b2a, double b2z, double tolerance) {
     // The sum of the absolute coordinate differences of the two segments and of the
     // vector between their starts: never less than their lengths.
     const double extent = std::fabs(a2a - a1a) + std::fabs(a2z - a1z) + std::fabs(b2a - b1a) +
@@ -106,17 +107,32 @@ inline double ToleranceAt(double magnitude) {
 
 // The tests after Apart, out of line: see MayMeet.
 bool MayMeetNear(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z, double b2a,
-                 double b2z, double margin);
+                 double b2z, double margin, double tolerance);
 
 // The segment (a1a, a1z)-(a2a, a2z) of one profile and (b1a, b1z)-(b2a, b2z) of
-// another. False only where AZIntersection(a1, a2, b1, b2) finds no crossing within
-// both; the answer is the same with the segments swapped.
+// another, with a tolerance at least Tolerance of the pair: a larger one only makes
+// every bound wider, so that a scan can take one for all its pairs. False only where
+// AZIntersection(a1, a2, b1, b2) finds no crossing within both; the answer is the
+// same with the segments swapped.
+inline bool MayMeet(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
+                    double b2a, double b2z, double tolerance) {
+    const double margin = Margin(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z, tolerance);
+    return !Apart(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z, margin) &&
+           MayMeetNear(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z, margin, tolerance);
+}
+
 inline bool MayMeet(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z,
                     double b2a, double b2z) {
-    const double margin = Margin(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z);
-    return !Apart(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z, margin) &&
-           MayMeetNear(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z, margin);
+    return MayMeet(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z,
+                   Tolerance(a1a, a1z, a2a, a2z, b1a, b1z, b2a, b2z));
 }
+
+// VmCoord::Intersection(a1, a2, b1, b2, tarn::axis::Space) of points without heights
+// in the (A, Z) view: whether the crossing of the lines lies within both segments,
+// and where (ca, cz). The same steps on the same values; where bounds on the lengths
+// decide its tests, the roots are not taken.
+bool Crossing(double a1a, double a1z, double a2a, double a2z, double b1a, double b1z, double b2a,
+              double b2z, double& ca, double& cz);
 
 // A profile point as the scans read it.
 struct Vertex {
