@@ -99,8 +99,19 @@ void RmZoneEdges::AddLine(const RmLine& line, int group, unsigned int bit) {
     }
 }
 
-RmZoneEdges::Sweep& RmZoneEdges::SweepTo(int group, double a) {
+inline RmZoneEdges::Sweep& RmZoneEdges::SweepTo(int group, double a) {
     Sweep& sweep = sweeps_[static_cast<std::size_t>(group)];
+    // Mostly a cut line takes in no edge and leaves none behind.
+    const bool stays =
+        sweep.sorted && !sweep.restart && a >= sweep.last && !(sweep.lowestHigh < a) &&
+        (sweep.next == sweep.byLow.size() || !(edges_[sweep.byLow[sweep.next]].low <= a));
+    if (!stays)
+        Advance(sweep, a);
+    sweep.last = a;
+    return sweep;
+}
+
+void RmZoneEdges::Advance(Sweep& sweep, double a) {
     if (!sweep.sorted) {
         std::stable_sort(sweep.byLow.begin(), sweep.byLow.end(), [&](std::size_t x, std::size_t y) {
             return edges_[x].low < edges_[y].low;
@@ -130,7 +141,6 @@ RmZoneEdges::Sweep& RmZoneEdges::SweepTo(int group, double a) {
             if (edges_[k].high < sweep.lowestHigh)
                 sweep.lowestHigh = edges_[k].high;
     }
-    return sweep;
 }
 
 void RmZoneEdges::Cross(double a, double top, double bottom, int group, double offset,

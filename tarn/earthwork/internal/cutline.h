@@ -164,6 +164,8 @@ private:
     };
     // The sweep of the group at a.
     Sweep& SweepTo(int group, double a);
+    // Takes the edges reached at a in, and leaves those passed behind.
+    void Advance(Sweep& sweep, double a);
 
     RmSectionFrame frame_;
     std::vector<Edge> edges_;
