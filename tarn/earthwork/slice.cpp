@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/fellbase/paint.h"
 #include "platform/fellbase/settpoint.h"
@@ -35,8 +37,25 @@ public:
     using Name = RmSliceItem::Name;
 
     const Name* Intern(std::string_view text) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return InternLocked(text);
+        // A thread keeps the names it met last: a survey has a handful, so that
+        // threads computing cross sections at once do not queue on the table.
+        struct Recent {
+            std::string text;
+            const Name* name;
+        };
+        thread_local std::vector<Recent> recent;
+        for (const Recent& r : recent)
+            if (r.text == text)
+                return r.name;
+        const Name* name = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            name = InternLocked(text);
+        }
+        if (recent.size() == kRecent)
+            recent.erase(recent.begin());
+        recent.push_back({std::string(text), name});
+        return name;
     }
 
     const Name* RowName(const Name* spaceHolder, const Name* base) {
@@ -49,6 +68,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kRecent = 16;
+
     const Name* InternLocked(std::string_view text) {
         const auto found = names_.find(text);
         if (found != names_.end())

@@ -319,9 +319,14 @@ bool Merges(const std::vector<RmProfileCrossing::Vertex>& points, std::size_t su
         if (roomBefore && points[successor].a - a >= RmProfile::SameA)
             return false;
     }
+    // The first point past a: mostly the successor itself.
+    const bool at = successor <= points.size() &&
+                    (successor == 0 || !(a < points[successor - 1].a)) &&
+                    (successor == points.size() || a < points[successor].a);
     const auto above =
-        std::upper_bound(points.begin(), points.end(), a,
-                         [](double v, const RmProfileCrossing::Vertex& p) { return v < p.a; });
+        at ? points.begin() + static_cast<std::ptrdiff_t>(successor)
+           : std::upper_bound(points.begin(), points.end(), a,
+                              [](double v, const RmProfileCrossing::Vertex& p) { return v < p.a; });
     return (above != points.begin() && std::fabs(std::prev(above)->a - a) < RmProfile::SameA) ||
            (above != points.end() && std::fabs(above->a - a) < RmProfile::SameA);
 }
