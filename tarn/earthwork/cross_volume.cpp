@@ -165,6 +165,9 @@ struct Scratch {
     RmCutOffsets cut;
     std::vector<Surface> surfaces;
     RmCutCrossings line;
+    // Where every surface spans every slice: the heights of all surfaces at offset i
+    // from i * count on, so that a slice reads its surfaces' edges side by side.
+    std::vector<double> heights;
     // The surfaces across a slice, and the items the slice filed for them.
     std::vector<RmSlice::EdgeHeights> across;
     std::vector<RmSliceItem> filed;
@@ -615,6 +618,22 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     std::vector<std::pair<std::string, double>> lengths;
     std::vector<RmSlice::EdgeHeights>& across = scratch.across;
     across.resize(surfaceCount);
+    bool everySpan = true;
+    for (std::size_t k = 0; k < surfaceCount; ++k) {
+        const Surface& s = surfaces[k];
+        everySpan = everySpan && s.foundMiddle.empty() &&
+                    std::all_of(s.found.begin(), s.found.end(), [](unsigned char f) { return f; });
+        across[k].name = s.name;
+    }
+    std::vector<double>& heights = scratch.heights;
+    if (everySpan) {
+        heights.resize(cut.Amount() * surfaceCount);
+        for (std::size_t k = 0; k < surfaceCount; ++k) {
+            const double* z = surfaces[k].z.data();
+            for (std::size_t i = 0; i < cut.Amount(); ++i)
+                heights[i * surfaceCount + k] = z[i];
+        }
+    }
     for (std::size_t i = 0; i + 1 < cut.Amount(); ++i) {
         const double a0 = cut[i], a1 = cut[i + 1];
         const double w = a1 - a0;
@@ -628,9 +647,18 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         // of one area are booked at once, the surfaces asked only once per segment.
         slice.Initialize(am, w, 0);
         std::size_t spanning = 0;
-        for (std::size_t k = 0; k < surfaceCount; ++k)
-            if (surfaces[k].Spans(i))
-                across[spanning++] = {surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1]};
+        if (everySpan) {
+            const double* left = heights.data() + i * surfaceCount;
+            const double* right = left + surfaceCount;
+            for (; spanning < surfaceCount; ++spanning) {
+                across[spanning].start = left[spanning];
+                across[spanning].end = right[spanning];
+            }
+        } else {
+            for (std::size_t k = 0; k < surfaceCount; ++k)
+                if (surfaces[k].Spans(i))
+                    across[spanning++] = {surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1]};
+        }
         slice.InsertAll({across.data(), spanning});
         if (lengths.size() == 1) {
             slice.SetFactor(lengths.front().second);

@@ -63,6 +63,15 @@ RmVolumeSet::RmVolumeSet(std::string const& name, RmVolumeSet const& other) : Rm
 }
 
 RmVolume& RmVolumeSet::Add(std::string const& space, RmVolume const& row, double factor) {
+    // Without a space the row keeps its name: one search finds the row of that name
+    // or the place for it, without naming a new row first.
+    if (space.empty()) {
+        auto at = rows_.lower_bound(row.GetName());
+        if (at == rows_.end() || rows_.key_comp()(row.GetName(), at->first))
+            at = rows_.emplace_hint(at, row.GetName(), RmVolume({}, row.GetName()));
+        at->second.Add(row, factor);
+        return at->second;
+    }
     RmVolume named(space, row.GetName());
     auto at = rows_.find(named.GetName());
     if (at == rows_.end()) {
