@@ -36,21 +36,23 @@ void RmCutOffsets::AddRun(const std::vector<double>& run) {
         return;
     }
     // No offset of the run lies above the one being merged: its neighbours are the
-    // last one merged and the next one already there.
-    merged_.clear();
-    merged_.reserve(values_.size() + run.size());
-    std::size_t next = 0;
-    for (double a : run) {
-        while (next < values_.size() && values_[next] <= a)
-            merged_.push_back(values_[next++]);
-        const bool nearBelow = !merged_.empty() && std::fabs(merged_.back() - a) < RmProfile::SameA;
-        const bool nearAbove =
-            next < values_.size() && std::fabs(values_[next] - a) < RmProfile::SameA;
+    // last one merged and the next one already there. The merged offsets are written
+    // into room for all of them, which the walk never outgrows.
+    merged_.resize(values_.size() + run.size());
+    const double* have = values_.data();
+    const double* const haveEnd = have + values_.size();
+    double* const out = merged_.data();
+    double* to = out;
+    for (const double a : run) {
+        while (have != haveEnd && *have <= a)
+            *to++ = *have++;
+        const bool nearBelow = to != out && std::fabs(to[-1] - a) < RmProfile::SameA;
+        const bool nearAbove = have != haveEnd && std::fabs(*have - a) < RmProfile::SameA;
         if (!nearBelow && !nearAbove)
-            merged_.push_back(a);
+            *to++ = a;
     }
-    merged_.insert(merged_.end(), values_.begin() + static_cast<std::ptrdiff_t>(next),
-                   values_.end());
+    to = std::copy(have, haveEnd, to);
+    merged_.resize(static_cast<std::size_t>(to - out));
     values_.swap(merged_);
 }
 
