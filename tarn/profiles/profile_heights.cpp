@@ -15,22 +15,39 @@ RmProfileHeights::RmProfileHeights(const RmProfile& profile) : profile_(&profile
 
 void RmProfileHeights::Reset(const RmProfile& profile) {
     profile_ = &profile;
-    sorted_ = profile.IsSorted();
     gaps_ = true;
     a_.clear();
     z_.clear();
     gap_.clear();
     cursor_ = 0;
     asked_ = false;
+    // Sorted as RmProfile::IsSorted has it (in order, each A below the next), asked
+    // while the points are copied.
+    sorted_ = !profile.IsFreeOrder();
     if (!sorted_ || profile.Amount() < 2)
         return;
-    gaps_ = false;
-    for (const RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext()) {
-        a_.push_back(p->GetA());
-        z_.push_back(p->Z());
-        gap_.push_back(p->IsGap() ? 1 : 0);
-        gaps_ = gaps_ || p->IsGap();
+    const std::size_t n = profile.Amount();
+    a_.resize(n);
+    z_.resize(n);
+    gap_.resize(n);
+    bool gaps = false;
+    std::size_t i = 0;
+    for (const RmProfilePoint* p = profile.First(); p != profile.End(); p = p->GetNext(), ++i) {
+        a_[i] = p->GetA();
+        z_[i] = p->Z();
+        const bool gap = p->IsGap();
+        gap_[i] = gap ? 1 : 0;
+        gaps = gaps || gap;
+        if (i > 0 && !(a_[i - 1] < a_[i]))
+            sorted_ = false;
     }
+    if (!sorted_) {
+        a_.clear();
+        z_.clear();
+        gap_.clear();
+        return;
+    }
+    gaps_ = gaps;
 }
 
 bool RmProfileHeights::Height(double a, double& z) {
@@ -135,3 +152,4 @@ void RmProfileHeights::Heights(const double* a, std::size_t n, double* z, unsign
     lastZ_ = z[n - 1];
     lastFound_ = found[n - 1] != 0;
 }
+
