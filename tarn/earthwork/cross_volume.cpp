@@ -272,7 +272,7 @@ public:
           forward_(forward), border_(border != nullptr), byCrossings_(!border && !trace.Active()) {
         edges_.AddLine(backward, kZone, kBackward);
         edges_.AddLine(forward, kZone, kForward);
-        edges_.AddLine(curtain, kZone, kCurtain);
+        edges_.AddLine(curtain, kCurtainZone, kCurtain);
         for (const RmLine* line : borderLines)
             if (IsClosed(*line))
                 edges_.AddLine(*line, kBorder, 0);
@@ -282,6 +282,11 @@ public:
                        edges_.Misses(kCurtain, cut.First(), cut.Last(), -T, U);
         inCurtain_ =
             curtainAway_ && curtain_.Inside(frame.At((cut.First() + cut.Last()) / 2, (U - T) / 2));
+        // The curtain's edges come after the bounders', as their crossings did when
+        // they were one group; where none of them reaches a cut line they are not
+        // asked.
+        curtainSilent_ =
+            cut.Amount() > 1 && edges_.Silent(kCurtainZone, cut.First(), cut.Last(), U, -T);
     }
 
     // The length of zone through the cut line at a in each border area it meets, in
@@ -293,6 +298,8 @@ public:
         lengths.clear();
         line.Clear();
         edges_.Cross(a, U_, -T_, kZone, -U_, line);
+        if (!curtainSilent_)
+            edges_.Cross(a, U_, -T_, kCurtainZone, -U_, line);
         if (line.Amount() > 1 && border_)
             edges_.Cross(a, U_, -T_, kBorder, -U_, line);
         if (line.Amount() < 2)
@@ -344,7 +351,7 @@ public:
     }
 
 private:
-    static constexpr int kZone = 0, kBorder = 1;
+    static constexpr int kZone = 0, kBorder = 1, kCurtainZone = 2;
     static constexpr unsigned int kBackward = 1, kForward = 2, kCurtain = 4;
 
     RmSectionFrame frame_;
@@ -355,6 +362,7 @@ private:
     bool byCrossings_;
     bool curtainAway_ = false;
     bool inCurtain_ = false;
+    bool curtainSilent_ = false;
 };
 
 } // namespace

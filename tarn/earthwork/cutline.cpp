@@ -189,3 +189,27 @@ bool RmZoneEdges::Misses(unsigned int bit, double aLow, double aHigh, double bLo
     }
     return true;
 }
+
+bool RmZoneEdges::Silent(int group, double aLow, double aHigh, double top, double bottom) const {
+    if (group < 0 || static_cast<std::size_t>(group) >= sweeps_.size())
+        return true;
+    // The margin takes in the rounding of a crossing's part and height, which are
+    // far smaller.
+    for (const std::size_t k : sweeps_[static_cast<std::size_t>(group)].byLow) {
+        const Edge& e = edges_[k];
+        const double margin = 2 * kPlainMargin;
+        if (e.parallel) {
+            if (!(e.a0 + margin < aLow || e.a0 - margin > aHigh))
+                return false;
+            continue;
+        }
+        // A crossing lies within the edge's A range and its B range, each widened by
+        // the tolerance, and within the cut line widened by the tolerance.
+        const bool clearInA = e.high + margin < aLow || e.low - margin > aHigh;
+        const bool clearInB = std::max(e.b0, e.b1) + 2 * e.tolerance + margin < bottom ||
+                              std::min(e.b0, e.b1) - 2 * e.tolerance - margin > top;
+        if (!clearInA && !clearInB)
+            return false;
+    }
+    return true;
+}

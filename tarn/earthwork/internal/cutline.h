@@ -133,6 +133,11 @@ public:
     // No edge of the line marked bit comes near the box of A from aLow to aHigh and
     // B from bLow to bHigh: the line neither crosses nor touches a cut line there.
     bool Misses(unsigned int bit, double aLow, double aHigh, double bLow, double bHigh) const;
+    // Cross with the group at any A from aLow to aHigh, from top down to bottom, puts
+    // nothing into the cut line: every edge lies clear of the cut lines there, by
+    // more than its tolerance and the plain margin (an edge along the cut lines by
+    // more than the margin in A), so that it neither adds a crossing nor taints.
+    bool Silent(int group, double aLow, double aHigh, double top, double bottom) const;
 
 private:
     struct Edge {
