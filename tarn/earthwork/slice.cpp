@@ -427,6 +427,19 @@ inline void RmSlice::BookLayer(Values& values, bool rockRow, bool rockOnConstruc
     upper.lowerZ_ = {lower.GetStartHeight(), lower.GetEndHeight()};
 }
 
+inline void RmSlice::MarkLayer(bool rockRow, RmSliceItem& upper, RmSliceItem const& lower,
+                               const Terms& terms) {
+    // BookLayer without the sums: the flags it sets and the corners it takes.
+    const double t = upper.GetMeanHeight() - lower.GetMeanHeight();
+    if (rockRow)
+        upper.SetFlag(FlagRock);
+    if (upper.HasFlag(FlagRock) && terms.thinLimit > 0 && t <= terms.thinLimit &&
+        (terms.thinSlopeLimit == 0 || terms.thinSlopeLimit > lower.GetSlope()))
+        upper.SetFlag(FlagThin);
+    upper.cornerA_ = terms.cornerA;
+    upper.lowerZ_ = {lower.GetStartHeight(), lower.GetEndHeight()};
+}
+
 bool RmSlice::AddLayer(Values& values, bool rockRow, RmSliceItem& upper, RmSliceItem const& lower) {
     if (!IsThick(upper, lower))
         return false;
@@ -517,8 +530,7 @@ void RmSlice::Follow(RmBookingPlan& plan) {
             continue;
         if (!layer.row) {
             // Dropped; the upper item still takes the layer's flags and corners.
-            Values dropped{};
-            BookLayer(dropped, layer.baseRock, layer.rockOnConstruction, upper, lower, terms);
+            MarkLayer(layer.baseRock, upper, lower, terms);
             continue;
         }
         BookLayer(RowOf(layer.row, layer.rowHint).values, layer.baseRock, layer.rockOnConstruction,

@@ -353,6 +353,9 @@ private:
     // surface.
     static void BookLayer(Values& values, bool rockRow, bool rockOnConstruction, RmSliceItem& upper,
                           RmSliceItem const& lower, const Terms& terms);
+    // What BookLayer does to the items of a layer whose sums are dropped.
+    static void MarkLayer(bool rockRow, RmSliceItem& upper, RmSliceItem const& lower,
+                          const Terms& terms);
     void TopOfSpacedConstructions();
     // Books the layers of the plan; the upper items take the names of the rows their
     // layers went to and their flags.
