@@ -292,10 +292,13 @@ public:
     // The length of zone through the cut line at a in each border area it meets, in
     // the order met; inside(at, area) answers whether a position lies in a border
     // area and which.
+    // Where the crossings alone decide, every piece is of the one area without a
+    // name: its length goes to plain (0 for none) and true is returned, lengths left
+    // as they are.
     template <class Inside>
-    void Lengths(double a, Inside& inside, Trace& trace, RmCutCrossings& line,
+    bool Lengths(double a, Inside& inside, Trace& trace, RmCutCrossings& line, double& plain,
                  std::vector<std::pair<std::string, double>>& lengths) {
-        lengths.clear();
+        plain = 0;
         line.Clear();
         edges_.Cross(a, U_, -T_, kZone, -U_, line);
         if (!curtainSilent_)
@@ -303,7 +306,7 @@ public:
         if (line.Amount() > 1 && border_)
             edges_.Cross(a, U_, -T_, kBorder, -U_, line);
         if (line.Amount() < 2)
-            return;
+            return true;
         if (byCrossings_ && line.Plain()) {
             // A piece lies inside a zone line when the piece before it did and the
             // crossing between them is not one of that line, or the other way round.
@@ -324,10 +327,11 @@ public:
                     length += f;
             }
             if (length > 0)
-                lengths.emplace_back(std::string(), length);
-            return;
+                plain = length;
+            return true;
         }
         // Otherwise every piece is asked at its middle.
+        lengths.clear();
         std::string area;
         const auto add = [&](double f) {
             const auto at = std::find_if(lengths.begin(), lengths.end(),
@@ -348,6 +352,7 @@ public:
             if (f > kNoFactor)
                 add(f);
         }
+        return false;
     }
 
 private:
@@ -624,6 +629,7 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
     }
 
     std::vector<std::pair<std::string, double>> lengths;
+    const std::string noArea;
     std::vector<RmSlice::EdgeHeights>& across = scratch.across;
     across.resize(surfaceCount);
     bool everySpan = true;
@@ -648,8 +654,9 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         const double am = (a0 + a1) / 2;
         if (trace.Active())
             trace.Limits(a0, frame.At(a0, U), a1, frame.At(a0, -T));
-        zone.Lengths(am, inside, trace, scratch.line, lengths);
-        if (lengths.empty())
+        double plain = 0;
+        const bool oneArea = zone.Lengths(am, inside, trace, scratch.line, plain, lengths);
+        if (oneArea ? !(plain > 0) : lengths.empty())
             continue;
         // Every piece of the zone books the same layers times its length: the pieces
         // of one area are booked at once, the surfaces asked only once per segment.
@@ -668,6 +675,11 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
                     across[spanning++] = {surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1]};
         }
         slice.InsertAll({across.data(), spanning});
+        if (oneArea) {
+            slice.SetFactor(plain);
+            tally.Book(true, noArea);
+            continue;
+        }
         if (lengths.size() == 1) {
             slice.SetFactor(lengths.front().second);
             tally.Book(true, lengths.front().first);

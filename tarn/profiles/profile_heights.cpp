@@ -152,4 +152,3 @@ void RmProfileHeights::Heights(const double* a, std::size_t n, double* z, unsign
     lastZ_ = z[n - 1];
     lastFound_ = found[n - 1] != 0;
 }
-
