@@ -49,7 +49,25 @@ bool RmVolume::operator<(const RmVolume& other) const {
     return CodeCompare(name_, other.name_, 0) < 0;
 }
 
+namespace {
+
+// Digits alone, the first not a zero ("1", "11", "114"): most row names are.
+bool PlainNumber(std::string_view name) {
+    if (name.empty() || name.front() == '0')
+        return false;
+    for (const char c : name)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool RmVolumeNameLess::operator()(std::string_view a, std::string_view b) const {
+    // Two plain numbers are all number to CodeCompare, without leading zeros and
+    // decimals: the one of fewer digits first, of as many the lower text.
+    if (PlainNumber(a) && PlainNumber(b))
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
     return CodeCompare(a, b, 0) < 0;
 }
 

@@ -96,11 +96,11 @@ TEST(ZoneEdges, LinesAwayFromTheCutLinesAreSilentAndLinesAcrossThemAreNot) {
         bool silent;
     };
     const Case cases[] = {
-        {{VmCoord(-1, 5), VmCoord(11, 5)}, true},          // above the cut lines
-        {{VmCoord(-1, -3.1), VmCoord(11, -3.1)}, true},    // below them
-        {{VmCoord(-2, -8), VmCoord(-2, 9)}, true},         // along them, before the first
-        {{VmCoord(10.5, -8), VmCoord(10.5, 9)}, true},     // along them, after the last
-        {{VmCoord(-1, 0), VmCoord(11, 1)}, false},         // across every cut line
+        {{VmCoord(-1, 5), VmCoord(11, 5)}, true},                 // above the cut lines
+        {{VmCoord(-1, -3.1), VmCoord(11, -3.1)}, true},           // below them
+        {{VmCoord(-2, -8), VmCoord(-2, 9)}, true},                // along them, before the first
+        {{VmCoord(10.5, -8), VmCoord(10.5, 9)}, true},            // along them, after the last
+        {{VmCoord(-1, 0), VmCoord(11, 1)}, false},                // across every cut line
         {{VmCoord(10 + 1e-7, -8), VmCoord(10 + 1e-7, 9)}, false}, // along the last one
         {{VmCoord(-1, 4 + 1e-7), VmCoord(11, 4 + 1e-7)}, false},  // on the top, in tolerance
         {{}, true},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fellbase/codecompare.h"
+
 namespace {
 
 RmVolume Row(const std::string& space, const std::string& code, std::vector<double> values) {
@@ -85,6 +87,18 @@ TEST(Volume, RowsAndSetsCompareByCodeOrderAndEqualByName) {
     EXPECT_TRUE(RmVolumeSet("9") < RmVolumeSet("10"));
     EXPECT_TRUE(RmVolumeSet("North") == RmVolumeSet("North"));
     EXPECT_FALSE(RmVolumeSet("North") == RmVolumeSet("north"));
+}
+
+TEST(Volume, TheOrderOfRowNamesIsCodeCompareForEveryPair) {
+    // Plain numbers are ordered without CodeCompare: every pair of these, among them
+    // numbers with leading zeros, decimals, spaces and equal names, in both orders.
+    const std::vector<std::string> names = {"1",  "2",   "11",   "12",  "13", "114", "14",  "9",
+                                            "10", "100", "99",   "0",   "00", "012", "1.5", "12.50",
+                                            "2a", "A",   "A:11", "B:1", "",   "18",  "81",  "11"};
+    const RmVolumeNameLess less;
+    for (const std::string& a : names)
+        for (const std::string& b : names)
+            EXPECT_EQ(less(a, b), CodeCompare(a, b, 0) < 0) << '"' << a << "\" < \"" << b << '"';
 }
 
 TEST(VolumeSet, RowsAreKeyedAndOrderedByCodeOrder) {
