@@ -165,9 +165,9 @@ struct Scratch {
     RmCutOffsets cut;
     std::vector<Surface> surfaces;
     RmCutCrossings line;
-    // Where every surface spans every slice: the heights of all surfaces at offset i
-    // from i * count on, so that a slice reads its surfaces' edges side by side.
-    std::vector<double> heights;
+    // Where every surface spans every slice: the surfaces across slice i from
+    // i * count on, made in one walk for all slices.
+    std::vector<RmSlice::EdgeHeights> slices;
     // The surfaces across a slice, and the items the slice filed for them.
     std::vector<RmSlice::EdgeHeights> across;
     std::vector<RmSliceItem> filed;
@@ -637,15 +637,16 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         const Surface& s = surfaces[k];
         everySpan = everySpan && s.foundMiddle.empty() &&
                     std::all_of(s.found.begin(), s.found.end(), [](unsigned char f) { return f; });
-        across[k].name = s.name;
     }
-    std::vector<double>& heights = scratch.heights;
+    std::vector<RmSlice::EdgeHeights>& slices = scratch.slices;
     if (everySpan) {
-        heights.resize(cut.Amount() * surfaceCount);
+        slices.resize((cut.Amount() - 1) * surfaceCount);
         for (std::size_t k = 0; k < surfaceCount; ++k) {
+            const RmSliceItem::Name* name = surfaces[k].name;
             const double* z = surfaces[k].z.data();
-            for (std::size_t i = 0; i < cut.Amount(); ++i)
-                heights[i * surfaceCount + k] = z[i];
+            RmSlice::EdgeHeights* to = slices.data() + k;
+            for (std::size_t i = 0; i + 1 < cut.Amount(); ++i, to += surfaceCount)
+                *to = {name, z[i], z[i + 1]};
         }
     }
     for (std::size_t i = 0; i + 1 < cut.Amount(); ++i) {
@@ -661,20 +662,15 @@ void RmCross::CalcVolume(double start, double end, RmVolumeSettings* settings, V
         // Every piece of the zone books the same layers times its length: the pieces
         // of one area are booked at once, the surfaces asked only once per segment.
         slice.Initialize(am, w, 0);
-        std::size_t spanning = 0;
         if (everySpan) {
-            const double* left = heights.data() + i * surfaceCount;
-            const double* right = left + surfaceCount;
-            for (; spanning < surfaceCount; ++spanning) {
-                across[spanning].start = left[spanning];
-                across[spanning].end = right[spanning];
-            }
+            slice.InsertAll({slices.data() + i * surfaceCount, surfaceCount});
         } else {
+            std::size_t spanning = 0;
             for (std::size_t k = 0; k < surfaceCount; ++k)
                 if (surfaces[k].Spans(i))
                     across[spanning++] = {surfaces[k].name, surfaces[k].z[i], surfaces[k].z[i + 1]};
+            slice.InsertAll({across.data(), spanning});
         }
-        slice.InsertAll({across.data(), spanning});
         if (oneArea) {
             slice.SetFactor(plain);
             tally.Book(true, noArea);
