@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/cairn/angle.h"
@@ -84,9 +85,12 @@ public:
         }
         if (count_ == room_.size())
             c = Grow();
-        for (std::size_t k = count_; k > above; --k)
-            c[k] = c[k - 1];
-        c[above] = {at, line};
+        // The new crossing goes in at above and pushes those after it on by one, a
+        // handful at most: passed along, not moved as a block.
+        Crossing moving{at, line};
+        for (std::size_t k = above; k < count_; ++k)
+            std::swap(moving, c[k]);
+        c[count_] = moving;
         ++count_;
     }
     void Taint() { plain_ = false; }
