@@ -181,20 +181,6 @@ void RmSliceItem::Paint(VmPaint* paint, std::string const& code) const {
 
 RmSlice::RmSlice(RmVolumeSet& result, unsigned int flags) : flags_(flags), result_(&result) {}
 
-void RmSlice::Initialize(double const& centre, double const& width, double const& factor) {
-    flags_ = 0;
-    centre_ = centre;
-    width_ = width;
-    factor_ = factor;
-    items_.clear();
-    if (!summing_)
-        rows_.clear();
-    nextId_ = 1;
-    construction_ = topSoil_ = NoItem;
-    spacedConstruction_ = false;
-    filed_ = false;
-}
-
 RmSlice::iterator RmSlice::ItemOf(unsigned int id) {
     if (id == NoItem)
         return items_.end();

@@ -191,7 +191,19 @@ public:
 
     // A new slice at centre (its A at the middle), of the width along A, standing for
     // factor of ground: no items, no rows, flags 0.
-    void Initialize(double const& centre, double const& width, double const& factor);
+    void Initialize(double const& centre, double const& width, double const& factor) {
+        flags_ = 0;
+        centre_ = centre;
+        width_ = width;
+        factor_ = factor;
+        items_.clear();
+        if (!summing_)
+            rows_.clear();
+        nextId_ = 1;
+        construction_ = topSoil_ = NoItem;
+        spacedConstruction_ = false;
+        filed_ = false;
+    }
 
     // Files an item by height. Of the construction surfaces without a space, and of
     // those with one, only the lowest stays: a new "11" that lies higher than the
