@@ -52,7 +52,7 @@ void RmVolumeTally::ToSet(RmVolumeSet& set, const Rows& rows) {
     }
 }
 
-void RmVolumeTally::Book(bool firstOfSegment, const std::string& area) {
+void RmVolumeTally::BookApart(bool firstOfSegment, const std::string& area) {
     if (summing_) {
         if (areaRows_.empty())
             areaRows_.push_back({area, {}});

@@ -25,13 +25,21 @@ public:
                   VmPaint* paint, const RmCross* cross);
 
     // Books the slice for the area; its section area only with firstOfSegment.
-    void Book(bool firstOfSegment, const std::string& area);
+    void Book(bool firstOfSegment, const std::string& area) {
+        // While the slice sums its own rows, a slice of the first area books at once.
+        if (summing_ && firstOfSegment && !areaRows_.empty() && area == areaRows_.front().area)
+            slice_.Book();
+        else
+            BookApart(firstOfSegment, area);
+    }
     // The sums into the cross section's set, the sets by area (appended where there
     // is none yet) and, with groups, the settings' groups by area.
     void Finish(std::vector<RmVolumeSet>& areaVolumes, RmVolumeGroup* groups);
 
 private:
     using Rows = std::vector<RmSlice::Row>;
+    // Book where the slice does not simply add its rows to those it summed.
+    void BookApart(bool firstOfSegment, const std::string& area);
     struct AreaRows {
         std::string area;
         Rows rows;
