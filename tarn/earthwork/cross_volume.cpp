@@ -291,10 +291,9 @@ public:
 
     // The length of zone through the cut line at a in each border area it meets, in
     // the order met; inside(at, area) answers whether a position lies in a border
-    // area and which.
-    // Where the crossings alone decide, every piece is of the one area without a
-    // name: its length goes to plain (0 for none) and true is returned, lengths left
-    // as they are.
+    // area and which. Where the crossings alone decide, every piece is of the one
+    // area without a name: its length goes to plain (0 for none) and true is
+    // returned, lengths left as they are.
     template <class Inside>
     bool Lengths(double a, Inside& inside, Trace& trace, RmCutCrossings& line, double& plain,
                  std::vector<std::pair<std::string, double>>& lengths) {
